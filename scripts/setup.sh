@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build and all test tiers need.
+# Safe to run again; needs root (or sudo) on Debian 12.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libboost-dev libboost-log-dev libboost-regex-dev libboost-date-time-dev
+  libboost-filesystem-dev libboost-system-dev libboost-thread-dev libboost-random-dev
+  libgtest-dev libgmock-dev googletest
+  python3
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  $SUDO apt-get update -q </dev/null
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+fi
