@@ -22,22 +22,20 @@ function(pelmora_area_library target)
   endif()
 endfunction()
 
-# pelmora_test_dir(LABEL <label> LIBS <lib>... [DIR <dir>])
-# One test program per *_test.cpp file in the calling directory (or DIR), each test case
-# registered with CTest under the given tier label.
-function(pelmora_test_dir)
-  cmake_parse_arguments(ARG "" "LABEL;DIR" "LIBS" ${ARGN})
-  if(NOT ARG_DIR)
-    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  endif()
-  file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
-  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${ARG_DIR})
+# pelmora_test_dir(<dir> LABEL <label>)
+# One test program per *_test.cpp file in <dir>, linked against the whole kit and the
+# command-line framework, each test case registered with CTest under the tier label.
+function(pelmora_test_dir dir)
+  cmake_parse_arguments(ARG "" "LABEL" "" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
   string(REPLACE "/" "_" prefix "${rel}")
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
     set(exe "${prefix}_${name}")
     add_executable(${exe} ${t})
-    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+    target_link_libraries(${exe} PRIVATE pelmora_kit cli_framework
+      GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_definitions(${exe} PRIVATE
       PELMORA_BIN="$<TARGET_FILE:pelmora>"
       PELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
