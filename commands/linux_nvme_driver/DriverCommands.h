@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/Command.h"
+
+// Requests to the Linux NVMe driver itself (controller and subsystem reset), carried as commands
+// so that they travel through a device like any other: the NVMe command path calls ioctl with
+// the request code and no argument.
+namespace sxv {
+namespace commands {
+namespace linux_nvme_driver {
+
+inline const std::string commandSetName = "nvme::linux::driver";
+
+// Request codes without argument: type 'N', numbers 44h and 45h.
+const uint32_t NVME_IOCTL_RESET = 0x4E44;
+const uint32_t NVME_IOCTL_SUBSYS_RESET = 0x4E45;
+
+class Command : public core::Command {
+public:
+    explicit Command(const std::string& commandName);
+    ~Command() override;
+
+    uint32_t getIoctlCode() const { return ioctlCode; }
+    void setIoctlCode(uint32_t code) { ioctlCode = code; }
+
+    // Always a linux_nvme_driver::Command.
+    std::unique_ptr<core::Command> clone() const override;
+    std::string describe() const override;
+    std::unique_ptr<core::xml::XmlObject> describeXml() const override;
+    using core::Command::copyFrom;
+    virtual void copyFrom(const Command& other);
+
+protected:
+    Command(const Command&) = default;
+    Command& operator=(const Command&) = default;
+
+private:
+    uint32_t ioctlCode = 0;
+};
+
+class NVMeReset : public Command {
+public:
+    NVMeReset();
+};
+
+class NVMeSubsystemReset : public Command {
+public:
+    NVMeSubsystemReset();
+};
+
+}  // namespace linux_nvme_driver
+}  // namespace commands
+}  // namespace sxv

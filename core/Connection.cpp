@@ -1,0 +1,13 @@
+#include "core/Connection.h"
+
+namespace sxv {
+namespace core {
+
+Connection::Connection() = default;
+
+Connection::~Connection() = default;
+
+void Connection::copyFrom(const Connection&) {}
+
+}  // namespace core
+}  // namespace sxv

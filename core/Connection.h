@@ -1,0 +1,35 @@
+#ifndef SXV_CORE_CONNECTION_H
+#define SXV_CORE_CONNECTION_H
+
+#include <memory>
+
+#include "core/Status.h"
+
+namespace sxv {
+namespace core {
+
+// The open channel under a command path: a device file, a shared library, the
+// RAID library or a socket channel. Paths and their clones share one
+// connection; a connection closes itself when destroyed.
+class Connection {
+public:
+    Connection();
+    virtual ~Connection();
+
+    // Success (code 0) when the channel was opened, a failing status otherwise.
+    virtual Status open() = 0;
+    virtual Status close() = 0;
+    virtual bool isOpen() = 0;
+    virtual std::unique_ptr<Connection> clone() const = 0;
+    // The base has no fields; every subclass copyFrom ends by calling it.
+    virtual void copyFrom(const Connection& other);
+
+protected:
+    Connection(const Connection&) = default;
+    Connection& operator=(const Connection&) = default;
+};
+
+}  // namespace core
+}  // namespace sxv
+
+#endif

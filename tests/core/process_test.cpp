@@ -1,0 +1,172 @@
+#include "core/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include <string>
+#include <vector>
+
+namespace process = sxv::core::process;
+namespace fs = boost::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class TempDir
+{
+public:
+    TempDir() : path(fs::temp_directory_path() / fs::unique_path("process-%%%%-%%%%"))
+    {
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+// Both runners cut the output the same way.
+struct SplitCase {
+    const char* output; // printf format, printed as is
+    Lines expected;
+};
+
+const std::vector<SplitCase> splitCases = {
+    {"a\nb\n", {"a", "b"}},
+    {"a\nlast", {"a", "last"}},          // a last line without a line end still counts
+    {"\n\na\n\n\nb\n\n", {"a", "b"}},    // blank lines contribute nothing
+    {"dos\r\n", {"dos\r"}},              // a carriage return stays part of the line
+    {"", {}},
+};
+
+TEST(RunProgram, CutsOutputIntoNonEmptyLinesAfterEarlierEntries)
+{
+    for (const SplitCase& c : splitCases) {
+        Lines lines = {"earlier"};
+        ASSERT_TRUE(process::runProgram({"printf", c.output}, lines)) << c.output;
+        Lines expected = {"earlier"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(lines, expected) << c.output;
+    }
+}
+
+// Outside text (a device name, a mount point) must reach the program as one argument and
+// never be read by a shell.
+TEST(RunProgram, PassesShellMetacharactersLiterally)
+{
+    TempDir dir;
+    const fs::path marker = dir.path / "touched";
+    const std::vector<std::string> hostile = {
+        "/dev/sda; touch " + marker.string(),
+        "$(touch " + marker.string() + ")",
+        "`touch " + marker.string() + "`",
+        "/mnt/x | touch " + marker.string(),
+        "it's \"quoted\" && touch " + marker.string(),
+        "  spaced   out  ",
+    };
+    for (const std::string& argument : hostile) {
+        Lines lines;
+        ASSERT_TRUE(process::runProgram({"printf", "%s\n", argument}, lines));
+        EXPECT_EQ(lines, Lines{argument});
+    }
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST(RunProgram, ReadsAFileWhoseNameHoldsBlanksAndSemicolons)
+{
+    TempDir dir;
+    const fs::path file = dir.path / "a name; with $(parts)";
+    { std::ofstream(file.string()) << "content\n"; }
+    Lines lines;
+    ASSERT_TRUE(process::runProgram({"cat", file.string()}, lines));
+    EXPECT_EQ(lines, Lines{"content"});
+}
+
+TEST(RunProgram, MissingProgramFailsAndLeavesTheListAlone)
+{
+    Lines lines = {"keep"};
+    EXPECT_FALSE(process::runProgram({"no-such-program-in-any-path"}, lines));
+    EXPECT_FALSE(process::runProgram({}, lines));
+    EXPECT_EQ(lines, Lines{"keep"});
+}
+
+TEST(RunProgram, DiscardsStandardErrorAndIgnoresExitStatus)
+{
+    Lines lines;
+    ASSERT_TRUE(process::runProgram({"sh", "-c", "echo out; echo err >&2; exit 3"}, lines));
+    EXPECT_EQ(lines, Lines{"out"});
+}
+
+TEST(RunProgram, ChildGetsNoInput)
+{
+    // With the caller's standard input the child could wait for, or eat, a user's answer.
+    Lines lines;
+    ASSERT_TRUE(process::runProgram({"cat"}, lines));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(RunProgram, CollectsOutputLargerThanThePipeBuffer)
+{
+    Lines lines;
+    ASSERT_TRUE(process::runProgram({"seq", "1", "100000"}, lines));
+    ASSERT_EQ(lines.size(), 100000u);
+    EXPECT_EQ(lines.front(), "1");
+    EXPECT_EQ(lines.back(), "100000");
+}
+
+TEST(RunCommand, ShellFormCutsLinesTheSameWay)
+{
+    for (const SplitCase& c : splitCases) {
+        Lines lines = {"earlier"};
+        ASSERT_TRUE(process::runCommand(std::string("printf '") + c.output + "'", lines));
+        Lines expected = {"earlier"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(lines, expected) << c.output;
+    }
+}
+
+TEST(RunCommand, RunsFixedPipelinesAndIgnoresFailures)
+{
+    Lines lines;
+    ASSERT_TRUE(process::runCommand("echo abc | tr b x", lines));
+    EXPECT_EQ(lines, Lines{"axc"});
+
+    lines.clear();
+    EXPECT_TRUE(process::runCommand("no-such-program-in-any-path 2>/dev/null", lines));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(ExecutableDirectory, IsTheDirectoryOfThisProgramWithTrailingSlash)
+{
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(process::getExecutableDirectory(), self.parent_path().string() + "/");
+}
+
+TEST(ExecutableDirectory, LongLinkTargetsAreReadWhole)
+{
+    TempDir dir;
+    for (std::size_t length : {10u, 1022u, 1023u, 1024u, 3000u}) {
+        const std::string target = "/" + std::string(length - 1, 'd');
+        const fs::path link = dir.path / ("link" + std::to_string(length));
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        EXPECT_EQ(process::detail::readLink(link.string()), target) << length;
+    }
+    EXPECT_EQ(process::detail::readLink((dir.path / "missing").string()), "");
+}
+
+TEST(ExecutableDirectory, DirectoryKeepsTheLastSlash)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/opt/tool/pelmora", "/opt/tool/"},
+        {"/pelmora", "/"},
+        {"pelmora", "pelmora"},
+        {"/opt/tool/", "/opt/tool/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(process::detail::directoryOf(c.first), c.second) << c.first;
+}
+
+} // namespace
