@@ -112,28 +112,37 @@ Status AsyncEngine::add(std::unique_ptr<AsyncEngineCommand>& command) {
     if (!command) {
         return statuses::invalidArguments();
     }
-    {
-        std::lock_guard<std::mutex> lifecycle(lifecycleMutex);
-        if (stopped.load()) {
-            return cancelledStatus();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lifecycle(lifecycleMutex);
+            if (stopped.load()) {
+                return cancelledStatus();
+            }
+            if (!sendersRunning.load()) {
+                SXV_LOG_DEBUG << "Sender and callback threads not created. Doing so now.";
+                startThreads();
+            }
         }
-        if (!sendersRunning.load()) {
-            SXV_LOG_DEBUG << "Sender and callback threads not created. Doing so now.";
-            startThreads();
+        {
+            std::unique_lock<std::mutex> lock(submissionMutex);
+            submissionSpace.wait(lock, [this] {
+                return stopped.load() || !sendersRunning.load() || submissionQueue.size() < SUBMISSION_QUEUE_LIMIT;
+            });
+            // A stop that came while this call waited for room: the senders are
+            // leaving and nothing queued now would ever be sent.
+            if (stopped.load()) {
+                return cancelledStatus();
+            }
+            // Stopped and reset by a thread-count setter meanwhile: start the
+            // threads again before queueing.
+            if (!sendersRunning.load()) {
+                continue;
+            }
+            submissionQueue.push_back(std::move(command));
         }
+        submissionAvailable.notify_one();
+        return statuses::completedSuccessfully();
     }
-    {
-        std::unique_lock<std::mutex> lock(submissionMutex);
-        submissionSpace.wait(lock, [this] { return stopped.load() || submissionQueue.size() < SUBMISSION_QUEUE_LIMIT; });
-        // A stop that came while this call waited for room: the senders are
-        // leaving and nothing queued now would ever be sent.
-        if (stopped.load()) {
-            return cancelledStatus();
-        }
-        submissionQueue.push_back(std::move(command));
-    }
-    submissionAvailable.notify_one();
-    return statuses::completedSuccessfully();
 }
 
 void AsyncEngine::startThreads() {

@@ -1,5 +1,6 @@
 #include "core/Attribute.h"
 
+#include "core/Memory.h"
 #include "core/Strings.h"
 
 namespace sxv {
@@ -161,10 +162,7 @@ void Attribute::setValue(const std::string& newValue)
 {
     // The characters and one NUL; the fresh buffer is zero-filled.
     Payload bytes(static_cast<uint32_t>(newValue.size() + 1));
-    if (!newValue.empty())
-    {
-        bytes.copyFrom(Payload(newValue.data(), static_cast<uint32_t>(newValue.size())));
-    }
+    memCopy(bytes.data(), bytes.size(), newValue.data(), static_cast<uint32_t>(newValue.size()));
     value = bytes;
 }
 

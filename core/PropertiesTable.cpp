@@ -64,14 +64,4 @@ Attribute makeDefinition(const Row& row)
     return definition;
 }
 
-const Row* findByFunction(const Rows& rows, const std::string& function)
-{
-    for (const Row& row : rows)
-    {
-        if (function == row.function)
-            return &row;
-    }
-    return nullptr;
-}
-
 } // namespace sxv::core::property_table

@@ -68,9 +68,6 @@ std::string displayNameOf(const Row& row);
 // the row has one, and an empty value. Nothing is cached between calls.
 Attribute makeDefinition(const Row& row);
 
-// The row whose definition function has the given name, or nullptr.
-const Row* findByFunction(const Rows& rows, const std::string& function);
-
 } // namespace sxv::core::property_table
 
 // --- Expansion helpers (used through the SXV_PROPERTY_AREA_* macros) -------

@@ -13,12 +13,12 @@ class Status
 {
 public:
     // Categories used across the kit.
-    static const int32_t CATEGORY_CORE = 0;
-    static const int32_t CATEGORY_SYSTEM = 1;
-    static const int32_t CATEGORY_RAID_LIBRARY = 6;
-    static const int32_t CATEGORY_SCSI_DRIVER = 9;
-    static const int32_t CATEGORY_FEATURE = 10;
-    static const int32_t CATEGORY_JOB_INTERFACE = 11;
+    static constexpr int32_t CATEGORY_CORE = 0;
+    static constexpr int32_t CATEGORY_SYSTEM = 1;
+    static constexpr int32_t CATEGORY_RAID_LIBRARY = 6;
+    static constexpr int32_t CATEGORY_SCSI_DRIVER = 9;
+    static constexpr int32_t CATEGORY_FEATURE = 10;
+    static constexpr int32_t CATEGORY_JOB_INTERFACE = 11;
 
     Status();
     Status(int category, int code, const std::string& message);

@@ -831,7 +831,7 @@ Payload hexToPayload(std::string text, const std::string& separator)
     {
         replaceAll(text, separator, "");
     }
-    if (text.size() % 2 != 0 || text.size() / 2 > UINT32_MAX)
+    if (text.size() % 2 != 0 || static_cast<uint64_t>(text.size()) / 2 > UINT32_MAX)
     {
         return Payload();
     }

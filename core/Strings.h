@@ -122,6 +122,8 @@ Payload hexToPayload(std::string text, const std::string& separator);
 std::string fromBytes(const void* data, uint32_t length);
 Status copyToBuffer(const std::string& text, char* buffer, uint32_t& length);
 
+// Lines of "<offset>: <hex bytes>  <ASCII>", no trailing line feed; a
+// bytesPerLine of 0 puts everything on one line.
 std::string hexDump(const uint8_t* data, uint32_t length, uint32_t bytesPerLine);
 std::string hexDump(const Payload& payload, uint32_t bytesPerLine);
 

@@ -6,6 +6,9 @@
 
 #include "core/Command.h"
 
+#include <linux/ioctl.h>
+#include <linux/nvme_ioctl.h>
+
 // Requests to the Linux NVMe driver itself (controller and subsystem reset), carried as commands
 // so that they travel through a device like any other: the NVMe command path calls ioctl with
 // the request code and no argument.
@@ -15,9 +18,12 @@ namespace linux_nvme_driver {
 
 inline const std::string commandSetName = "nvme::linux::driver";
 
-// Request codes without argument: type 'N', numbers 44h and 45h.
-const uint32_t NVME_IOCTL_RESET = 0x4E44;
-const uint32_t NVME_IOCTL_SUBSYS_RESET = 0x4E45;
+// The driver's request codes without argument (type 'N', numbers 44h and 45h: the kernel's
+// NVME_IOCTL_RESET and NVME_IOCTL_SUBSYS_RESET). Named apart from the kernel's macros so that
+// this header and <linux/nvme_ioctl.h> can be included together in any order, and so that the
+// command objects need no kernel header.
+const uint32_t RESET_REQUEST_CODE = 0x4E44;
+const uint32_t SUBSYSTEM_RESET_REQUEST_CODE = 0x4E45;
 
 class Command : public core::Command {
 public:

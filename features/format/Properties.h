@@ -2,6 +2,8 @@
 
 // Options of the erase and format features: the erase method, force, the ATA
 // sanitize and secure-erase options, and the fields of NVMe Format NVM.
+// `Type` holds one of the texts of sxv::features::format::types
+// (features/FeatureConstants.h).
 
 #include "core/PropertiesTable.h"
 #include "core/Properties.h"

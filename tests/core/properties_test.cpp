@@ -238,16 +238,6 @@ TEST(CoreDefinitions, TableHoldsEachKeyOnceWithAKnownType)
     }
 }
 
-TEST(PropertyTable, FindsRowsByFunctionName)
-{
-    const property_table::Rows rows = sxv::core::propertyRows();
-    const property_table::Row* row = property_table::findByFunction(rows, "ProductFamily");
-    ASSERT_NE(nullptr, row);
-    EXPECT_EQ("Marketing String", property_table::displayNameOf(*row));
-    EXPECT_EQ(nullptr, property_table::findByFunction(rows, "productfamily"));
-    EXPECT_EQ(nullptr, property_table::findByFunction(rows, "NoSuchProperty"));
-}
-
 TEST(PropertyTable, MakesDefinitionWithDescription)
 {
     const property_table::Row row{"DurationBase", "DurationBase", "uint32", nullptr, "Milliseconds"};

@@ -39,7 +39,8 @@ inline const std::string VERB_RESET = "reset";
 
 inline const std::string SOURCE_OPTION_NAME = "-source";
 
-//                                      name            required value                 valueRequired description                                                    shortName noValue
+// The common command parts; fields in the order name, required, value, valueRequired,
+// description, shortName, noValue.
 inline const CommandPart OPTION_ALL{"-all", false, "", false, "Display all possible attributes.", "-a", true};
 inline const CommandPart OPTION_DISPLAY{"-display", false, "Property1,...", true, "Specify which attributes are displayed.", "-d", false};
 inline const CommandPart OPTION_WAIT{"-wait", false, "", false, "Wait for the command to finish before returning.", "-w", true};

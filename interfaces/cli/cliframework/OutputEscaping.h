@@ -8,7 +8,7 @@ namespace cli {
 namespace framework {
 
 // Escapes the backslash, the double quote and every control character for a JSON
-// string (a line feed becomes \n).
+// string (a line feed becomes \n); bytes that are not UTF-8 become U+FFFD.
 std::string jsonEscape(const std::string& text);
 
 // True when the text is a number by the JSON grammar: '-0', '12', '3.5'; not '1.',
@@ -18,7 +18,7 @@ bool isJsonNumber(const std::string& text);
 // Escapes &, <, > and the double quote. Tabs and line feeds stay as they are in element
 // text and become character references in attribute values (`attribute` true), where a
 // parser would fold them; a carriage return is always a reference, and the control
-// characters XML cannot carry at all become U+FFFD.
+// characters XML cannot carry at all, like bytes that are not UTF-8, become U+FFFD.
 std::string xmlEscape(const std::string& text, bool attribute = false);
 
 // Makes a valid XML element name: every character other than an ASCII letter or digit,

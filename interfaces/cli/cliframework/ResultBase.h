@@ -49,7 +49,7 @@ inline const std::string TYPE_TEXT = "Type";
 // printf-style formatting into a string of any length.
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// ESX pieces with their texts escaped: a string element, and a named field holding one.
+// ESX fragments with their texts escaped: a string element, and a named field holding one.
 std::string esxString(const std::string& text);
 std::string esxField(const std::string& name, const std::string& content);
 std::string esxStructureStart(const std::string& typeName);

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <memory>
+#include <sstream>
 
 #include "interfaces/cli/cliframework/Framework.h"
 #include "interfaces/cli/cliframework/HelpResult.h"
+#include "interfaces/cli/cliframework/Logger.h"
 #include "interfaces/cli/cliframework/SyntaxErrorResult.h"
 #include "tests/support/CliTestFeatures.h"
 #include "tests/support/DocumentCheck.h"
@@ -57,7 +59,7 @@ public:
     ResultBase* run(CommandSpecId, const ParsedCommand&) override { return nullptr; }
 };
 
-class FrameworkTest : public ::testing::Test {
+class CliFrameworkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -92,7 +94,7 @@ protected:
 
 } // namespace
 
-TEST_F(FrameworkTest, RegistryOrderAndCommonOptions)
+TEST_F(CliFrameworkTest, RegistryOrderAndCommonOptions)
 {
     std::vector<std::string> names;
     for (const auto& entry : framework->buildCommands()) {
@@ -111,7 +113,7 @@ TEST_F(FrameworkTest, RegistryOrderAndCommonOptions)
     }
 }
 
-TEST_F(FrameworkTest, RefusedFeatureIsDeletedAndTheFirstKept)
+TEST_F(CliFrameworkTest, RefusedFeatureIsDeletedAndTheFirstKept)
 {
     auto second = std::make_shared<FeatureLog>();
     framework->addFeature("Version", new testsupport::VersionFeature(second));
@@ -125,7 +127,7 @@ TEST_F(FrameworkTest, RefusedFeatureIsDeletedAndTheFirstKept)
     EXPECT_EQ(run({"version"}).code, 201);
 }
 
-TEST_F(FrameworkTest, DestroyingDeletesFeaturesAndANewFrameworkStartsClean)
+TEST_F(CliFrameworkTest, DestroyingDeletesFeaturesAndANewFrameworkStartsClean)
 {
     delete framework;
     EXPECT_EQ(log->destroyed, 2);
@@ -137,7 +139,7 @@ TEST_F(FrameworkTest, DestroyingDeletesFeaturesAndANewFrameworkStartsClean)
 }
 
 // Command lines that reach a feature: which command ran and with what.
-TEST_F(FrameworkTest, CommandLinesThatRun)
+TEST_F(CliFrameworkTest, CommandLinesThatRun)
 {
     const struct {
         std::vector<std::string> args;
@@ -169,7 +171,7 @@ TEST_F(FrameworkTest, CommandLinesThatRun)
 }
 
 // Command lines that stop before the feature: the exact text printed and the exit code.
-TEST_F(FrameworkTest, CommandLinesThatFail)
+TEST_F(CliFrameworkTest, CommandLinesThatFail)
 {
     const struct {
         std::vector<std::string> args;
@@ -195,6 +197,13 @@ TEST_F(FrameworkTest, CommandLinesThatFail)
         {{"version", "-all", "x"}, 201, "Syntax Error: Option 'all' does not accept a value."},
         {{"version", "-help", "x"}, 201, "Syntax Error: Option 'help' does not accept a value."},
         {{"version", "-output", "xml"}, 201, "Syntax Error: Option 'output' expects 'text', 'nvmxml' or 'json'."},
+        // The lexer knows every command's names, so a target of another verb is named as
+        // such and the commands of this verb are offered.
+        {{"show", "-scan"}, 201,
+         "Syntax Error: Invalid command. Error at or around '-scan'.\nDid you mean: \n"
+         "show [-all|-a] [-display|-d (Property1,...)] [-help|-h] [-output|-o (text|nvmxml|json)] "
+         "-drive (Index|SerialNumber) -smart [(id)]\n"
+         "show [-help|-h] [-output|-o (text|nvmxml|json)] [-drive [(Index|SerialNumber)]]\n"},
         {{"show", "-all", "-all"}, 201, "Syntax Error: Duplicate token found. The Option '-all' was found more than once."},
         {{"show", "-x"}, 201,
          "Syntax Error: Invalid command. Error at or around '-x'.\nDid you mean: \n"
@@ -213,7 +222,7 @@ TEST_F(FrameworkTest, CommandLinesThatFail)
     EXPECT_EQ(log->runs, 0);
 }
 
-TEST_F(FrameworkTest, AmbiguousCommandsAreAFrameworkError)
+TEST_F(CliFrameworkTest, AmbiguousCommandsAreAFrameworkError)
 {
     framework->addFeature("Ambiguous", new AmbiguousFeature());
     Run r = run({"reset"});
@@ -223,7 +232,7 @@ TEST_F(FrameworkTest, AmbiguousCommandsAreAFrameworkError)
               "one CommandSpec with the same required syntax.");
 }
 
-TEST_F(FrameworkTest, HelpPaths)
+TEST_F(CliFrameworkTest, HelpPaths)
 {
     Run none = run({});
     Run help = run({"help"});
@@ -255,7 +264,26 @@ TEST_F(FrameworkTest, HelpPaths)
     EXPECT_EQ(ambiguous.code, 1);
 }
 
-TEST_F(FrameworkTest, OutputOptionAppliesToErrorsToo)
+TEST_F(CliFrameworkTest, LogsTheRunButNotTheGeneralHelp)
+{
+    std::ostringstream out;
+    StreamChannel channel(&out);
+    // Error results leave the stream level at 0 for later messages; start from the default.
+    logger.streamLevel = 2;
+    logger.setChannel(&channel);
+    run({});
+    const std::string general = out.str();
+    run({"version", "-a"});
+    const std::string version = out.str();
+    logger.setChannel(nullptr);
+    logger.streamLevel = 2;
+    EXPECT_EQ(general, "");
+    EXPECT_NE(version.find("2: Executing: version -a \n"), std::string::npos) << version;
+    EXPECT_NE(version.find("2: Tokenized input is: version[Verb] -all[Option] \n"), std::string::npos) << version;
+    EXPECT_NE(version.find("2: Executing: version [-all|-a]"), std::string::npos) << version;
+}
+
+TEST_F(CliFrameworkTest, OutputOptionAppliesToErrorsToo)
 {
     Run xml = run({"show", "0", "-output", "nvmxml"});
     EXPECT_EQ(xml.code, 201);
@@ -276,7 +304,7 @@ TEST_F(FrameworkTest, OutputOptionAppliesToErrorsToo)
 
 // Every form a command line can select, for help, an object result, an object list and
 // an error, read back by a real parser.
-TEST_F(FrameworkTest, EveryPrintedDocumentParses)
+TEST_F(CliFrameworkTest, EveryPrintedDocumentParses)
 {
     const std::vector<std::vector<std::string>> lines = {
         {"help"}, {"help", "Name=help"}, {"version", "-all"}, {"show", "-drive", "0"}, {"bogus"},
@@ -305,7 +333,7 @@ TEST_F(FrameworkTest, EveryPrintedDocumentParses)
     }
 }
 
-TEST_F(FrameworkTest, VersionWithLicenceAsJson)
+TEST_F(CliFrameworkTest, VersionWithLicenceAsJson)
 {
     Run r = run({"version", "-all", "-output", "json"});
     EXPECT_EQ(r.code, 0);

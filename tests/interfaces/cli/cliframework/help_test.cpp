@@ -68,7 +68,7 @@ std::vector<std::string> lines(const std::string& text)
 }
 
 // A framework with the tests' drive and version features.
-class HelpTest : public ::testing::Test {
+class CliHelpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -123,7 +123,7 @@ const std::string HELP_OF_HELP =
 
 } // namespace
 
-TEST_F(HelpTest, FiltersByVerbAndName)
+TEST_F(CliHelpTest, FiltersByVerbAndName)
 {
     const struct {
         std::map<std::string, std::string> properties;
@@ -148,7 +148,7 @@ TEST_F(HelpTest, FiltersByVerbAndName)
     EXPECT_EQ(log->runs, 0);
 }
 
-TEST_F(HelpTest, HelpOnOneCommandCarriesTheCommonOptions)
+TEST_F(CliHelpTest, HelpOnOneCommandCarriesTheCommonOptions)
 {
     std::vector<CommandEntry> commands = framework->buildCommands();
     const CommandSpec& version = commands.back().spec;
@@ -163,7 +163,7 @@ TEST_F(HelpTest, HelpOnOneCommandCarriesTheCommonOptions)
     EXPECT_NE(text.find("[-output|-o (text|nvmxml|json)]"), std::string::npos);
 }
 
-TEST_F(HelpTest, DetailedHelpWithoutATerminal)
+TEST_F(CliHelpTest, DetailedHelpWithoutATerminal)
 {
     StdinTerminal none(-1);
     ASSERT_TRUE(none.ok());
@@ -175,7 +175,7 @@ TEST_F(HelpTest, DetailedHelpWithoutATerminal)
     EXPECT_EQ(r->outputTextTable(), HELP_OF_HELP);
 }
 
-TEST_F(HelpTest, ListLayoutWithoutATerminal)
+TEST_F(CliHelpTest, ListLayoutWithoutATerminal)
 {
     StdinTerminal none(-1);
     auto r = help({{"verb", "show"}});
@@ -188,7 +188,7 @@ TEST_F(HelpTest, ListLayoutWithoutATerminal)
     EXPECT_EQ(help({{"Name", "nothing"}})->outputText(), "No commands to display\n");
 }
 
-TEST_F(HelpTest, WrapsToThePseudoTerminalWidth)
+TEST_F(CliHelpTest, WrapsToThePseudoTerminalWidth)
 {
     StdinTerminal terminal(40);
     ASSERT_TRUE(terminal.ok());
@@ -215,7 +215,7 @@ TEST_F(HelpTest, WrapsToThePseudoTerminalWidth)
     EXPECT_NE(erase.find("Description:\n    Erase a drive.\nAll data is lost.\n"), std::string::npos) << erase;
 }
 
-TEST_F(HelpTest, TerminalOfFourColumnsTurnsWrappingOff)
+TEST_F(CliHelpTest, TerminalOfFourColumnsTurnsWrappingOff)
 {
     StdinTerminal terminal(4);
     ASSERT_TRUE(terminal.ok());
@@ -223,7 +223,7 @@ TEST_F(HelpTest, TerminalOfFourColumnsTurnsWrappingOff)
     EXPECT_NE(text.find("Description:\nList the attached drives.Synopsis:\n"), std::string::npos) << text;
 }
 
-TEST(HelpWrapping, WrapLineAndWriteWrapped)
+TEST(CliHelpWrapping, WrapLineAndWriteWrapped)
 {
     HelpResult r;
     std::string synopsis(70, 'a');
@@ -242,7 +242,7 @@ TEST(HelpWrapping, WrapLineAndWriteWrapped)
     EXPECT_EQ(r.writeWrapped(4, 10, "as is too"), "as is too");
 }
 
-TEST(HelpWrapping, NeverAnEmptyLine)
+TEST(CliHelpWrapping, NeverAnEmptyLine)
 {
     HelpResult r;
     // Blanks where the cut would fall, and runs of blanks, still move forward.
@@ -263,7 +263,7 @@ TEST(HelpWrapping, NeverAnEmptyLine)
     }
 }
 
-TEST(HelpParts, PartPieces)
+TEST(CliHelpParts, PartPieces)
 {
     CommandPart name = PROPERTY_NAME;
     EXPECT_EQ(HelpResult::partToString(name, true), "[Name = (name)] -- Commands to show help on.");
@@ -275,7 +275,7 @@ TEST(HelpParts, PartPieces)
     EXPECT_EQ(HelpResult::partToString(bare, false), "[-f]");
 }
 
-TEST_F(HelpTest, XmlJsonCsvGoldenForOneCommand)
+TEST_F(CliHelpTest, XmlJsonCsvGoldenForOneCommand)
 {
     auto r = help({{"Name", "ListDrives"}});
     EXPECT_EQ(r->outputXml(),
@@ -325,7 +325,7 @@ TEST_F(HelpTest, XmlJsonCsvGoldenForOneCommand)
               "Properties,\n,\n");
 }
 
-TEST_F(HelpTest, EveryDocumentOfTheFullListParses)
+TEST_F(CliHelpTest, EveryDocumentOfTheFullListParses)
 {
     auto r = help({});
     auto json = testsupport::parseJson(r->outputJson());

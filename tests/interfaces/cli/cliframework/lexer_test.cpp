@@ -32,7 +32,7 @@ struct LexCase {
 
 } // namespace
 
-TEST(Lexer, TokenTable)
+TEST(CliLexer, TokenTable)
 {
     const LexCase cases[] = {
         {"verb target value", {"show", "-tavlossd", "0"}, {"Verb:show", "Target:-tavlossd", "Value:0"}},
@@ -60,7 +60,7 @@ TEST(Lexer, TokenTable)
     for (const auto& c : cases) EXPECT_EQ(describe(lexer.tokenize(c.arguments)), c.tokens) << c.name;
 }
 
-TEST(Lexer, ArgumentVectorForm)
+TEST(CliLexer, ArgumentVectorForm)
 {
     const Lexer lexer = makeLexer();
     const char* argv[] = {"show", "-all"};

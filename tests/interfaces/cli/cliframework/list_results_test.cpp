@@ -31,7 +31,7 @@ ObjectListResult twoDrives()
 
 } // namespace
 
-TEST(PropertyListExample, EveryForm)
+TEST(CliPropertyListExample, EveryForm)
 {
     PropertyListResult list = drive("M1", "2", "True");
     list.setName("Drive 1");
@@ -52,7 +52,7 @@ TEST(PropertyListExample, EveryForm)
                            "</list></output>");
 }
 
-TEST(PropertyListEmpty, EveryForm)
+TEST(CliPropertyListEmpty, EveryForm)
 {
     PropertyListResult list;
     EXPECT_EQ(list.outputText(), "No results\n");
@@ -62,7 +62,7 @@ TEST(PropertyListEmpty, EveryForm)
     EXPECT_EQ(list.outputEsxXml(), ESX_HEADER + "<list type=\"structure\"></list></output>");
 }
 
-TEST(PropertyListLookup, DuplicatesCaseAndSharing)
+TEST(CliPropertyListLookup, DuplicatesCaseAndSharing)
 {
     PropertyListResult list;
     list.insert("Model", "first");
@@ -81,7 +81,7 @@ TEST(PropertyListLookup, DuplicatesCaseAndSharing)
     EXPECT_EQ(copy.propertiesBegin()[2].second.get(), list.propertiesBegin()[2].second.get());
 }
 
-TEST(PropertyListValues, JsonAndXmlStayValid)
+TEST(CliPropertyListValues, JsonAndXmlStayValid)
 {
     PropertyListResult list;
     list.setName("My List");
@@ -96,6 +96,11 @@ TEST(PropertyListValues, JsonAndXmlStayValid)
     list.insert("Point", "1.");
     list.insert("Path", "C:\\tmp\x01");
     list.insert("Notes & <more>", "x < y & z");
+    PropertyListResult raw(list);
+    raw.insert("Model", "TV\xFF\x01\xC3\xA9");
+    EXPECT_TRUE(testsupport::parseJson(raw.outputJson()).ok) << raw.outputJson();
+    EXPECT_TRUE(testsupport::parseXml(raw.outputXml()).ok) << raw.outputXml();
+    EXPECT_TRUE(testsupport::parseXml(raw.outputEsxXml()).ok);
     EXPECT_EQ(list.outputJson(),
               "\t{\n\t\t\"Count\":2,\n\t\t\"Neg\":-7,\n\t\t\"Half\":3.5,\n\t\t\"Hex\":\"0x1F\",\n\t\t\"Padded\":\"01\",\n"
               "\t\t\"Flag\":true,\n\t\t\"Empty\":\"\",\n\t\t\"Quote\":\"a'b\",\n\t\t\"Point\":\"1.\",\n"
@@ -108,7 +113,7 @@ TEST(PropertyListValues, JsonAndXmlStayValid)
     EXPECT_TRUE(testsupport::parseXml(list.outputEsxXml()).ok);
 }
 
-TEST(ObjectListExample, EveryForm)
+TEST(CliObjectListExample, EveryForm)
 {
     ObjectListResult objects = twoDrives();
     EXPECT_EQ(objects.outputText(),
@@ -141,7 +146,7 @@ TEST(ObjectListExample, EveryForm)
                               "\"Drive 2\": {\"Model\": \"M22\", \"Count\": 10, \"Healthy\": false}}");
 }
 
-TEST(ObjectListEmpty, EveryForm)
+TEST(CliObjectListEmpty, EveryForm)
 {
     ObjectListResult objects;
     EXPECT_EQ(objects.outputText(), "No results");
@@ -152,7 +157,7 @@ TEST(ObjectListEmpty, EveryForm)
     EXPECT_EQ(objects.outputEsxXml(), ESX_HEADER + "<list type=\"structure\"></list></output>");
 }
 
-TEST(ObjectListInsert, RenamesTheCallersListAndCopiesIt)
+TEST(CliObjectListInsert, RenamesTheCallersListAndCopiesIt)
 {
     ObjectListResult objects;
     PropertyListResult list = drive("M1", "2", "True");
@@ -166,7 +171,7 @@ TEST(ObjectListInsert, RenamesTheCallersListAndCopiesIt)
     EXPECT_EQ(objects.getCount(), 2);
 }
 
-TEST(ObjectListRoot, NameWithBlanksStillMakesAValidDocument)
+TEST(CliObjectListRoot, NameWithBlanksStillMakesAValidDocument)
 {
     ObjectListResult objects = twoDrives();
     objects.setRoot("My Root");
@@ -175,7 +180,7 @@ TEST(ObjectListRoot, NameWithBlanksStillMakesAValidDocument)
     EXPECT_NE(objects.outputEsxXml().find("typeName=\"My Root\""), std::string::npos);
 }
 
-TEST(ObjectListTable, UnevenObjects)
+TEST(CliObjectListTable, UnevenObjects)
 {
     ObjectListResult objects;
     PropertyListResult first;

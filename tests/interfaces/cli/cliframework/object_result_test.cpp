@@ -41,7 +41,7 @@ std::unique_ptr<ObjectResult> drives()
 
 } // namespace
 
-TEST(ObjectResultExample, Text)
+TEST(CliObjectResultExample, Text)
 {
     EXPECT_EQ(drives()->outputText(),
               "\n- Drives -\n\nCount : 2\nStatus : Passed\n"
@@ -50,7 +50,7 @@ TEST(ObjectResultExample, Text)
     EXPECT_EQ(drives()->outputTextTable(), drives()->outputText());
 }
 
-TEST(ObjectResultExample, Nvmxml)
+TEST(CliObjectResultExample, Nvmxml)
 {
     EXPECT_EQ(drives()->outputXml(),
               "<Drives>\n\t<Count>2</Count>\n\t<Status>Passed</Status>\n\n"
@@ -60,7 +60,7 @@ TEST(ObjectResultExample, Nvmxml)
     EXPECT_EQ(ObjectResult::tab, "");
 }
 
-TEST(ObjectResultExample, Json)
+TEST(CliObjectResultExample, Json)
 {
     EXPECT_EQ(drives()->outputJson(),
               "{\n\t\"Count\":2,\n\t\"Status\":\"Passed\",\n"
@@ -69,14 +69,14 @@ TEST(ObjectResultExample, Json)
     EXPECT_EQ(ObjectResult::tab, "");
 }
 
-TEST(ObjectResultExample, Csv)
+TEST(CliObjectResultExample, Csv)
 {
     EXPECT_EQ(drives()->outputCSV(),
               "Count,2,Status,Passed,Drive 0,\nProgram fail count (total),0,Healthy,True,,\n"
               "Drive 1,\nProgram fail count (total),12,Healthy,False,,\n");
 }
 
-TEST(ObjectResultExample, EveryDocumentParses)
+TEST(CliObjectResultExample, EveryDocumentParses)
 {
     auto json = testsupport::parseJson(drives()->outputJson());
     ASSERT_TRUE(json.ok) << json.error;
@@ -90,7 +90,7 @@ TEST(ObjectResultExample, EveryDocumentParses)
     EXPECT_NE(esx.canonical.find("/output/structure/field/structure/field/string[]='12'"), std::string::npos);
 }
 
-TEST(ObjectResultEmpty, EveryForm)
+TEST(CliObjectResultEmpty, EveryForm)
 {
     ObjectResult named("Drives");
     EXPECT_EQ(named.outputText(), "\n- Drives -\n\nNo results\n");
@@ -106,7 +106,7 @@ TEST(ObjectResultEmpty, EveryForm)
     EXPECT_NE(unnamed.outputEsxXml(), "") << "no command prints an empty document";
 }
 
-TEST(ObjectResultNames, ElementAndTagNames)
+TEST(CliObjectResultNames, ElementAndTagNames)
 {
     ObjectResult r("Drive (0)");
     r.insert("Drive (0)", "a");
@@ -120,7 +120,7 @@ TEST(ObjectResultNames, ElementAndTagNames)
     EXPECT_TRUE(xml.ok) << xml.error;
 }
 
-TEST(ObjectResultValues, JsonValueForms)
+TEST(CliObjectResultValues, JsonValueForms)
 {
     ObjectResult r;
     const char* values[] = {"True", "FALSE", "12", "-3.5", "007", "", "say \"x\"", "1.", "-01", "C:\\dir\nnext"};
@@ -136,7 +136,7 @@ TEST(ObjectResultValues, JsonValueForms)
     EXPECT_EQ(q.outputCSV(), "k,say \"x\",");
 }
 
-TEST(ObjectResultValues, ResultValuePrintsInItsOwnType)
+TEST(CliObjectResultValues, ResultValuePrintsInItsOwnType)
 {
     ObjectResult r("R");
     auto* value = new SimpleResult("v");
@@ -145,7 +145,7 @@ TEST(ObjectResultValues, ResultValuePrintsInItsOwnType)
     EXPECT_EQ(r.outputText(), "\n- R -\n\nk : Result,v,\n\n");
 }
 
-TEST(ObjectResultTree, CountContainsAndRenaming)
+TEST(CliObjectResultTree, CountContainsAndRenaming)
 {
     ObjectResult r;
     r.insert("Model", "a");
@@ -160,7 +160,7 @@ TEST(ObjectResultTree, CountContainsAndRenaming)
     EXPECT_EQ(r.outputJson(), "{\n\t\"Model\":\"a\",\n\t\"model\":\"b\",\n\t\"Other\":\"c\",\n\t\"Drive 0\":\n\t{\n\t}\n}");
 }
 
-TEST(ObjectResultTree, DeletesItsChildrenAndValues)
+TEST(CliObjectResultTree, DeletesItsChildrenAndValues)
 {
     int deleted = 0;
     {
@@ -174,7 +174,7 @@ TEST(ObjectResultTree, DeletesItsChildrenAndValues)
 }
 
 // A value whose output throws must not leave the shared indentation changed.
-TEST(ObjectResultTree, IndentationRestoredWhenWritingFails)
+TEST(CliObjectResultTree, IndentationRestoredWhenWritingFails)
 {
     class Throwing : public SimpleResult {
     public:

@@ -96,7 +96,7 @@ std::string message(const ResultBase* r)
 } // namespace
 
 // One row per transition class of the grammar that ends in success.
-TEST(ParserGrammar, AcceptedLines)
+TEST(CliParserGrammar, AcceptedLines)
 {
     const struct {
         const char* name;
@@ -126,7 +126,7 @@ TEST(ParserGrammar, AcceptedLines)
     }
 }
 
-TEST(ParserGrammar, FoundMarksOnTheKeptCandidates)
+TEST(CliParserGrammar, FoundMarksOnTheKeptCandidates)
 {
     Outcome o = parseLine({"show", "-all", "-tavlossd", "1"});
     ASSERT_EQ(o.left.size(), 1u);
@@ -137,7 +137,7 @@ TEST(ParserGrammar, FoundMarksOnTheKeptCandidates)
 
 // One row per way a line can break the grammar: the exact message, the kind and the
 // commands offered.
-TEST(ParserGrammar, RejectedLines)
+TEST(CliParserGrammar, RejectedLines)
 {
     const struct {
         const char* name;
@@ -188,14 +188,14 @@ TEST(ParserGrammar, RejectedLines)
     }
 }
 
-TEST(ParserGrammar, ErrorKindsByClass)
+TEST(CliParserGrammar, ErrorKindsByClass)
 {
     EXPECT_NE(dynamic_cast<NoInputErrorResult*>(parseLine({}).error.get()), nullptr);
     EXPECT_NE(dynamic_cast<ParseErrorResult*>(parseLine({"0"}).error.get()), nullptr);
     EXPECT_NE(dynamic_cast<DuplicateTokenErrorResult*>(parseLine({"show", "-all", "-all"}).error.get()), nullptr);
 }
 
-TEST(ParserOutputOnError, KeepsWhatWasReadAndRescuesNvmxml)
+TEST(CliParserOutputOnError, KeepsWhatWasReadAndRescuesNvmxml)
 {
     Outcome read = parseLine({"show", "-output", "json", "-tavlossd", "x", "y"});
     ASSERT_NE(read.error, nullptr);
@@ -210,7 +210,7 @@ TEST(ParserOutputOnError, KeepsWhatWasReadAndRescuesNvmxml)
     EXPECT_EQ(json.parsed.options.at("-output"), "");
 }
 
-TEST(ParserValues, MissingAndUnexpectedValuesInPartOrder)
+TEST(CliParserValues, MissingAndUnexpectedValuesInPartOrder)
 {
     CommandSpec show = candidates()[0].spec;
     const struct {
@@ -233,7 +233,7 @@ TEST(ParserValues, MissingAndUnexpectedValuesInPartOrder)
     }
 }
 
-TEST(ParserValues, Getters)
+TEST(CliParserValues, Getters)
 {
     ParsedCommand command;
     command.targets["-tavlossd"] = "a, b";

@@ -34,7 +34,7 @@ CommandSpec spec(const std::string& verb, const std::string& target)
 
 } // namespace
 
-TEST(ResultBase, OutputPicksTheFormByType)
+TEST(CliResultBase, OutputPicksTheFormByType)
 {
     ProbeResult r;
     EXPECT_EQ(r.getErrorCode(), 0);
@@ -50,7 +50,7 @@ TEST(ResultBase, OutputPicksTheFormByType)
     }
 }
 
-TEST(ResultBase, OutputOptionSelectsTheForm)
+TEST(CliResultBase, OutputOptionSelectsTheForm)
 {
     const struct {
         const char* value;
@@ -71,7 +71,7 @@ TEST(ResultBase, OutputOptionSelectsTheForm)
     EXPECT_EQ(r.getOutputType(), OUTPUT_JSON);
 }
 
-TEST(FormatString, FormatsWithoutLengthLimit)
+TEST(CliFormatString, FormatsWithoutLengthLimit)
 {
     EXPECT_EQ(formatString("plain"), "plain");
     EXPECT_EQ(formatString("%s", ""), "");
@@ -80,7 +80,7 @@ TEST(FormatString, FormatsWithoutLengthLimit)
     EXPECT_EQ(formatString("<%s>", longText.c_str()), "<" + longText + ">");
 }
 
-TEST(SimpleResult, EveryForm)
+TEST(CliSimpleResult, EveryForm)
 {
     SimpleResult two("line1\nline2");
     EXPECT_EQ(two.outputText(), "line1\nline2");
@@ -92,7 +92,7 @@ TEST(SimpleResult, EveryForm)
     EXPECT_EQ(SimpleResult("").outputCSV(), "Result,,\n");
 }
 
-TEST(SimpleResult, MarkupCharactersKeepTheDocumentsValid)
+TEST(CliSimpleResult, MarkupCharactersKeepTheDocumentsValid)
 {
     SimpleResult r("say \"hi\" & <bye>\\");
     EXPECT_EQ(r.outputJson(), "{\n\t\"Result\":\"say \\\"hi\\\" & <bye>\\\\\"\n}");
@@ -106,7 +106,7 @@ TEST(SimpleResult, MarkupCharactersKeepTheDocumentsValid)
     EXPECT_TRUE(testsupport::parseXml(r.outputEsxXml()).ok);
 }
 
-TEST(ErrorResult, TextLabelAndDescription)
+TEST(CliErrorResult, TextLabelAndDescription)
 {
     EXPECT_EQ(ErrorResult(1, "", "").outputText(), "Error: ");
     EXPECT_EQ(ErrorResult(5, "M", "D").outputText(), "D: Error: M");
@@ -122,7 +122,7 @@ TEST(ErrorResult, TextLabelAndDescription)
     EXPECT_EQ(syntax.outputText(), "Error: bad");
 }
 
-TEST(ErrorResult, OtherForms)
+TEST(CliErrorResult, OtherForms)
 {
     ErrorResult r(-4, "two\nlines", "");
     EXPECT_EQ(r.outputXml(), "<Error Type=\"-4\">Error: two\nlines</Error>\n");
@@ -139,7 +139,7 @@ TEST(ErrorResult, OtherForms)
     ASSERT_TRUE(xml.ok) << xml.error;
 }
 
-TEST(ErrorResult, EveryTextFormLogsOneLine)
+TEST(CliErrorResult, EveryTextFormLogsOneLine)
 {
     std::ostringstream out;
     StreamChannel channel(&out);
@@ -152,7 +152,7 @@ TEST(ErrorResult, EveryTextFormLogsOneLine)
     EXPECT_EQ(out.str(), "0: ErrorM\n\n0: ErrorM\n\n");
 }
 
-TEST(NotImplementedErrorResult, MessageAndCode)
+TEST(CliNotImplementedErrorResult, MessageAndCode)
 {
     NotImplementedErrorResult r(7, "Version");
     EXPECT_EQ(r.getErrorCode(), 3);
@@ -163,7 +163,7 @@ TEST(NotImplementedErrorResult, MessageAndCode)
               "Error: CommandSpecId -2 of Feature X is not supported in the current context.");
 }
 
-TEST(SyntaxErrorKinds, Messages)
+TEST(CliSyntaxErrorKinds, Messages)
 {
     Token dup{"-all", TokenType::Option};
     const struct {
@@ -193,7 +193,7 @@ TEST(SyntaxErrorKinds, Messages)
     }
 }
 
-TEST(SyntaxErrorResult, PotentialCommandsOnlyInTextAndEsx)
+TEST(CliSyntaxErrorResult, PotentialCommandsOnlyInTextAndEsx)
 {
     ParseErrorResult r("x");
     r.setPotentialCommands({spec("show", "-a"), spec("start", "-b"), spec("show", "-a")});

@@ -11,7 +11,7 @@
 
 using namespace cli::framework;
 
-TEST(TokenTypeNames, NamesAndUnknownOutsideTheRange)
+TEST(CliTokenTypeNames, NamesAndUnknownOutsideTheRange)
 {
     EXPECT_EQ(tokenTypeToString(0), "UNKNOWN");
     EXPECT_EQ(tokenTypeToString(8), "UNKNOWN");
@@ -27,7 +27,7 @@ struct NumericCase {
     bool numeric;
 };
 
-TEST(StringIsNumeric, DecimalAndHexadecimalForms)
+TEST(CliStringIsNumeric, DecimalAndHexadecimalForms)
 {
     const NumericCase cases[] = {
         {"0", false, true},     {"00", false, false},   {"0.5", false, false}, {"12.5", false, true},
@@ -42,7 +42,7 @@ TEST(StringIsNumeric, DecimalAndHexadecimalForms)
     }
 }
 
-TEST(StringHelpers, TrimLowerAndCompare)
+TEST(CliStringHelpers, TrimLowerAndCompare)
 {
     EXPECT_EQ(trimWhitespace("  a b\t"), "a b");
     EXPECT_EQ(trimWhitespace("\na "), "\na");
@@ -54,7 +54,7 @@ TEST(StringHelpers, TrimLowerAndCompare)
     EXPECT_FALSE(stringsIEqual("a_", "a-"));
 }
 
-TEST(StringHelpers, SplitTrimmedKeepsEmptyPieces)
+TEST(CliStringHelpers, SplitTrimmedKeepsEmptyPieces)
 {
     using V = std::vector<std::string>;
     EXPECT_EQ(splitTrimmed("a, b", ','), (V{"a", "b"}));
@@ -64,7 +64,7 @@ TEST(StringHelpers, SplitTrimmedKeepsEmptyPieces)
     EXPECT_EQ(splitTrimmed("", ','), (V{""}));
 }
 
-TEST(CommonParts, SourceAndDestinationDifferOnlyInRequired)
+TEST(CliCommonParts, SourceAndDestinationDifferOnlyInRequired)
 {
     EXPECT_EQ(OPTION_SOURCE.name, OPTION_SOURCE_REQUIRED.name);
     EXPECT_FALSE(OPTION_SOURCE.required);
@@ -77,7 +77,7 @@ TEST(CommonParts, SourceAndDestinationDifferOnlyInRequired)
     EXPECT_EQ(OPTION_OUTPUT.value, "text|nvmxml|json");
 }
 
-TEST(CommandSpecParts, AddingAnExistingNameKeepsTheStoredPart)
+TEST(CliCommandSpecParts, AddingAnExistingNameKeepsTheStoredPart)
 {
     CommandSpec spec(1, "Version", "version", "d");
     spec.addOption(OPTION_HELP);
@@ -103,7 +103,7 @@ struct SynopsisCase {
     const char* synopsis;
 };
 
-TEST(CommandSpecSynopsis, PiecesByRequiredAndValueFlags)
+TEST(CliCommandSpecSynopsis, PiecesByRequiredAndValueFlags)
 {
     CommandSpec version(0, "Version", "version", "");
     for (const auto& part : {OPTION_ALL, OPTION_DISPLAY, OPTION_HELP, OPTION_OUTPUT}) version.addOption(part);
@@ -140,7 +140,7 @@ TEST(CommandSpecSynopsis, PiecesByRequiredAndValueFlags)
 
 // The logger writes nothing unless a channel is attached; a fixture attaches one to a
 // string and restores the program's state afterwards.
-class LoggerTest : public ::testing::Test {
+class CliLoggerTest : public ::testing::Test {
 protected:
     void SetUp() override { logger.setChannel(&channel).setLevel(2); }
     void TearDown() override
@@ -152,7 +152,7 @@ protected:
     StreamChannel channel{&out};
 };
 
-TEST(LoggerWithoutChannel, DropsEverythingAndStillEmptiesTheStream)
+TEST(CliLoggerWithoutChannel, DropsEverythingAndStillEmptiesTheStream)
 {
     ASSERT_EQ(logger.getChannel(), nullptr);
     logger.stream << "pending";
@@ -161,7 +161,7 @@ TEST(LoggerWithoutChannel, DropsEverythingAndStillEmptiesTheStream)
     { TraceScope scope("f.cpp", "validate", 1); }
 }
 
-TEST_F(LoggerTest, ThresholdAndTraceScope)
+TEST_F(CliLoggerTest, ThresholdAndTraceScope)
 {
     logger.log(0, "x");
     logger.log(2, "y");
@@ -175,7 +175,7 @@ TEST_F(LoggerTest, ThresholdAndTraceScope)
     EXPECT_EQ(out.str(), "3: Entering validate\n3: Exiting validate\n");
 }
 
-TEST_F(LoggerTest, FlushKeepsTheCallersNewlineAndTheStreamLevel)
+TEST_F(CliLoggerTest, FlushKeepsTheCallersNewlineAndTheStreamLevel)
 {
     logger.stream << "abc\n";
     logger.flushStream();
@@ -190,7 +190,7 @@ TEST_F(LoggerTest, FlushKeepsTheCallersNewlineAndTheStreamLevel)
     EXPECT_EQ(out.str(), "0: e\n0: f\n");
 }
 
-TEST(OutputEscaping, JsonNumbersAndValues)
+TEST(CliOutputEscaping, JsonNumbersAndValues)
 {
     const struct {
         const char* text;
@@ -204,7 +204,18 @@ TEST(OutputEscaping, JsonNumbersAndValues)
     for (const auto& c : cases) EXPECT_EQ(jsonValue(c.text), c.json) << c.text;
 }
 
-TEST(OutputEscaping, XmlTextAttributesAndNames)
+TEST(CliOutputEscaping, BytesThatAreNotUtf8)
+{
+    EXPECT_EQ(jsonEscape("caf\xC3\xA9"), "caf\xC3\xA9");
+    EXPECT_EQ(jsonEscape("M\xFF\xFE" "1"), "M\\ufffd\\ufffd1");
+    EXPECT_EQ(jsonEscape("cut \xE2\x82"), "cut \\ufffd\\ufffd");
+    EXPECT_EQ(xmlEscape("caf\xC3\xA9"), "caf\xC3\xA9");
+    EXPECT_EQ(xmlEscape("\xC0\xAF"), "&#xFFFD;&#xFFFD;") << "overlong form";
+    EXPECT_EQ(xmlEscape("a\xEF\xBF\xBF" "b"), "a&#xFFFD;b") << "non-character";
+    EXPECT_EQ(xmlEscape("\x7F"), "\x7F");
+}
+
+TEST(CliOutputEscaping, XmlTextAttributesAndNames)
 {
     EXPECT_EQ(xmlEscape("a&b<c>\"d\"\n"), "a&amp;b&lt;c&gt;&quot;d&quot;\n");
     EXPECT_EQ(xmlEscape("a\tb\nc", true), "a&#9;b&#10;c");
