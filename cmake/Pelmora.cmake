@@ -38,7 +38,10 @@ function(pelmora_test_dir dir)
     target_compile_definitions(${exe} PRIVATE
       PELMORA_BIN="$<TARGET_FILE:pelmora>"
       PELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    add_dependencies(${exe} pelmora)
+    if(NOT ARG_LABEL STREQUAL "unit")
+      # Tiers that run the built program need it built first.
+      add_dependencies(${exe} pelmora)
+    endif()
     gtest_discover_tests(${exe} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -7,7 +7,7 @@
 #include "core/Command.h"
 #include "core/xml/XmlElement.h"
 
-// Shared pieces of the command families' text and XML descriptions, so that every family
+// Shared parts of the command families' text and XML descriptions, so that every family
 // prints its fields in the same column layout and builds the same XML object shape.
 namespace sxv {
 namespace commands {

@@ -35,10 +35,10 @@ std::unique_ptr<core::xml::XmlObject> Command::describeXml() const {
     return object;
 }
 
-NVMeReset::NVMeReset() : Command("NVMe Reset") { setIoctlCode(NVME_IOCTL_RESET); }
+NVMeReset::NVMeReset() : Command("NVMe Reset") { setIoctlCode(RESET_REQUEST_CODE); }
 
 NVMeSubsystemReset::NVMeSubsystemReset() : Command("NVMe Subsystem Reset") {
-    setIoctlCode(NVME_IOCTL_SUBSYS_RESET);
+    setIoctlCode(SUBSYSTEM_RESET_REQUEST_CODE);
 }
 
 }  // namespace linux_nvme_driver

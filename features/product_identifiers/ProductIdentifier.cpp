@@ -270,7 +270,7 @@ void ProductIdentifier::detectSerialNumber(core::AttributeList& attributes)
 void ProductIdentifier::applyProductRules(core::AttributeList& attributes)
 {
     std::size_t count = 0;
-    const ProductRule* rules = productRules(count);
+    const ProductRuleEntry* rules = productRules(count);
     runProductRules(rules, count, attributes);
 }
 

@@ -17,17 +17,17 @@ namespace tavlo_ssd {
 
 using ProductRuleFunction = void (*)(core::AttributeList& attributes);
 
-struct ProductRule
+struct ProductRuleEntry
 {
     const char* name;               // "identify" followed by the family's identifier
     ProductRuleFunction function;   // null while the family has no rule yet: skipped
 };
 
 // The rules in the order the pass runs them; `count` receives their number (102).
-const ProductRule* productRules(std::size_t& count);
+const ProductRuleEntry* productRules(std::size_t& count);
 
 // Runs every rule of the table that has a function, in table order.
-void runProductRules(const ProductRule* rules, std::size_t count, core::AttributeList& attributes);
+void runProductRules(const ProductRuleEntry* rules, std::size_t count, core::AttributeList& attributes);
 
 } // namespace tavlo_ssd
 } // namespace product_identifiers

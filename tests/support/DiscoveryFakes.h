@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+
+#include <boost/filesystem.hpp>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -39,8 +41,8 @@ public:
     ~FakeTree()
     {
         if (!root.empty()) {
-            std::string command = "rm -rf '" + root + "'";
-            (void)std::system(command.c_str());
+            boost::system::error_code ignored;
+            boost::filesystem::remove_all(root, ignored);
         }
     }
     FakeTree(const FakeTree&) = delete;

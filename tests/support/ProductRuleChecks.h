@@ -74,7 +74,7 @@ inline std::string shapeOf(const RuleRow& row)
 // `configForm` a regular expression over the Config ID or null for none; `text` labels the
 // marketing text: 'G' for the catalogue's generic text, or a letter shared by the rows of the
 // rule that write the same text.
-struct RowSpec
+struct RowShape
 {
     std::string shape;
     std::string oem;
@@ -83,12 +83,12 @@ struct RowSpec
     char text;
 };
 
-struct RuleSpec
+struct RuleShape
 {
     std::string name;
     const std::string* product;
     const std::string* protocol;
-    std::vector<RowSpec> rows;
+    std::vector<RowShape> rows;
 };
 
 inline const RuleEvaluator& ruleNamed(const std::vector<CataloguedRule>& rules, const std::string& name)
@@ -103,17 +103,17 @@ inline const RuleEvaluator& ruleNamed(const std::vector<CataloguedRule>& rules, 
     return none;
 }
 
-inline void checkRuleShape(const std::vector<CataloguedRule>& rules, const RuleSpec& spec)
+inline void checkRuleShape(const std::vector<CataloguedRule>& rules, const RuleShape& shape)
 {
-    SCOPED_TRACE(spec.name);
-    const auto& table = ruleNamed(rules, spec.name).table();
-    EXPECT_EQ(*spec.product, *table.product);
-    EXPECT_EQ(*spec.protocol, *table.protocol);
-    ASSERT_EQ(spec.rows.size(), table.rows.size());
+    SCOPED_TRACE(shape.name);
+    const auto& table = ruleNamed(rules, shape.name).table();
+    EXPECT_EQ(*shape.product, *table.product);
+    EXPECT_EQ(*shape.protocol, *table.protocol);
+    ASSERT_EQ(shape.rows.size(), table.rows.size());
     std::map<char, std::string> texts;
-    for (std::size_t r = 0; r < spec.rows.size(); ++r) {
+    for (std::size_t r = 0; r < shape.rows.size(); ++r) {
         SCOPED_TRACE("row " + std::to_string(r + 1));
-        const RowSpec& want = spec.rows[r];
+        const RowShape& want = shape.rows[r];
         const RuleRow& row = table.rows[r];
         EXPECT_EQ(want.shape, shapeOf(row));
         EXPECT_EQ(want.oem, row.oem ? *row.oem : std::string());

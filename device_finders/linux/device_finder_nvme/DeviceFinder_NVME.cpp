@@ -1,0 +1,313 @@
+#include "device_finders/linux/device_finder_nvme/DeviceFinder_NVME.h"
+
+#include <regex>
+
+#include "core/Attribute.h"
+#include "core/Logging.h"
+#include "core/Properties.h"
+#include "core/Strings.h"
+#include "device_finders/linux/DeliveryFactory.h"
+#include "device_finders/linux/OSPartitions.h"
+#include "protocol_identifiers/protocol_identifier_nvme/ProtocolIdentifier_NVME.h"
+
+namespace sxv {
+namespace device_finders {
+namespace nvme {
+
+namespace {
+
+namespace properties = core::properties;
+namespace strings = core::strings;
+
+const char* const FINDER_NAME = "NVME";
+const char* const KERNEL_DEVICE_DIRECTORY = "/dev";
+const char* const USER_SPACE_DRIVER_ROOT = "/var/tmp/vomu";
+
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+const char* const DeviceFinder::USER_SPACE_DRIVER_DIRECTORY = "/var/tmp/vomu/dev";
+
+DeviceFinder::DeviceFinder()
+    : core::DeviceFinder(FINDER_NAME), logicalScan(false), platform(std::make_shared<DiscoveryPlatform>())
+{
+}
+
+DeviceFinder::~DeviceFinder() = default;
+
+std::unique_ptr<core::DeviceFinder> DeviceFinder::clone() const
+{
+    std::unique_ptr<DeviceFinder> copy(new DeviceFinder());
+    copy->copyFrom(*this);
+    return copy;
+}
+
+void DeviceFinder::copyFrom(const DeviceFinder& other)
+{
+    logicalScan = other.logicalScan;
+    searchText = other.searchText;
+    platform = other.platform;
+    core::DeviceFinder::copyFrom(other);
+}
+
+std::string DeviceFinder::getSearchText() const
+{
+    return searchText;
+}
+
+void DeviceFinder::setSearchText(const std::string& text)
+{
+    searchText = text;
+}
+
+void DeviceFinder::setPlatform(const std::shared_ptr<DiscoveryPlatform>& newPlatform)
+{
+    platform = newPlatform ? newPlatform : std::make_shared<DiscoveryPlatform>();
+}
+
+const std::shared_ptr<DiscoveryPlatform>& DeviceFinder::getPlatform() const
+{
+    return platform;
+}
+
+void DeviceFinder::scan(std::vector<std::unique_ptr<core::Device>>& devices)
+{
+    SXV_LOG_SCOPE();
+    std::vector<std::unique_ptr<core::Device>> found;
+    scanPhysicalDevices(found);
+    if (logicalScan && !found.empty()) {
+        scanLogicalDevices(found);
+        findOSPartition(found);
+    }
+    for (auto& device : found) {
+        devices.push_back(std::move(device));
+    }
+}
+
+std::shared_ptr<core::Connection> DeviceFinder::getConnectionFromDevicePath(const std::string& devicePath)
+{
+    if (strings::contains(devicePath, "vomu", true)) {
+        SXV_LOG_DEBUG << "Connecting to (vomu)" << devicePath;
+        return platform->createConnection(devicePath, true);
+    }
+    SXV_LOG_DEBUG << "Connecting to (normal path)" << devicePath;
+    return platform->createConnection(devicePath, false);
+}
+
+std::string DeviceFinder::probeCommandPath(core::Device& device, const std::shared_ptr<core::CommandPath>& commandPath)
+{
+    device.addCommandSet(command_set_names::NVME, commandPath->getName());
+    device.runIdentifiers();
+    device.removeCommandSet(command_set_names::NVME);
+    return command_set_names::NVME;
+}
+
+bool DeviceFinder::isUserSpaceDriverNode(const std::string& path) const
+{
+    return strings::startsWith(path, std::string(USER_SPACE_DRIVER_DIRECTORY) + "/", false);
+}
+
+// The service's nodes sit in a directory under /var/tmp, where anyone may create files:
+// a node is used only when its directories and the node itself belong to root or to us
+// and nobody else may change them, and the process answering on it runs as root or as us.
+bool DeviceFinder::acceptUserSpaceDriverNode(const std::string& path) const
+{
+    static const std::regex nodeName("nvme[0-9]+(n[0-9]+)?");
+    const bool accepted = std::regex_match(baseNameOf(path), nodeName) &&
+                          platform->isTrustedDirectory(USER_SPACE_DRIVER_ROOT) &&
+                          platform->isTrustedDirectory(USER_SPACE_DRIVER_DIRECTORY) &&
+                          platform->isTrustedSocket(path) && platform->isTrustedPeer(path);
+    if (!accepted) {
+        SXV_LOG_WARNING << "Skipping untrusted user-space driver node " << path;
+    }
+    return accepted;
+}
+
+std::vector<std::string> DeviceFinder::listControllers() const
+{
+    static const std::regex controllerName("nvme[0-9]+");
+    std::vector<std::string> controllers;
+    for (const char* directory : {KERNEL_DEVICE_DIRECTORY, USER_SPACE_DRIVER_DIRECTORY}) {
+        for (const std::string& name : platform->listDirectory(directory)) {
+            if (!std::regex_match(name, controllerName)) {
+                continue;
+            }
+            const std::string path = std::string(directory) + "/" + name;
+            if (isUserSpaceDriverNode(path) && !acceptUserSpaceDriverNode(path)) {
+                continue;
+            }
+            controllers.push_back(path);
+        }
+    }
+    return controllers;
+}
+
+std::vector<std::string> DeviceFinder::listChildren(const std::string& basePath, char separator, bool anchored) const
+{
+    static const std::regex anchoredNumber("[0-9]+");
+    static const std::regex leadingNumber("^[0-9]+");
+    const std::string directory = directoryOf(basePath);
+    const std::string prefix = baseNameOf(basePath) + separator;
+    std::vector<std::string> children;
+    for (const std::string& name : platform->listDirectory(directory)) {
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const std::string rest = name.substr(prefix.size());
+        std::smatch number;
+        if (anchored ? !std::regex_match(rest, anchoredNumber) : !std::regex_search(rest, number, leadingNumber)) {
+            continue;
+        }
+        const std::string path = directory + "/" + prefix + (anchored ? rest : number.str());
+        if (isUserSpaceDriverNode(path) && !acceptUserSpaceDriverNode(directory + "/" + name)) {
+            continue;
+        }
+        children.push_back(path);
+    }
+    return children;
+}
+
+std::shared_ptr<core::CommandPath> DeviceFinder::testedPath(const char* pathName,
+                                                            const std::shared_ptr<core::Connection>& connection,
+                                                            core::Device& device) const
+{
+    std::shared_ptr<core::CommandPath> path = platform->createCommandPath(pathName, connection);
+    if (!path || !path->test(device.getAttributes())) {
+        return std::shared_ptr<core::CommandPath>();
+    }
+    return path;
+}
+
+void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices)
+{
+    SXV_LOG_SCOPE();
+    const std::vector<std::string> controllers = listControllers();
+    if (controllers.empty()) {
+        SXV_LOG_DEBUG << "No devices found starting with 'nvme'";
+        return;
+    }
+
+    for (const std::string& controllerPath : controllers) {
+        std::shared_ptr<core::Connection> controllerConnection = getConnectionFromDevicePath(controllerPath);
+        if (!controllerConnection || controllerConnection->open() != core::statuses::completedSuccessfully()) {
+            SXV_LOG_ERROR << "Unable to connect to " << controllerPath;
+            continue;
+        }
+        SXV_LOG_DEBUG << "Checking for NVMe support";
+        std::string probeSet;
+
+        std::shared_ptr<core::CommandPath> nvmePath =
+            platform->createCommandPath(command_path_names::NVME, controllerConnection);
+        core::AttributeList noOptions;
+        if (!nvmePath || !nvmePath->test(noOptions)) {
+            continue;
+        }
+        SXV_LOG_INFO << "Found a supported command path: " << nvmePath->getName();
+
+        const std::vector<std::string> namespaces = listChildren(controllerPath, 'n', true);
+        for (const std::string& namespacePath : namespaces) {
+            SXV_LOG_DEBUG << "Connecting to " << namespacePath;
+            std::shared_ptr<core::Connection> connection = getConnectionFromDevicePath(namespacePath);
+            if (!connection || connection->open() != core::statuses::completedSuccessfully()) {
+                SXV_LOG_ERROR << "Unable to connect to " << namespacePath;
+                continue;
+            }
+
+            std::unique_ptr<core::Device> device(new core::Device());
+            device->setAttributeValue(properties::DevicePath(), namespacePath);
+            device->addCommandPath(nvmePath);
+            device->addProtocolIdentifier(protocol_identifiers::nvme::ProtocolIdentifier());
+            if (probeSet.empty()) {
+                probeSet = probeCommandPath(*device, nvmePath);
+            }
+            device->addCommandSet(command_set_names::NVME_DRIVER, nvmePath->getName());
+
+            std::shared_ptr<core::CommandPath> namespaceCommandPath =
+                platform->createCommandPath(command_path_names::NVME_NAMESPACE, connection);
+            if (namespaceCommandPath) {
+                device->addCommandPath(namespaceCommandPath);
+                device->addCommandSet(probeSet, namespaceCommandPath->getName());
+            }
+
+            SXV_LOG_DEBUG << "Checking for SCSI support";
+            if (auto path = testedPath(command_path_names::SCSI_SG, connection, *device)) {
+                SXV_LOG_INFO << "Found a supported command path: " << path->getName();
+                device->addCommandPath(path);
+                device->addCommandSet(command_set_names::SCSI, path->getName());
+            }
+            SXV_LOG_DEBUG << "Checking for Block support";
+            if (auto path = testedPath(command_path_names::BLOCK, connection, *device)) {
+                device->addCommandPath(path);
+                device->addCommandSet(command_set_names::BLOCK, path->getName());
+            }
+            SXV_LOG_DEBUG << "Checking for Open-Channel SSD support";
+            if (auto path = testedPath(command_path_names::OC_SSD, connection, *device)) {
+                device->addCommandPath(path);
+                device->addCommandSet(command_set_names::OC_SSD, path->getName());
+            }
+
+            device->getProductIdentifiers() = getProductIdentifiers();
+            devices.push_back(std::move(device));
+        }
+
+        if (namespaces.empty()) {
+            SXV_LOG_DEBUG << "Creating an NVMe only device for " << controllerPath;
+            std::unique_ptr<core::Device> device(new core::Device());
+            device->addCommandPath(nvmePath);
+            device->addProtocolIdentifier(protocol_identifiers::nvme::ProtocolIdentifier());
+            if (probeSet.empty()) {
+                probeSet = probeCommandPath(*device, nvmePath);
+            }
+            device->addCommandSet(probeSet, nvmePath->getName());
+            device->addCommandSet(command_set_names::NVME_DRIVER, nvmePath->getName());
+            device->setAttributeValue(properties::DevicePath(), controllerPath);
+
+            SXV_LOG_DEBUG << "Checking for Open-Channel SSD support";
+            if (auto path = testedPath(command_path_names::OC_SSD, controllerConnection, *device)) {
+                device->addCommandPath(path);
+                device->addCommandSet(command_set_names::OC_SSD, path->getName());
+            }
+            device->getProductIdentifiers() = getProductIdentifiers();
+            devices.push_back(std::move(device));
+        }
+    }
+}
+
+void DeviceFinder::scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>& devices)
+{
+    SXV_LOG_SCOPE();
+    for (auto& device : devices) {
+        const std::string devicePath = device->getAttributes().getString(properties::DevicePath());
+        SXV_LOG_INFO << "Checking " << devicePath << " for partitions";
+        if (devicePath.empty()) {
+            continue;
+        }
+        for (const std::string& partitionPath : listChildren(devicePath, 'p', false)) {
+            SXV_LOG_INFO << "Found a partition: " << partitionPath;
+            SXV_LOG_DEBUG << "Adding new Partition object for the partition";
+            core::Partition partition;
+            partition.getAttributes().set(core::Attribute(properties::Path(), partitionPath));
+            device->addPartition(partition);
+        }
+    }
+}
+
+void DeviceFinder::findOSPartition(std::vector<std::unique_ptr<core::Device>>& devices)
+{
+    device_finders::findOSPartition(devices, *platform);
+}
+
+} // namespace nvme
+} // namespace device_finders
+} // namespace sxv

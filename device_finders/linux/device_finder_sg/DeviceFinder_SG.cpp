@@ -1,0 +1,245 @@
+#include "device_finders/linux/device_finder_sg/DeviceFinder_SG.h"
+
+#include <regex>
+
+#include "core/Attribute.h"
+#include "core/CommandPath.h"
+#include "core/Logging.h"
+#include "core/Properties.h"
+#include "core/Strings.h"
+#include "device_finders/linux/DeliveryFactory.h"
+#include "device_finders/linux/OSPartitions.h"
+#include "protocol_identifiers/protocol_identifier_ata/ProtocolIdentifier_ATA.h"
+#include "protocol_identifiers/protocol_identifier_scsi/ProtocolIdentifier_SCSI.h"
+
+namespace sxv {
+namespace device_finders {
+namespace sg {
+
+namespace {
+
+namespace properties = core::properties;
+namespace strings = core::strings;
+
+const char* const FINDER_NAME = "SG";
+const char* const SCSI_GENERIC_CLASS = "/sys/class/scsi_generic/";
+const char* const BLOCK_CLASS = "/sys/class/block/";
+const std::string SCSI_GENERIC_LINK_END = "scsi_generic/";
+
+std::string withoutNewlines(std::string text)
+{
+    strings::replaceAll(text, "\n", "");
+    return text;
+}
+
+// The SCSI generic node names under /dev, in listing order (sg0, sg1, sg10, sg2, ...).
+std::vector<std::string> listNodes(const DiscoveryPlatform& platform)
+{
+    static const std::regex nodeName("sg[0-9]+");
+    std::vector<std::string> nodes;
+    for (const std::string& name : platform.listDirectory("/dev")) {
+        if (name.compare(0, 2, "sg") != 0) {
+            continue;
+        }
+        for (std::sregex_iterator match(name.begin(), name.end(), nodeName), end; match != end; ++match) {
+            nodes.push_back(match->str());
+        }
+    }
+    return nodes;
+}
+
+} // namespace
+
+DeviceFinder::DeviceFinder()
+    : core::DeviceFinder(FINDER_NAME), logicalScan(false), usbScan(false), platform(std::make_shared<DiscoveryPlatform>())
+{
+}
+
+DeviceFinder::~DeviceFinder() = default;
+
+std::unique_ptr<core::DeviceFinder> DeviceFinder::clone() const
+{
+    std::unique_ptr<DeviceFinder> copy(new DeviceFinder());
+    copy->copyFrom(*this);
+    return copy;
+}
+
+void DeviceFinder::copyFrom(const DeviceFinder& other)
+{
+    logicalScan = other.logicalScan;
+    usbScan = other.usbScan;
+    searchText = other.searchText;
+    platform = other.platform;
+    core::DeviceFinder::copyFrom(other);
+}
+
+void DeviceFinder::setPlatform(const std::shared_ptr<DiscoveryPlatform>& newPlatform)
+{
+    platform = newPlatform ? newPlatform : std::make_shared<DiscoveryPlatform>();
+}
+
+const std::shared_ptr<DiscoveryPlatform>& DeviceFinder::getPlatform() const
+{
+    return platform;
+}
+
+void DeviceFinder::scan(std::vector<std::unique_ptr<core::Device>>& devices)
+{
+    SXV_LOG_SCOPE();
+    std::vector<std::unique_ptr<core::Device>> found;
+    scanPhysicalDevices(found);
+    if (logicalScan && !found.empty()) {
+        scanLogicalDevices(found);
+        findOSPartition(found);
+    }
+    for (auto& device : found) {
+        devices.push_back(std::move(device));
+    }
+}
+
+void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices)
+{
+    SXV_LOG_SCOPE();
+    for (const std::string& node : listNodes(*platform)) {
+        const std::string sysfs = SCSI_GENERIC_CLASS + node;
+        std::string type = platform->readFile(sysfs + "/device/type");
+        SXV_LOG_INFO << "Checking device: " << node;
+        type = withoutNewlines(type);
+        if (type != "0") {
+            SXV_LOG_INFO << "Device is not a disk drive: " << type;
+            continue;
+        }
+        SXV_LOG_INFO << "Device is a disk drive";
+
+        // The class entry is a link into the device tree; a USB disk's path runs through
+        // its USB bus.
+        std::string link;
+        if (!platform->readLink(sysfs, link)) {
+            SXV_LOG_ERROR << "Failed to check for USB status";
+            continue;
+        }
+        if (strings::contains(link, "usb", true) && !usbScan) {
+            SXV_LOG_INFO << "Not adding. Device is a USB drive and USB scanning is not enabled";
+            continue;
+        }
+        SXV_LOG_INFO << "Device is either not USB or USB scanning is enabled";
+
+        const std::string model = strings::trim(withoutNewlines(platform->readFile(sysfs + "/device/model")));
+        const std::string firmware = strings::trim(withoutNewlines(platform->readFile(sysfs + "/device/rev")));
+        SXV_LOG_INFO << "Model: " << model;
+        SXV_LOG_INFO << "Firmware: " << firmware;
+
+        const std::string devicePath = "/dev/" + node;
+        if (!platform->exists(devicePath)) {
+            SXV_LOG_DEBUG << "Failed to find " << devicePath;
+            continue;
+        }
+        SXV_LOG_INFO << "Found " << devicePath;
+        SXV_LOG_DEBUG << "Creating Drive object";
+
+        std::unique_ptr<core::Device> device(new core::Device());
+        device->setAttributeValue(properties::DevicePath(), devicePath);
+        device->setAttributeValue(properties::Firmware(), firmware);
+        device->setAttributeValue(properties::ModelNumber(), model);
+
+        std::shared_ptr<core::Connection> connection = platform->createConnection(devicePath, false);
+        if (connection && connection->open() == core::statuses::completedSuccessfully()) {
+            detectCommandPath(*device, connection);
+        }
+
+        device->getProductIdentifiers() = getProductIdentifiers();
+        devices.push_back(std::move(device));
+    }
+}
+
+bool DeviceFinder::detectCommandPath(core::Device& device, const std::shared_ptr<core::Connection>& connection)
+{
+    SXV_LOG_SCOPE();
+    struct Candidate {
+        const char* pathName;
+        const char* commandSet;
+        bool ata;
+    };
+    // ATA first: a drive that answers ATA gets the ATA path only.
+    const Candidate candidates[] = {
+        {command_path_names::ATA_SCSI_SG, command_set_names::ATA, true},
+        {command_path_names::SCSI_SG, command_set_names::SCSI, false},
+    };
+    for (const Candidate& candidate : candidates) {
+        std::shared_ptr<core::CommandPath> path = platform->createCommandPath(candidate.pathName, connection);
+        if (!path || !path->test(device.getAttributes())) {
+            continue;
+        }
+        SXV_LOG_INFO << "Found a supported command path: " << path->getName();
+        device.addCommandPath(path);
+        device.addCommandSet(candidate.commandSet, path->getName());
+        if (candidate.ata) {
+            device.addProtocolIdentifier(protocol_identifiers::ata::ProtocolIdentifier());
+        } else {
+            device.addProtocolIdentifier(protocol_identifiers::scsi::ProtocolIdentifier());
+        }
+        return true;
+    }
+    return false;
+}
+
+void DeviceFinder::scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>& devices)
+{
+    SXV_LOG_SCOPE();
+    static const std::regex partitionLink("^block/sd[[:alpha:]]/(sd[[:alpha:]][0-9]+)");
+    for (auto& device : devices) {
+        std::string name = device->getAttributes().getString(properties::DevicePath());
+        if (strings::startsWith(name, "/dev/", false)) {
+            name = name.substr(5);
+        }
+        SXV_LOG_INFO << "Checking " << name << " for partitions";
+
+        // The node's own link ends in "scsi_generic/<name>"; what comes before is the
+        // SCSI device's directory, under which its block device and partitions lie.
+        std::string link;
+        if (!platform->readLink(SCSI_GENERIC_CLASS + name, link)) {
+            continue;
+        }
+        const std::string linkEnd = SCSI_GENERIC_LINK_END + name;
+        if (link.size() < linkEnd.size() || link.compare(link.size() - linkEnd.size(), linkEnd.size(), linkEnd) != 0) {
+            continue;
+        }
+        const std::string scsiDevice = link.substr(0, link.size() - linkEnd.size());
+        SXV_LOG_DEBUG << scsiDevice;
+
+        std::vector<std::string> partitions;
+        for (const std::string& entry : platform->listDirectory(BLOCK_CLASS)) {
+            std::string target;
+            if (!platform->readLink(BLOCK_CLASS + entry, target)) {
+                continue;
+            }
+            const std::size_t at = target.find(scsiDevice);
+            if (at == std::string::npos) {
+                continue;
+            }
+            const std::string rest = target.substr(at + scsiDevice.size());
+            std::smatch match;
+            if (std::regex_search(rest, match, partitionLink)) {
+                partitions.push_back(match[1].str());
+            }
+        }
+        SXV_LOG_INFO << "Partitions found: " << partitions.size();
+        for (const std::string& partitionName : partitions) {
+            const std::string path = "/dev/" + partitionName;
+            SXV_LOG_INFO << "Found a partition: " << path;
+            SXV_LOG_DEBUG << "Adding new Partition object for the partition";
+            core::Partition partition;
+            partition.getAttributes().set(core::Attribute(properties::Path(), path));
+            device->addPartition(partition);
+        }
+    }
+}
+
+void DeviceFinder::findOSPartition(std::vector<std::unique_ptr<core::Device>>& devices)
+{
+    device_finders::findOSPartition(devices, *platform);
+}
+
+} // namespace sg
+} // namespace device_finders
+} // namespace sxv

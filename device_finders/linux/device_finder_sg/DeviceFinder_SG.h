@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Connection.h"
+#include "core/Device.h"
+#include "core/DeviceFinder.h"
+#include "device_finders/linux/DiscoveryPlatform.h"
+
+namespace sxv {
+namespace device_finders {
+namespace sg {
+
+// Finds the disks behind the SCSI generic nodes "/dev/sg<N>": keeps direct-access
+// devices, leaves USB-attached ones out unless usbScan is set, and gives each the first
+// command path that works (ATA pass-through before plain SCSI) with its protocol
+// identifier. With logicalScan set it also lists the disks' partitions and marks those of
+// the running system.
+class DeviceFinder : public core::DeviceFinder
+{
+public:
+    DeviceFinder();
+    ~DeviceFinder() override;
+
+    void scan(std::vector<std::unique_ptr<core::Device>>& devices) override;
+    std::unique_ptr<core::DeviceFinder> clone() const override;
+    using core::DeviceFinder::copyFrom;
+    virtual void copyFrom(const DeviceFinder& other);
+
+    bool getLogicalScan() const { return logicalScan; }
+    void setLogicalScan(bool value) { logicalScan = value; }
+    bool getUsbScan() const { return usbScan; }
+    void setUsbScan(bool value) { usbScan = value; }
+
+    // The host the finder looks at; clones share it.
+    void setPlatform(const std::shared_ptr<DiscoveryPlatform>& platform);
+    const std::shared_ptr<DiscoveryPlatform>& getPlatform() const;
+
+    void scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices);
+    bool detectCommandPath(core::Device& device, const std::shared_ptr<core::Connection>& connection);
+    void scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>& devices);
+    void findOSPartition(std::vector<std::unique_ptr<core::Device>>& devices);
+
+protected:
+    DeviceFinder(const DeviceFinder&) = default;
+    DeviceFinder& operator=(const DeviceFinder&) = default;
+
+private:
+    bool logicalScan;
+    bool usbScan;
+    std::string searchText;
+    std::shared_ptr<DiscoveryPlatform> platform;
+};
+
+} // namespace sg
+} // namespace device_finders
+} // namespace sxv

@@ -1,0 +1,113 @@
+#include "features/health_metrics/HealthMetricsInterface.h"
+
+#include <vector>
+
+#include "core/Properties.h"
+#include "core/Strings.h"
+#include "features/endurance_analyzer/EnduranceAnalyzer.h"
+#include "features/health_metrics/Properties.h"
+#include "features/smart/SMARTInterface.h"
+
+namespace sxv {
+namespace features {
+namespace health_metrics {
+
+std::string attributeText(const core::Attribute& attribute)
+{
+    const core::Payload& value = attribute.getValue();
+    if (value.size() == 0) {
+        return "";
+    }
+    return std::string(reinterpret_cast<const char*>(value.data()), value.size() - 1);
+}
+
+HealthMetricsInterface::HealthMetricsInterface(const std::shared_ptr<core::Device>& device)
+    : Feature(), device(device)
+{
+}
+
+HealthMetricsInterface::~HealthMetricsInterface() = default;
+
+bool HealthMetricsInterface::getDeviceStatus(core::Attribute& attribute)
+{
+    attribute.setValue(device->getAttributes().getString(core::properties::DeviceStatus()));
+    return true;
+}
+
+bool HealthMetricsInterface::getDeviceLifespan(core::Attribute& attribute)
+{
+    attribute = properties::EnduranceAnalyzer();
+    endurance_analyzer::EnduranceAnalyzer analyzer(device);
+    double years = 0.0;
+    core::Status result = analyzer.getLifespan(years);
+    if (result == core::statuses::completedSuccessfully()) {
+        attribute.setValue(core::strings::toString(years, 1, 2));
+        return true;
+    }
+    attribute.setValue(result.getMessage());
+    return false;
+}
+
+bool HealthMetricsInterface::wornOut(core::Attribute& value)
+{
+    core::Attribute lifespan("", "", core::attribute_types::String());
+    if (!getDeviceLifespan(lifespan)) {
+        return false;
+    }
+    if (core::strings::parseDouble(attributeText(lifespan)) > 0.0) {
+        return false;
+    }
+    value.setValue(WORN_OUT_STATUS);
+    return true;
+}
+
+void HealthMetricsInterface::fillProperties(core::AttributeList& properties, const GetterMap& getters)
+{
+    if (properties.empty()) {
+        for (const auto& entry : getters) {
+            properties.set(entry.first);
+        }
+    }
+    std::vector<std::string> unanswered;
+    for (auto& entry : properties) {
+        auto getter = getters.find(core::Attribute(entry.second.getKey(), "", ""));
+        if (getter == getters.end() || !getter->second(entry.second)) {
+            unanswered.push_back(entry.first);
+        }
+    }
+    for (const std::string& key : unanswered) {
+        properties.remove(core::Attribute(key, "", ""));
+    }
+}
+
+bool HealthMetricsInterface::rawMetric(smart::SMARTInterface& smart, core::Attribute& attribute,
+                                       const core::Attribute& templ, const std::string& id, RawSlice slice)
+{
+    attribute = templ;
+    std::unique_ptr<smart::SMARTAttribute> record = smart.getSmartAttribute(id);
+    if (!record) {
+        return false;
+    }
+    const uint64_t raw = record->properties.getUInt64(smart::columns::Raw());
+    const uint64_t mask = slice.bitCount >= 64 ? ~uint64_t(0) : ((uint64_t(1) << slice.bitCount) - 1);
+    const uint64_t value = (raw >> slice.firstBit) & mask;
+    switch (slice.storedBytes) {
+    case 1:
+        attribute.setValue(static_cast<uint8_t>(value));
+        break;
+    case 2:
+        attribute.setValue(static_cast<uint16_t>(value));
+        break;
+    case 4:
+        attribute.setValue(static_cast<uint32_t>(value));
+        break;
+    default:
+        attribute.setValue(value);
+        break;
+    }
+    return true;
+}
+
+} // namespace health_metrics
+} // namespace features
+} // namespace sxv

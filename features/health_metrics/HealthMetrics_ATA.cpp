@@ -1,0 +1,264 @@
+#include "features/health_metrics/HealthMetrics_ATA.h"
+
+#include "commands/ata/AtaCommand.h"
+#include "core/Logging.h"
+#include "core/Properties.h"
+#include "core/Strings.h"
+#include "features/FeatureStatuses.h"
+#include "features/health_metrics/Properties.h"
+#include "features/read_log/ReadLog.h"
+#include "features/smart/AtaSMART.h"
+
+namespace sxv {
+namespace features {
+namespace health_metrics {
+
+namespace {
+
+bool succeeded(const core::Status& status)
+{
+    return status == core::statuses::completedSuccessfully();
+}
+
+} // namespace
+
+HealthMetrics_ATA::HealthMetrics_ATA(const std::shared_ptr<core::Device>& device)
+    : HealthMetricsInterface(device), smart(), getters(), smartRead(false), smartReadStatus()
+{
+    using Self = HealthMetrics_ATA;
+    auto bind = [this](bool (Self::*getter)(core::Attribute&)) {
+        return [this, getter](core::Attribute& attribute) { return (this->*getter)(attribute); };
+    };
+    getters[properties::AverageNandEraseCycles()] = bind(&Self::getAverageEraseCycles);
+    getters[properties::CrcErrorCount()] = bind(&Self::getCrcErrorCount);
+    getters[properties::DeviceStatus()] = [this](core::Attribute& attribute) { return getDeviceStatus(attribute); };
+    getters[properties::EndToEndErrorDetectionCount()] = bind(&Self::getEndToEndErrorCount);
+    getters[properties::EnduranceAnalyzer()] = [this](core::Attribute& attribute) {
+        return getDeviceLifespan(attribute);
+    };
+    getters[properties::EraseFailCount()] = bind(&Self::getEraseFailCount);
+    getters[properties::FailureLog()] = bind(&Self::getFailureLog);
+    getters[properties::MaxNandEraseCycles()] = bind(&Self::getMaxEraseCycles);
+    getters[properties::MinNandEraseCycles()] = bind(&Self::getMinEraseCycles);
+    getters[properties::PercentageUsed()] = bind(&Self::getPercentageUsed);
+    getters[properties::PowerOnHours()] = bind(&Self::getPowerOnHours);
+    getters[properties::ProgramFailCount()] = bind(&Self::getProgramFailCount);
+    getters[properties::Temperature()] = bind(&Self::getCurrentTemperature);
+    getters[properties::ThermalThrottleCount()] = bind(&Self::getThermalThrottleCount);
+    getters[properties::ThermalThrottleStatus()] = bind(&Self::getThermalThrottleStatus);
+    getters[properties::UnsafeShutdowns()] = bind(&Self::getUnsafeShutdowns);
+    smart = std::make_unique<smart::AtaSMART>(device);
+}
+
+HealthMetrics_ATA::~HealthMetrics_ATA()
+{
+    getters.clear();
+    smart.reset();
+}
+
+core::Status HealthMetrics_ATA::canRun()
+{
+    SXV_LOG_SCOPE();
+    core::Status result = core::statuses::completedSuccessfully();
+    if (!device->supportsCommandSet(commands::ata::commandSetName)) {
+        result = core::statuses::commandSetNotSupported();
+    }
+    setStatus(result);
+    SXV_LOG_INFO << "Status: " << result.toString();
+    return result;
+}
+
+core::Status HealthMetrics_ATA::readSmart()
+{
+    smartReadStatus = smart->readSmart();
+    smartRead = true;
+    return smartReadStatus;
+}
+
+core::Status HealthMetrics_ATA::getHealthProperties(core::AttributeList& properties)
+{
+    SXV_LOG_SCOPE();
+    core::Status result = canRun();
+    if (succeeded(result)) {
+        readSmart();
+        fillProperties(properties, getters);
+    }
+    setStatus(result);
+    SXV_LOG_INFO << "Status: " << result.toString();
+    return result;
+}
+
+bool HealthMetrics_ATA::getPercentageUsed(core::Attribute& attribute)
+{
+    attribute = properties::PercentageUsed();
+    std::unique_ptr<smart::SMARTAttribute> record = smart->getSmartAttribute("E9");
+    if (!record) {
+        return false;
+    }
+    // A normalized value above 100 means no wear at all, not a huge usage.
+    const uint32_t normalized = record->properties.getUInt32(smart::columns::Normalized());
+    attribute.setValue(static_cast<uint32_t>(normalized >= 100 ? 0 : 100 - normalized));
+    return true;
+}
+
+bool HealthMetrics_ATA::getThermalThrottleCount(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::ThermalThrottleCount(), "EA", {8, 24, 4});
+}
+
+bool HealthMetrics_ATA::getThermalThrottleStatus(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::ThermalThrottleStatus(), "EA", {0, 8, 8});
+}
+
+bool HealthMetrics_ATA::getCrcErrorCount(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::CrcErrorCount(), "C7", {0, 64, 8});
+}
+
+bool HealthMetrics_ATA::getEndToEndErrorCount(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::EndToEndErrorDetectionCount(), "B8", {0, 64, 8});
+}
+
+bool HealthMetrics_ATA::getMaxEraseCycles(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::MaxNandEraseCycles(), "AD", {16, 16, 2});
+}
+
+bool HealthMetrics_ATA::getMinEraseCycles(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::MinNandEraseCycles(), "AD", {0, 16, 2});
+}
+
+bool HealthMetrics_ATA::getAverageEraseCycles(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::AverageNandEraseCycles(), "AD", {32, 16, 2});
+}
+
+bool HealthMetrics_ATA::getEraseFailCount(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::EraseFailCount(), "AC", {0, 64, 8});
+}
+
+bool HealthMetrics_ATA::getProgramFailCount(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::ProgramFailCount(), "AB", {0, 64, 8});
+}
+
+bool HealthMetrics_ATA::hexRawMetric(core::Attribute& attribute, const core::Attribute& templ, const std::string& id)
+{
+    attribute = templ;
+    std::unique_ptr<smart::SMARTAttribute> record = smart->getSmartAttribute(id);
+    if (!record) {
+        return false;
+    }
+    const uint64_t raw = record->properties.getUInt64(smart::columns::Raw());
+    attribute.setValue("0x" + core::strings::toHexString(raw, 0));
+    return true;
+}
+
+bool HealthMetrics_ATA::getUnsafeShutdowns(core::Attribute& attribute)
+{
+    return hexRawMetric(attribute, properties::UnsafeShutdowns(), "C0");
+}
+
+bool HealthMetrics_ATA::getPowerOnHours(core::Attribute& attribute)
+{
+    return hexRawMetric(attribute, properties::PowerOnHours(), "09");
+}
+
+bool HealthMetrics_ATA::getCurrentTemperature(core::Attribute& attribute)
+{
+    attribute = properties::Temperature();
+    std::unique_ptr<smart::SMARTAttribute> record = smart->getSmartAttribute("C2");
+    if (!record) {
+        return false;
+    }
+    // The low 16 bits are a signed reading; widened with its sign to the
+    // metric's 32 bits so that a temperature below 0 stays negative.
+    const uint64_t raw = record->properties.getUInt64(smart::columns::Raw());
+    attribute.setValue(static_cast<int32_t>(static_cast<int16_t>(raw & 0xFFFFu)));
+    return true;
+}
+
+bool HealthMetrics_ATA::readFailureLog(core::Payload& log)
+{
+    read_log::ATAReadLog reader(device);
+    reader.setLogAddress(FAILURE_LOG_ADDRESS);
+    reader.setSectorCount(1);
+    if (!succeeded(reader.sendCommand())) {
+        return false;
+    }
+    log = reader.getLogData();
+    return log.size() != 0;
+}
+
+bool HealthMetrics_ATA::getFailureLog(core::Attribute& attribute)
+{
+    attribute = properties::FailureLog();
+    core::Payload log;
+    if (!readFailureLog(log)) {
+        return false;
+    }
+    const uint32_t shown = log.size() < FAILURE_LOG_SHOWN_BYTES ? log.size() : FAILURE_LOG_SHOWN_BYTES;
+    const std::string text = core::strings::toHexString(log.data(), shown);
+    if (text.empty()) {
+        return false;
+    }
+    attribute.setValue(text);
+    return true;
+}
+
+bool HealthMetrics_ATA::getSmartPrefail(core::Attribute& attribute)
+{
+    attribute = properties::SMARTPrefail();
+    bool failed = false;
+    smart::SMARTAttributeList records = smart->getSmartAttributes();
+    for (const auto& record : records) {
+        if (core::strings::equals(record->getText(smart::columns::Action()), smart::ACTION_FAIL, true)) {
+            attribute.setValue("SMART Attribute " + record->getText(smart::columns::ID()) + " failed.");
+            failed = true;
+        }
+    }
+    return failed;
+}
+
+bool HealthMetrics_ATA::getDeviceStatus(core::Attribute& attribute)
+{
+    attribute = properties::DeviceStatus();
+    core::Attribute scratch("", "", core::attribute_types::String());
+    const core::AttributeList& deviceProperties = device->getAttributes();
+    attribute.setValue(deviceProperties.getString(core::properties::DeviceStatus()));
+
+    if (!deviceProperties.getString(core::properties::ErrorString()).empty()) {
+        attribute.setValue(statuses::disableLogicalState().getMessage());
+        return true;
+    }
+
+    core::Payload failureLog;
+    if (readFailureLog(failureLog) && failureLog.data()[0] == FAILURE_LOG_MARK) {
+        attribute.setValue(statuses::disableLogicalState().getMessage());
+        return true;
+    }
+
+    if (!smartRead) {
+        readSmart();
+    }
+    if (!succeeded(smartReadStatus)) {
+        attribute.setValue(SMART_UNREADABLE_STATUS + " " + smartReadStatus.getMessage());
+        return true;
+    }
+
+    if (getSmartPrefail(scratch)) {
+        attribute.setValue(attributeText(scratch));
+        return true;
+    }
+
+    wornOut(attribute);
+    return true;
+}
+
+} // namespace health_metrics
+} // namespace features
+} // namespace sxv

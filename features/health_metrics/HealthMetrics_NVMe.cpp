@@ -1,0 +1,305 @@
+#include "features/health_metrics/HealthMetrics_NVMe.h"
+
+#include "commands/nvme/NvmeCommand.h"
+#include "core/Logging.h"
+#include "core/Memory.h"
+#include "core/Properties.h"
+#include "core/Strings.h"
+#include "features/FeatureStatuses.h"
+#include "features/health_metrics/Properties.h"
+#include "features/nvme_get_log/NVMeGetLogDecoders.h"
+#include "features/smart/NVMeSMART.h"
+
+namespace sxv {
+namespace features {
+namespace health_metrics {
+
+namespace {
+
+bool succeeded(const core::Status& status)
+{
+    return status == core::statuses::completedSuccessfully();
+}
+
+constexpr uint32_t CRITICAL_WARNING_OFFSET = 0;
+constexpr uint32_t COMPOSITE_TEMPERATURE_OFFSET = 1;
+
+} // namespace
+
+HealthMetrics_NVMe::HealthMetrics_NVMe(const std::shared_ptr<core::Device>& device)
+    : HealthMetricsInterface(device), healthLogReader(), tempStatisticsReader(), smart(), getters(),
+      healthPage(), tempStatisticsPage(), healthLogRead(false), healthLogStatus()
+{
+    using Self = HealthMetrics_NVMe;
+    auto bind = [this](bool (Self::*getter)(core::Attribute&)) {
+        return [this, getter](core::Attribute& attribute) { return (this->*getter)(attribute); };
+    };
+    getters[properties::AvailableSpare()] = bind(&Self::getAvailableSpare);
+    getters[properties::AvailableSpareBelowThreshold()] = bind(&Self::getAvailableSpareBelowThreshold);
+    getters[properties::AverageNandEraseCycles()] = bind(&Self::getAverageEraseCycles);
+    getters[properties::CrcErrorCount()] = bind(&Self::getCrcErrorCount);
+    getters[properties::DeviceStatus()] = [this](core::Attribute& attribute) { return getDeviceStatus(attribute); };
+    getters[properties::EndToEndErrorDetectionCount()] = bind(&Self::getEndToEndErrorCount);
+    getters[properties::EnduranceAnalyzer()] = [this](core::Attribute& attribute) {
+        return getDeviceLifespan(attribute);
+    };
+    getters[properties::EraseFailCount()] = bind(&Self::getEraseFailCount);
+    getters[properties::ErrorInfoLogEntries()] = bind(&Self::getNumErrInfoLogEntries);
+    getters[properties::HighestLifetimeTemperature()] = bind(&Self::getHighestTemperature);
+    getters[properties::LowestLifetimeTemperature()] = bind(&Self::getLowestTemperature);
+    getters[properties::MaxNandEraseCycles()] = bind(&Self::getMaxEraseCycles);
+    getters[properties::MediaErrors()] = bind(&Self::getMediaErrors);
+    getters[properties::MemoryBackupDeviceFailed()] = bind(&Self::getMemoryBackupFail);
+    getters[properties::MinNandEraseCycles()] = bind(&Self::getMinEraseCycles);
+    getters[properties::PercentageUsed()] = bind(&Self::getPercentageUsed);
+    getters[properties::PowerCycles()] = bind(&Self::getSafePowerCycles);
+    getters[properties::PowerOnHours()] = bind(&Self::getPowerOnHours);
+    getters[properties::ProgramFailCount()] = bind(&Self::getProgramFailCount);
+    getters[properties::ReadOnlyMode()] = bind(&Self::getReadOnlyMode);
+    getters[properties::ReliabilityDegraded()] = bind(&Self::getReliabilityDegraded);
+    getters[properties::SpecifiedPCBMaxOperatingTemp()] = bind(&Self::getMaxOptemp);
+    getters[properties::SpecifiedPCBMinOperatingTemp()] = bind(&Self::getMinOptemp);
+    getters[properties::Temperature()] = bind(&Self::getCurrentTemperature);
+    getters[properties::TemperatureThresholdExceeded()] = bind(&Self::getTempThresholdExceeded);
+    getters[properties::ThermalThrottleCount()] = bind(&Self::getThermalThrottleCount);
+    getters[properties::ThermalThrottleStatus()] = bind(&Self::getThermalThrottleStatus);
+    getters[properties::UnsafeShutdowns()] = bind(&Self::getUnsafeShutdowns);
+
+    healthLogReader = std::make_unique<nvme_get_log::NVMeGetLog_SMARTHealthLog>(device);
+    tempStatisticsReader = std::make_unique<nvme_get_log::NVMeGetLog_TempStatistics>(device);
+    smart = std::make_unique<smart::NVMeSMART>(device);
+}
+
+HealthMetrics_NVMe::~HealthMetrics_NVMe()
+{
+    getters.clear();
+    smart.reset();
+    tempStatisticsReader.reset();
+    healthLogReader.reset();
+}
+
+core::Status HealthMetrics_NVMe::canRun()
+{
+    SXV_LOG_SCOPE();
+    core::Status result = core::statuses::completedSuccessfully();
+    if (!device->supportsCommandSet(commands::nvme::commandSetName)) {
+        result = core::statuses::commandSetNotSupported();
+    }
+    setStatus(result);
+    SXV_LOG_INFO << "Status: " << result.toString();
+    return result;
+}
+
+core::Status HealthMetrics_NVMe::readHealthLog()
+{
+    healthLogStatus = healthLogReader->sendGetLogPage();
+    healthLogRead = true;
+    healthPage = succeeded(healthLogStatus) ? healthLogReader->getLogData() : core::Payload();
+    if (succeeded(healthLogStatus) && healthPage.size() < nvme_get_log::SMART_HEALTH_PAGE_SIZE) {
+        SXV_LOG_ERROR << "SMART / Health Information log holds only " << healthPage.size() << " bytes.";
+        healthLogStatus = statuses::failedToRetrieveData();
+        healthPage = core::Payload();
+    }
+    return healthLogStatus;
+}
+
+core::Status HealthMetrics_NVMe::getHealthProperties(core::AttributeList& properties)
+{
+    SXV_LOG_SCOPE();
+    core::Status result = canRun();
+    if (succeeded(result)) {
+        readHealthLog();
+        core::Status tempRead = tempStatisticsReader->sendGetLogPage();
+        tempStatisticsPage = succeeded(tempRead) ? tempStatisticsReader->getLogData() : core::Payload();
+        smart->readSmart();
+        fillProperties(properties, getters);
+    }
+    setStatus(result);
+    SXV_LOG_INFO << "Status: " << result.toString();
+    return result;
+}
+
+std::string HealthMetrics_NVMe::counterText(uint64_t upper, uint64_t lower)
+{
+    return "0x" + core::strings::toHexString(upper, 0) + core::strings::toHexString(lower, upper != 0 ? 16 : 0);
+}
+
+bool HealthMetrics_NVMe::healthByte(core::Attribute& attribute, const core::Attribute& templ, uint32_t offset)
+{
+    attribute = templ;
+    uint8_t value = 0;
+    if (!core::byte_order::readLe8(healthPage, offset, value)) {
+        return false;
+    }
+    attribute.setValue(value);
+    return true;
+}
+
+bool HealthMetrics_NVMe::warningBit(core::Attribute& attribute, const core::Attribute& templ, unsigned bit)
+{
+    attribute = templ;
+    uint8_t warnings = 0;
+    if (!core::byte_order::readLe8(healthPage, CRITICAL_WARNING_OFFSET, warnings)) {
+        return false;
+    }
+    attribute.setValue(static_cast<uint8_t>((warnings >> bit) & 1u));
+    return true;
+}
+
+bool HealthMetrics_NVMe::counter(core::Attribute& attribute, const core::Attribute& templ, uint32_t offset)
+{
+    attribute = templ;
+    uint64_t lower = 0;
+    uint64_t upper = 0;
+    if (!core::byte_order::readLe64(healthPage, offset, lower) ||
+        !core::byte_order::readLe64(healthPage, offset + 8, upper)) {
+        return false;
+    }
+    attribute.setValue(counterText(upper, lower));
+    return true;
+}
+
+bool HealthMetrics_NVMe::temperatureStatistic(core::Attribute& attribute, const core::Attribute& templ,
+                                              uint32_t offset)
+{
+    attribute = templ;
+    uint64_t value = 0;
+    if (tempStatisticsPage.size() < nvme_get_log::TEMP_STATISTICS_DECODED_SIZE ||
+        !core::byte_order::readLe64(tempStatisticsPage, offset, value)) {
+        return false;
+    }
+    attribute.setValue(value);
+    return true;
+}
+
+bool HealthMetrics_NVMe::getCurrentTemperature(core::Attribute& attribute)
+{
+    attribute = properties::Temperature();
+    uint16_t kelvin = 0;
+    if (!core::byte_order::readLe16(healthPage, COMPOSITE_TEMPERATURE_OFFSET, kelvin)) {
+        return false;
+    }
+    attribute.setValue(static_cast<int32_t>(kelvin) - nvme_get_log::KELVIN_TO_CELCIUS_CONSTANT);
+    return true;
+}
+
+bool HealthMetrics_NVMe::getAvailableSpare(core::Attribute& a) { return healthByte(a, properties::AvailableSpare(), 3); }
+bool HealthMetrics_NVMe::getPercentageUsed(core::Attribute& a) { return healthByte(a, properties::PercentageUsed(), 5); }
+bool HealthMetrics_NVMe::getSafePowerCycles(core::Attribute& a) { return counter(a, properties::PowerCycles(), 112); }
+bool HealthMetrics_NVMe::getPowerOnHours(core::Attribute& a) { return counter(a, properties::PowerOnHours(), 128); }
+bool HealthMetrics_NVMe::getUnsafeShutdowns(core::Attribute& a) { return counter(a, properties::UnsafeShutdowns(), 144); }
+bool HealthMetrics_NVMe::getMediaErrors(core::Attribute& a) { return counter(a, properties::MediaErrors(), 160); }
+bool HealthMetrics_NVMe::getNumErrInfoLogEntries(core::Attribute& a)
+{
+    return counter(a, properties::ErrorInfoLogEntries(), 176);
+}
+bool HealthMetrics_NVMe::getHighestTemperature(core::Attribute& a)
+{
+    return temperatureStatistic(a, properties::HighestLifetimeTemperature(), 24);
+}
+bool HealthMetrics_NVMe::getLowestTemperature(core::Attribute& a)
+{
+    return temperatureStatistic(a, properties::LowestLifetimeTemperature(), 32);
+}
+bool HealthMetrics_NVMe::getMaxOptemp(core::Attribute& a)
+{
+    return temperatureStatistic(a, properties::SpecifiedPCBMaxOperatingTemp(), 80);
+}
+bool HealthMetrics_NVMe::getMinOptemp(core::Attribute& a)
+{
+    return temperatureStatistic(a, properties::SpecifiedPCBMinOperatingTemp(), 96);
+}
+bool HealthMetrics_NVMe::getProgramFailCount(core::Attribute& a)
+{
+    return rawMetric(*smart, a, properties::ProgramFailCount(), "AB", {0, 64, 8});
+}
+bool HealthMetrics_NVMe::getEraseFailCount(core::Attribute& a)
+{
+    return rawMetric(*smart, a, properties::EraseFailCount(), "AC", {0, 64, 8});
+}
+bool HealthMetrics_NVMe::getAverageEraseCycles(core::Attribute& a)
+{
+    return rawMetric(*smart, a, properties::AverageNandEraseCycles(), "AD", {32, 16, 2});
+}
+bool HealthMetrics_NVMe::getMinEraseCycles(core::Attribute& a)
+{
+    return rawMetric(*smart, a, properties::MinNandEraseCycles(), "AD", {0, 16, 2});
+}
+bool HealthMetrics_NVMe::getMaxEraseCycles(core::Attribute& a)
+{
+    return rawMetric(*smart, a, properties::MaxNandEraseCycles(), "AD", {16, 16, 2});
+}
+bool HealthMetrics_NVMe::getEndToEndErrorCount(core::Attribute& a)
+{
+    return rawMetric(*smart, a, properties::EndToEndErrorDetectionCount(), "B8", {0, 64, 8});
+}
+bool HealthMetrics_NVMe::getCrcErrorCount(core::Attribute& a)
+{
+    return rawMetric(*smart, a, properties::CrcErrorCount(), "C7", {0, 64, 8});
+}
+bool HealthMetrics_NVMe::getThermalThrottleStatus(core::Attribute& a)
+{
+    return rawMetric(*smart, a, properties::ThermalThrottleStatus(), "EA", {0, 8, 8});
+}
+bool HealthMetrics_NVMe::getThermalThrottleCount(core::Attribute& a)
+{
+    return rawMetric(*smart, a, properties::ThermalThrottleCount(), "EA", {8, 24, 4});
+}
+bool HealthMetrics_NVMe::getAvailableSpareBelowThreshold(core::Attribute& a)
+{
+    return warningBit(a, properties::AvailableSpareBelowThreshold(), 0);
+}
+bool HealthMetrics_NVMe::getTempThresholdExceeded(core::Attribute& a)
+{
+    return warningBit(a, properties::TemperatureThresholdExceeded(), 1);
+}
+bool HealthMetrics_NVMe::getReliabilityDegraded(core::Attribute& a)
+{
+    return warningBit(a, properties::ReliabilityDegraded(), 2);
+}
+bool HealthMetrics_NVMe::getReadOnlyMode(core::Attribute& a) { return warningBit(a, properties::ReadOnlyMode(), 3); }
+bool HealthMetrics_NVMe::getMemoryBackupFail(core::Attribute& a)
+{
+    return warningBit(a, properties::MemoryBackupDeviceFailed(), 4);
+}
+
+bool HealthMetrics_NVMe::getDeviceStatus(core::Attribute& attribute)
+{
+    attribute = properties::DeviceStatus();
+    core::Attribute scratch("", "", core::attribute_types::String());
+    const core::AttributeList& deviceProperties = device->getAttributes();
+    attribute.setValue(deviceProperties.getString(core::properties::DeviceStatus()));
+
+    if (!deviceProperties.getString(core::properties::ErrorString()).empty()) {
+        attribute.setValue(statuses::disableLogicalState().getMessage());
+        return true;
+    }
+
+    if (!healthLogRead) {
+        readHealthLog();
+    }
+    if (!succeeded(healthLogStatus)) {
+        attribute.setValue(HEALTH_LOG_UNREADABLE_STATUS + " " + healthLogStatus.getMessage());
+        return true;
+    }
+
+    using BitGetter = bool (HealthMetrics_NVMe::*)(core::Attribute&);
+    const BitGetter warningGetters[] = {
+        &HealthMetrics_NVMe::getAvailableSpareBelowThreshold, &HealthMetrics_NVMe::getTempThresholdExceeded,
+        &HealthMetrics_NVMe::getReliabilityDegraded, &HealthMetrics_NVMe::getReadOnlyMode,
+        &HealthMetrics_NVMe::getMemoryBackupFail,
+    };
+    for (BitGetter getter : warningGetters) {
+        if ((this->*getter)(scratch) && scratch.getBool()) {
+            attribute.setValue(scratch.getDisplayName());
+            return true;
+        }
+    }
+
+    wornOut(attribute);
+    return true;
+}
+
+} // namespace health_metrics
+} // namespace features
+} // namespace sxv

@@ -1,0 +1,206 @@
+#include "features/smart/AtaSMART.h"
+
+#include "commands/ata/AtaCommands.h"
+#include "commands/smart/SmartCommands.h"
+#include "core/CommandResult.h"
+#include "core/Logging.h"
+#include "core/Properties.h"
+#include "core/Strings.h"
+#include "features/FeatureStatuses.h"
+#include "features/product_identifiers/ProductNames.h"
+#include "features/standbyimmediate/StandbyImmediate.h"
+
+namespace sxv {
+namespace features {
+namespace smart {
+
+namespace {
+
+namespace products = ::sxv::features::product_identifiers::tavlo_ssd::products;
+
+// SMART EXECUTE OFF-LINE IMMEDIATE sub-command that restarts the timed
+// workload counters.
+constexpr uint8_t RESET_TIMED_WORKLOAD = 0x40;
+
+bool succeeded(const core::Status& status)
+{
+    return status == core::statuses::completedSuccessfully();
+}
+
+uint64_t readLe(const uint8_t* bytes, uint32_t count)
+{
+    uint64_t value = 0;
+    for (uint32_t i = count; i > 0; --i) {
+        value = (value << 8) | bytes[i - 1];
+    }
+    return value;
+}
+
+} // namespace
+
+AtaSMART::AtaSMART(const std::shared_ptr<core::Device>& device) : SMARTInterface(device), thresholds()
+{
+}
+
+AtaSMART::~AtaSMART() = default;
+
+core::Status AtaSMART::canRun()
+{
+    SXV_LOG_SCOPE();
+    core::Status result = core::statuses::completedSuccessfully();
+    const core::AttributeList& attributes = device->getAttributes();
+    if (attributes.getBool(core::properties::RAID())) {
+        result = statuses::raidVolume();
+    } else if (!device->supportsCommandSet(commands::ata::commandSetName) &&
+               !device->supportsCommandSet(commands::smart::commandSetName)) {
+        result = core::statuses::commandSetNotSupported();
+    } else if (attributes.getBool(core::properties::Tavlo()) &&
+               !attributes.getString(core::properties::ErrorString()).empty()) {
+        result = statuses::disableLogicalState();
+    } else if (!attributes.getBool(core::properties::SMARTEnabled())) {
+        result = statuses::smartNotEnabled();
+    }
+    setStatus(result);
+    SXV_LOG_INFO << result.toString();
+    return result;
+}
+
+core::Status AtaSMART::readSmart()
+{
+    SXV_LOG_SCOPE();
+    // The buffers only ever describe the latest read: a failed read leaves
+    // nothing that could be taken for current data. Fresh (empty) buffers
+    // are installed rather than wiping the old ones, which earlier callers of
+    // getRawData may still hold.
+    smartData = core::Payload();
+    thresholds = core::Payload();
+
+    core::Status result = canRun();
+    if (!succeeded(result)) {
+        return result;
+    }
+
+    std::unique_ptr<commands::ata::Command> readData;
+    std::unique_ptr<commands::ata::Command> readThresholds;
+    if (device->supportsCommandSet(commands::smart::commandSetName)) {
+        readData = std::make_unique<commands::smart::SMARTReadData>();
+        readThresholds = std::make_unique<commands::smart::SMARTReadThresholds>();
+    } else {
+        readData = std::make_unique<commands::ata::SMARTReadData>();
+        readThresholds = std::make_unique<commands::ata::SMARTReadThresholds>();
+
+        SXV_LOG_DEBUG << "Attempting ReadDMA first to clear potential PIO errors";
+        commands::ata::ReadDMA readDma;
+        readDma.setSectorCount(1);
+        readDma.setLBA(0);
+        device->sendCommand(readDma);
+    }
+
+    SXV_LOG_INFO << "Send ATA SMART read data command";
+    core::CommandResult dataResult = device->sendCommand(*readData);
+    result = dataResult.getStatus();
+    if (!succeeded(result)) {
+        return result;
+    }
+    smartData = dataResult.getOutputPayload();
+
+    SXV_LOG_INFO << "Send ATA Thresholds data command";
+    core::CommandResult thresholdsResult = device->sendCommand(*readThresholds);
+    result = thresholdsResult.getStatus();
+    if (succeeded(result)) {
+        thresholds = thresholdsResult.getOutputPayload();
+    }
+    return result;
+}
+
+SMARTAttributeList AtaSMART::getSmartAttributes()
+{
+    SXV_LOG_SCOPE();
+    SMARTAttributeList records;
+    if (smartData.size() == 0 || thresholds.size() == 0) {
+        return records;
+    }
+    SXV_LOG_INFO << "SMART Read Data dn Threshold successful.";
+    // Both tables are read by position within one full sector.
+    if (smartData.size() < ATA_SMART_SECTOR_SIZE || thresholds.size() < ATA_SMART_SECTOR_SIZE) {
+        SXV_LOG_ERROR << "SMART data (" << smartData.size() << " bytes) or thresholds (" << thresholds.size()
+                      << " bytes) shorter than one sector.";
+        return records;
+    }
+
+    const core::AttributeList& deviceProperties = device->getAttributes();
+    const std::string product = deviceProperties.getString(core::properties::Product());
+    const bool skipTimedWorkload = product == products::Baskil || product == products::Baskil_SLC;
+    const bool behindLsi = deviceProperties.getBool(core::properties::LSI());
+
+    const uint8_t* data = smartData.data();
+    const uint8_t* limits = thresholds.data();
+    for (uint32_t i = 0; i < ATA_SMART_ENTRY_COUNT; ++i) {
+        const uint32_t e = ATA_SMART_FIRST_ENTRY + ATA_SMART_ENTRY_SIZE * i;
+        const uint8_t id = data[e];
+        if (id == 0) {
+            break;
+        }
+        const std::string idText = core::strings::toHexString(id, 2);
+        const uint32_t flags = static_cast<uint32_t>(readLe(data + e + 1, 2));
+        const uint32_t normalized = data[e + 3];
+        const uint32_t worst = data[e + 4];
+        uint64_t raw = readLe(data + e + 5, 6);
+        const uint32_t threshold = limits[e + 1];
+
+        if (skipTimedWorkload && (idText == "E2" || idText == "E3" || idText == "E4")) {
+            continue;
+        }
+        if (behindLsi && idText == "09") {
+            raw = readLe(data + e + 5, 4);
+        }
+
+        auto record = std::make_unique<SMARTAttribute>(idText, deviceProperties);
+        record->setProperty(columns::ID(), idText);
+        record->setProperty(columns::Description(), SMARTAttribute::getDescription(deviceProperties, idText));
+        record->setProperty(columns::Raw(), raw);
+        record->setProperty(columns::Normalized(), normalized);
+        record->setProperty(columns::Worst(), worst);
+        record->setProperty(columns::Status(), flags);
+        record->setProperty(columns::Threshold(), threshold);
+        const bool judged = idText == "B8" || (flags & 1u) != 0;
+        record->setProperty(columns::Action(), judged && normalized <= threshold ? ACTION_FAIL : ACTION_PASS);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+core::Status AtaSMART::resetTimedWorkloadAttributes()
+{
+    SXV_LOG_SCOPE();
+    core::Status result = canRun();
+    if (succeeded(result)) {
+        commands::ata::SMARTExecuteOfflineImmediate offline;
+        offline.setSubCommand(RESET_TIMED_WORKLOAD);
+        result = device->sendCommand(offline).getStatus();
+        if (succeeded(result)) {
+            SXV_LOG_DEBUG << "Executing standby immediate.";
+            standby_immediate::StandbyImmediate standby(device);
+            result = standby.sendCommand();
+        }
+    }
+    setStatus(result);
+    SXV_LOG_INFO << result.toString();
+    return result;
+}
+
+RawDataMap AtaSMART::getRawData()
+{
+    RawDataMap raw;
+    if (smartData.size() != 0) {
+        raw[RAW_SMART_ATTRIBUTES] = smartData;
+    }
+    if (thresholds.size() != 0) {
+        raw[RAW_SMART_THRESHOLDS] = thresholds;
+    }
+    return raw;
+}
+
+} // namespace smart
+} // namespace features
+} // namespace sxv

@@ -1,0 +1,273 @@
+#include "features/smart/NVMeSMART.h"
+
+#include "commands/nvme/NvmeCommands.h"
+#include "core/CommandResult.h"
+#include "core/Logging.h"
+#include "core/Memory.h"
+#include "core/Properties.h"
+#include "core/Strings.h"
+#include "features/FeatureStatuses.h"
+#include "features/nvme_get_log/NVMeGetLog.h"
+#include "features/nvme_get_log/NVMeGetLogDecoders.h"
+#include "features/smart/Properties.h"
+
+namespace sxv {
+namespace features {
+namespace smart {
+
+namespace {
+
+namespace sp = ::sxv::features::smart::properties;
+using nvme_get_log::KELVIN_TO_CELCIUS_CONSTANT;
+
+// The vendor feature that restarts the timed workload counters.
+constexpr uint8_t RESET_TIMED_WORKLOAD_FEATURE = 0xD5;
+
+// Vendor attributes whose raw value counts units of 32 MiB.
+constexpr unsigned BYTES_COUNTER_SHIFT = 25;
+
+bool succeeded(const core::Status& status)
+{
+    return status == core::statuses::completedSuccessfully();
+}
+
+using PropertyFunction = core::Attribute (*)();
+
+// One record of the SMART / Health Information group whose raw value is a
+// plain little-endian field.
+struct HealthCounterRow
+{
+    const char* id;
+    PropertyFunction property;
+    uint32_t offset;
+    uint32_t width;
+    bool needsNVMe12;
+};
+
+const HealthCounterRow HEALTH_COUNTERS[] = {
+    {"5", sp::PercentageUsed, 5, 1, false},
+    {"32", sp::DataUnitsRead, 32, 8, false},
+    {"48", sp::DataUnitsWritten, 48, 8, false},
+    {"64", sp::HostReadCommands, 64, 8, false},
+    {"80", sp::HostWriteCommands, 80, 8, false},
+    {"96", sp::ControllerBusyTime, 96, 8, false},
+    {"112", sp::PowerCycles, 112, 8, false},
+    {"128", sp::PowerOnHours, 128, 8, false},
+    {"144", sp::UnsafeShutdowns, 144, 8, false},
+    {"160", sp::MediaErrors, 160, 8, false},
+    {"176", sp::NumErrorInfoLogEntries, 176, 8, false},
+    {"192", sp::WarningCompositeTemperatureTime, 192, 4, true},
+    {"196", sp::CriticalCompositeTemperatureTime, 196, 4, true},
+};
+
+// The critical-warning flags, bit by bit.
+const PropertyFunction WARNING_FLAGS[] = {
+    sp::AvailableSpareWarning, sp::TemperatureWarning, sp::ReliabilityWarning,
+    sp::ReadOnlyWarning, sp::VolatileMemoryWarning,
+};
+
+uint64_t readLe(const uint8_t* bytes, uint32_t count)
+{
+    uint64_t value = 0;
+    for (uint32_t i = count; i > 0; --i) {
+        value = (value << 8) | bytes[i - 1];
+    }
+    return value;
+}
+
+} // namespace
+
+NVMeSMART::NVMeSMART(const std::shared_ptr<core::Device>& device) : SMARTInterface(device), healthLog()
+{
+}
+
+NVMeSMART::~NVMeSMART() = default;
+
+core::Status NVMeSMART::canRun()
+{
+    const bool usable = device->getAttributes().getBool(core::properties::TavloNVMe()) ||
+                        properties.getBool(properties::IncludeNVMeSmartHealthLog());
+    if (!usable) {
+        return statuses::driveNotSupported();
+    }
+    nvme_get_log::NVMeGetLog probe(device, static_cast<uint8_t>(nvme_get_log::log_ids::SMART_ATTRIBUTES),
+                                   NVME_SMART_LOG_DWORDS);
+    return probe.canRun();
+}
+
+core::Status NVMeSMART::readSmart()
+{
+    SXV_LOG_SCOPE();
+    // Only the logs of this read are ever decoded. Fresh buffers are
+    // installed instead of wiping the old ones, which earlier callers of
+    // getRawData may still hold.
+    smartData = core::Payload();
+    healthLog = core::Payload();
+
+    core::Status result = canRun();
+    if (!succeeded(result)) {
+        return result;
+    }
+
+    // The first failing read decides the result: a later read that works
+    // does not hide it.
+    core::Status firstFailure = core::statuses::completedSuccessfully();
+
+    if (device->getAttributes().getBool(core::properties::TavloNVMe())) {
+        nvme_get_log::NVMeGetLog vendorLog(device, static_cast<uint8_t>(nvme_get_log::log_ids::SMART_ATTRIBUTES),
+                                           NVME_SMART_LOG_DWORDS);
+        vendorLog.setNamespaceId(0xFFFFFFFFu);
+        core::Status read = vendorLog.sendGetLogPage();
+        if (succeeded(read)) {
+            smartData = vendorLog.getLogData();
+        } else {
+            firstFailure = read;
+        }
+        result = read;
+    }
+
+    if (properties.getBool(properties::IncludeNVMeSmartHealthLog())) {
+        nvme_get_log::NVMeGetLog_SMARTHealthLog standardLog(device);
+        core::Status read = standardLog.sendGetLogPage();
+        if (succeeded(read)) {
+            healthLog = standardLog.getLogData();
+        } else if (succeeded(firstFailure)) {
+            firstFailure = read;
+        }
+        result = read;
+    }
+
+    return succeeded(firstFailure) ? result : firstFailure;
+}
+
+SMARTAttributeList NVMeSMART::getSmartAttributes()
+{
+    SXV_LOG_SCOPE();
+    SMARTAttributeList records;
+    const core::AttributeList& deviceProperties = device->getAttributes();
+
+    const uint32_t length = smartData.data() == nullptr ? 0 : smartData.size();
+    for (uint32_t o = 0; o + NVME_VENDOR_ENTRY_SIZE <= length; o += NVME_VENDOR_ENTRY_SIZE) {
+        const uint8_t* entry = smartData.data() + o;
+        const uint16_t id = static_cast<uint16_t>(readLe(entry, 2));
+        if (id == 0) {
+            continue;
+        }
+        const std::string idText = core::strings::toHexString(id, 2);
+        uint64_t raw = readLe(entry + 5, 6);
+        if (idText == "F4" || idText == "F5" || idText == "F8") {
+            raw <<= BYTES_COUNTER_SHIFT;
+        }
+        auto record = std::make_unique<SMARTAttribute>(idText, deviceProperties);
+        record->setProperty(columns::ID(), idText);
+        record->setProperty(columns::Description(), SMARTAttribute::getDescription(deviceProperties, idText));
+        record->setProperty(columns::Raw(), raw);
+        record->setProperty(columns::Normalized(), static_cast<uint32_t>(entry[3]));
+        record->setProperty(columns::Action(), ACTION_PASS);
+        records.push_back(std::move(record));
+    }
+
+    appendHealthRecords(records);
+    return records;
+}
+
+void NVMeSMART::appendHealthRecords(SMARTAttributeList& records) const
+{
+    if (healthLog.data() == nullptr || healthLog.size() < nvme_get_log::SMART_HEALTH_PAGE_SIZE) {
+        return;
+    }
+    const core::AttributeList& deviceProperties = device->getAttributes();
+    const uint8_t* page = healthLog.data();
+    auto newRecord = [&deviceProperties]() { return std::make_unique<SMARTAttribute>("", deviceProperties); };
+
+    auto heading = newRecord();
+    heading->setProperty(columns::Description(), "Standard SMART Health Info");
+    records.push_back(std::move(heading));
+
+    // Below 0 degrees Celsius the difference is negative; it is widened with
+    // its sign and typed as signed, so it does not read as a huge count.
+    auto temperature = newRecord();
+    temperature->setProperty(columns::ID(), "1");
+    temperature->setProperty(columns::Action(), ACTION_PASS);
+    temperature->setProperty(columns::Units(), "degree C");
+    temperature->setProperty(columns::Description(), sp::Temperature().getDisplayName());
+    const int64_t celsius =
+        static_cast<int64_t>(core::byte_order::readUInt16(page, 1)) - KELVIN_TO_CELCIUS_CONSTANT;
+    core::Attribute signedRaw(columns::Raw().getKey(), columns::Raw().getDisplayName(),
+                              core::attribute_types::Sint64());
+    temperature->setProperty(signedRaw, static_cast<uint64_t>(celsius));
+    records.push_back(std::move(temperature));
+
+    auto spare = newRecord();
+    spare->setProperty(columns::ID(), "3");
+    spare->setProperty(columns::Action(), ACTION_PASS);
+    spare->setProperty(columns::Description(), sp::AvailableSpare().getDisplayName());
+    spare->setProperty(columns::Raw(), static_cast<uint64_t>(page[3]));
+    spare->setProperty(columns::Threshold(), static_cast<uint64_t>(page[4]));
+    records.push_back(std::move(spare));
+
+    const bool nvme12 = deviceProperties.getBool(core::properties::NVMe1Point2OrGreater());
+    for (const HealthCounterRow& row : HEALTH_COUNTERS) {
+        if (row.needsNVMe12 && !nvme12) {
+            continue;
+        }
+        auto record = newRecord();
+        record->setProperty(columns::ID(), row.id);
+        record->setProperty(columns::Action(), ACTION_PASS);
+        record->setProperty(columns::Description(), row.property().getDisplayName());
+        record->setProperty(columns::Raw(), readLe(page + row.offset, row.width));
+        records.push_back(std::move(record));
+    }
+
+    const uint8_t warnings = page[0];
+    uint8_t setCount = 0;
+    for (unsigned bit = 0; bit < 5; ++bit) {
+        setCount = static_cast<uint8_t>(setCount + ((warnings >> bit) & 1u));
+    }
+    auto critical = newRecord();
+    critical->setProperty(columns::ID(), "0");
+    critical->setProperty(columns::Description(), sp::CriticalWarnings().getDisplayName());
+    critical->setProperty(columns::Raw(), setCount);
+    critical->setProperty(columns::Action(), setCount != 0 ? ACTION_FAIL : ACTION_PASS);
+    records.push_back(std::move(critical));
+
+    for (unsigned bit = 0; bit < 5; ++bit) {
+        const uint8_t value = static_cast<uint8_t>((warnings >> bit) & 1u);
+        auto flag = newRecord();
+        flag->setProperty(columns::Description(), WARNING_FLAGS[bit]().getDisplayName());
+        flag->setProperty(columns::Raw(), value);
+        flag->setProperty(columns::Action(), value != 0 ? ACTION_FAIL : ACTION_PASS);
+        records.push_back(std::move(flag));
+    }
+}
+
+core::Status NVMeSMART::resetTimedWorkloadAttributes()
+{
+    SXV_LOG_SCOPE();
+    core::Status result = canRun();
+    if (succeeded(result)) {
+        commands::nvme::SetFeatures command;
+        command.setFeatureId(RESET_TIMED_WORKLOAD_FEATURE);
+        command.setDword11(1);
+        result = device->sendCommand(command).getStatus();
+    }
+    setStatus(result);
+    SXV_LOG_INFO << result.toString();
+    return result;
+}
+
+RawDataMap NVMeSMART::getRawData()
+{
+    RawDataMap raw;
+    if (smartData.size() != 0) {
+        raw[RAW_SMART_ATTRIBUTES] = smartData;
+    }
+    if (healthLog.size() != 0) {
+        raw[RAW_SMART_HEALTH] = healthLog;
+    }
+    return raw;
+}
+
+} // namespace smart
+} // namespace features
+} // namespace sxv

@@ -1,0 +1,212 @@
+#include "device_finders/linux/device_finder_sg/DeviceFinder_SG.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Properties.h"
+#include "features/product_identifiers/ProductIdentifier.h"
+#include "protocol_identifiers/protocol_identifier_ata/ProtocolIdentifier_ATA.h"
+#include "protocol_identifiers/protocol_identifier_scsi/ProtocolIdentifier_SCSI.h"
+#include "tests/support/DiscoveryFakes.h"
+
+namespace {
+
+namespace properties = sxv::core::properties;
+using sxv::core::Device;
+using sxv::device_finders::sg::DeviceFinder;
+using Devices = std::vector<std::unique_ptr<Device>>;
+
+const std::string SATA_HOST = "pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0";
+
+class SgFinderTest : public ::testing::Test {
+protected:
+    SgFinderTest() : platform(std::make_shared<testsupport::FakePlatform>(tree.root))
+    {
+        tree.directory("/dev");
+        tree.directory("/sys/class/block");
+        finder.setPlatform(platform);
+    }
+
+    // A SCSI generic node with its sysfs entry; `host` is the SCSI device's place in the
+    // device tree.
+    void addNode(const std::string& name, const std::string& type, const std::string& host,
+                 const std::string& model = " TAVLO SSD  \n", bool devNode = true)
+    {
+        const std::string target = "/sys/devices/" + host + "/scsi_generic/" + name;
+        tree.file(target + "/device/type", type);
+        tree.file(target + "/device/model", model);
+        tree.file(target + "/device/rev", "FW01\n");
+        tree.link("/sys/class/scsi_generic/" + name, "../../devices/" + host + "/scsi_generic/" + name);
+        if (devNode) {
+            tree.file("/dev/" + name, "");
+        }
+    }
+    void addPartition(const std::string& host, const std::string& disk, const std::string& partition)
+    {
+        tree.link("/sys/class/block/" + partition, "../../devices/" + host + "/block/" + disk + "/" + partition);
+    }
+    void mounts(const std::string& content) { tree.file("/proc/self/mounts", content); }
+
+    Devices scan()
+    {
+        Devices devices;
+        finder.scan(devices);
+        return devices;
+    }
+    static std::vector<std::string> paths(const Devices& devices)
+    {
+        std::vector<std::string> result;
+        for (const auto& device : devices) {
+            result.push_back(device->getAttributes().getString(properties::DevicePath()));
+        }
+        return result;
+    }
+    static std::vector<std::string> osPartitions(const Device& device)
+    {
+        std::vector<std::string> marked;
+        for (const auto& partition : device.getPartitions()) {
+            if (partition.getAttributes().getBool(properties::OS())) {
+                marked.push_back(partition.getAttributes().getString(properties::Path()));
+            }
+        }
+        return marked;
+    }
+
+    testsupport::FakeTree tree;
+    std::shared_ptr<testsupport::FakePlatform> platform;
+    DeviceFinder finder;
+};
+
+TEST_F(SgFinderTest, ListsDisksInListingOrderLeavingOutUsbAndOtherTypes)
+{
+    addNode("sg0", "0\n", SATA_HOST);
+    addNode("sg1", "0\n", "pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0");
+    addNode("sg10", "0\n", "pci0000:00/0000:00:14.0/USB3/3-1/3-1:1.0/host6/target6:0:0/6:0:0:0");
+    addNode("sg2", "5\n", "pci0000:00/0000:00:1f.2/ata3/host2/target2:0:0/2:0:0:0");
+    addNode("sg3", "0\n", "pci0000:00/0000:00:1f.2/ata4/host3/target3:0:0/3:0:0:0", "X", false);
+
+    Devices devices = scan();
+    EXPECT_EQ((std::vector<std::string>{"/dev/sg0", "/dev/sg1"}), paths(devices));
+    ASSERT_FALSE(devices.empty());
+    EXPECT_EQ("TAVLO SSD", devices[0]->getAttributes().getString(properties::ModelNumber()));
+    EXPECT_EQ("FW01", devices[0]->getAttributes().getString(properties::Firmware()));
+
+    finder.setUsbScan(true);
+    EXPECT_EQ((std::vector<std::string>{"/dev/sg0", "/dev/sg1", "/dev/sg10"}), paths(scan()));
+}
+
+TEST_F(SgFinderTest, AtaPassThroughIsPreferredOverScsi)
+{
+    addNode("sg0", "0\n", SATA_HOST);
+    addNode("sg1", "0\n", "pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0");
+    addNode("sg2", "0\n", "pci0000:00/0000:00:1f.2/ata3/host2/target2:0:0/2:0:0:0");
+    platform->passing = {"/dev/sg0|ata::scsi_sg", "/dev/sg0|scsi::sg", "/dev/sg1|scsi::sg"};
+    platform->failingNodes = {"/dev/sg2"};
+    sxv::features::product_identifiers::tavlo_ssd::ProductIdentifier productIdentifier;
+    finder.getProductIdentifiers().push_back(std::shared_ptr<sxv::core::ProductIdentifier>(productIdentifier.clone()));
+
+    Devices devices = scan();
+    ASSERT_EQ(3u, devices.size());
+
+    const Device& ata = *devices[0];
+    EXPECT_EQ(1u, ata.getCommandPaths().size());
+    EXPECT_NE(nullptr, ata.getCommandPath("ata::scsi_sg"));
+    EXPECT_EQ((Device::CommandSetMap{{"ATA", "ata::scsi_sg"}}), ata.getCommandSets());
+    ASSERT_EQ(1u, ata.getProtocolIdentifiers().size());
+    EXPECT_NE(nullptr, dynamic_cast<sxv::protocol_identifiers::ata::ProtocolIdentifier*>(
+                           ata.getProtocolIdentifiers()[0].get()));
+
+    const Device& scsi = *devices[1];
+    EXPECT_EQ((Device::CommandSetMap{{"SCSI", "scsi::sg"}}), scsi.getCommandSets());
+    ASSERT_EQ(1u, scsi.getProtocolIdentifiers().size());
+    EXPECT_NE(nullptr, dynamic_cast<sxv::protocol_identifiers::scsi::ProtocolIdentifier*>(
+                           scsi.getProtocolIdentifiers()[0].get()));
+
+    // A node that does not open is still reported, without paths.
+    const Device& closed = *devices[2];
+    EXPECT_TRUE(closed.getCommandPaths().empty());
+    EXPECT_TRUE(closed.getProtocolIdentifiers().empty());
+    EXPECT_EQ("/dev/sg2", closed.getAttributes().getString(properties::DevicePath()));
+
+    // Every device shares the finder's product identifier objects.
+    for (const auto& device : devices) {
+        ASSERT_EQ(1u, device->getProductIdentifiers().size());
+        EXPECT_EQ(finder.getProductIdentifiers()[0], device->getProductIdentifiers()[0]);
+    }
+}
+
+TEST_F(SgFinderTest, CloneKeepsOptionsAndPlatform)
+{
+    finder.setUsbScan(true);
+    finder.setLogicalScan(true);
+    auto copy = finder.clone();
+    auto* sg = dynamic_cast<DeviceFinder*>(copy.get());
+    ASSERT_NE(nullptr, sg);
+    EXPECT_EQ("SG", sg->getName());
+    EXPECT_TRUE(sg->getUsbScan());
+    EXPECT_TRUE(sg->getLogicalScan());
+    EXPECT_EQ(platform, sg->getPlatform());
+}
+
+TEST_F(SgFinderTest, PartitionsAndTheSystemsOwn)
+{
+    const std::string otherHost = "pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0";
+    addNode("sg1", "0\n", SATA_HOST);
+    addNode("sg10", "0\n", otherHost);
+    addPartition(SATA_HOST, "sda", "sda1");
+    addPartition(SATA_HOST, "sda", "sda10");
+    addPartition(SATA_HOST, "sda", "sda2");
+    addPartition(otherHost, "sdb", "sdb1");
+    addPartition(otherHost, "sdaa", "sdaa1");
+    tree.link("/sys/class/block/sda", "../../devices/" + SATA_HOST + "/block/sda");
+    finder.setLogicalScan(true);
+
+    struct Case {
+        std::string mounts;
+        std::vector<std::string> markedOnFirst;
+    };
+    const Case cases[] = {
+        {"/dev/sda2 / ext4 rw 0 0\n", {"/dev/sda2"}},
+        // Substring match: the first partition whose path is inside the line wins.
+        {"/dev/sda10 / ext4 rw 0 0\n", {"/dev/sda1"}},
+        {"/dev/sdb1 / ext4 rw 0 0\n/dev/sda2 /boot ext4 rw 0 0\n", {"/dev/sda2"}},
+        // Two file systems on "/": nothing is marked, /boot neither.
+        {"/dev/sda2 / ext4 rw 0 0\n/dev/sda1 / ext4 rw 0 0\n/dev/sda1 /boot ext4 rw 0 0\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mounts);
+        mounts(c.mounts);
+        Devices devices = scan();
+        ASSERT_EQ(2u, devices.size());
+        std::vector<std::string> found;
+        for (const auto& partition : devices[0]->getPartitions()) {
+            found.push_back(partition.getAttributes().getString(properties::Path()));
+        }
+        // Listing order; sg1's partitions only, although sg10's link also begins with "sg1".
+        EXPECT_EQ((std::vector<std::string>{"/dev/sda1", "/dev/sda10", "/dev/sda2"}), found);
+        ASSERT_EQ(1u, devices[1]->getPartitions().size());
+        EXPECT_EQ("/dev/sdb1", devices[1]->getPartitions()[0].getAttributes().getString(properties::Path()));
+        EXPECT_EQ(c.markedOnFirst, osPartitions(*devices[0]));
+    }
+}
+
+TEST_F(SgFinderTest, RootOnALogicalVolumeMarksItsPhysicalVolumes)
+{
+    addNode("sg0", "0\n", SATA_HOST);
+    addPartition(SATA_HOST, "sda", "sda1");
+    addPartition(SATA_HOST, "sda", "sda2");
+    addPartition(SATA_HOST, "sda", "sda3");
+    platform->volumeGroups = {{"/dev/sda2", "  VG Name               vg0"},
+                              {"/dev/sda3", "  VG Name               data"}};
+    mounts("/dev/mapper/vg0-root / ext4 rw 0 0\n");
+    finder.setLogicalScan(true);
+
+    Devices devices = scan();
+    ASSERT_EQ(1u, devices.size());
+    EXPECT_EQ((std::vector<std::string>{"/dev/sda2"}), osPartitions(*devices[0]));
+}
+
+} // namespace
