@@ -22,8 +22,8 @@ function(pelmora_area_library target)
 endfunction()
 
 # pelmora_test_dir(<dir> LABEL <label>)
-# One test program per *_test.cpp file in <dir>, linked against the whole kit and the
-# command-line framework, each test case registered with CTest under the tier label.
+# One test program per *_test.cpp file in <dir>, linked against the whole kit, the
+# command-line framework and the tool's features, each test case registered with CTest under the tier label.
 function(pelmora_test_dir dir)
   cmake_parse_arguments(ARG "" "LABEL" "" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
@@ -33,7 +33,7 @@ function(pelmora_test_dir dir)
     get_filename_component(name ${t} NAME_WE)
     set(exe "${prefix}_${name}")
     add_executable(${exe} ${t})
-    target_link_libraries(${exe} PRIVATE pelmora_kit cli_framework
+    target_link_libraries(${exe} PRIVATE pelmora_tool pelmora_kit cli_framework
       GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_definitions(${exe} PRIVATE
       PELMORA_BIN="$<TARGET_FILE:pelmora>"
@@ -42,6 +42,12 @@ function(pelmora_test_dir dir)
       # Tiers that run the built program need it built first.
       add_dependencies(${exe} pelmora)
     endif()
-    gtest_discover_tests(${exe} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+    set(props LABELS ${ARG_LABEL})
+    if(ARG_LABEL STREQUAL "cli" OR ARG_LABEL STREQUAL "sim")
+      # The program looks for user-space driver nodes in one fixed system folder, which the
+      # simulated drives populate: runs of the program never overlap with them.
+      list(APPEND props RESOURCE_LOCK vomu)
+    endif()
+    gtest_discover_tests(${exe} PROPERTIES ${props} DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -1,10 +1,42 @@
-// Program entry of the field tool. The drive commands are wired in as their
-// features land; until then the program answers every command the same way.
+// Program entry: one command per run. The framework parses the arguments and
+// runs the one matching command; its result is printed and its error code is
+// the exit status.
 #include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/Logging.h"
+#include "interfaces/cli/cliframework/Framework.h"
+#include "interfaces/cli/cliframework/ResultBase.h"
+#include "tool/ExitStatus.h"
+#include "tool/PelmoraFeature.h"
+#include "tool/VersionFeature.h"
 
 int main(int argc, char** argv)
 {
-    (void)argv;
-    std::cout << "pelmora: no drive commands are available in this build yet." << std::endl;
-    return argc > 1 ? 1 : 0;
+    using cli::framework::Framework;
+
+    Framework* framework = Framework::getInstance();
+    framework->addFeature("Pelmora", new plm::PelmoraFeature());
+    framework->addFeature("Version", new cli::version::VersionFeature());
+    framework->toolName = argc > 0 ? argv[0] : "";
+
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+
+    int exitStatus = 0;
+    cli::framework::ResultBase* result = framework->execute(arguments);
+    if (result != nullptr) {
+        exitStatus = plm::toExitStatus(result->getErrorCode());
+        std::cout << result->output() << std::endl;
+        delete result;
+    }
+
+    SXV_LOG_DEBUG << "Tool Verison: " << cli::version::PLM_TOOL_VERSION;
+    std::string argumentText;
+    for (const std::string& argument : arguments) argumentText += argument + " ";
+    SXV_LOG_DEBUG << "CLI Arguments: " << argumentText;
+
+    delete framework;
+    return exitStatus;
 }

@@ -1,11 +1,223 @@
-// Black-box checks of the built program: it starts, answers and exits cleanly.
+// Black-box runs of the built program: what it prints and the exit status,
+// for help, version, syntax errors and the drive commands on a host without
+// any of the maker's drives.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
 
 #include "tests/support/RunProgram.h"
 
-TEST(Program, RunsWithoutArgumentsAndExitsCleanly)
+namespace {
+
+namespace fs = boost::filesystem;
+using testsupport::ProgramRun;
+using testsupport::runProgram;
+
+ProgramRun run(const std::vector<std::string>& args, const std::string& cwd = "",
+               const std::string* input = nullptr)
 {
-    auto run = testsupport::runProgram(PELMORA_BIN, {});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(run.out.empty());
+    return runProgram(PELMORA_BIN, args, cwd, input);
 }
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    int exitCode;
+    std::vector<std::string> present;  // each must appear in standard output
+    std::vector<std::string> absent;   // none may appear
+};
+
+void check(const Case& c)
+{
+    const ProgramRun result = run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.label << "\n" << result.out;
+    for (const auto& part : c.present) EXPECT_TRUE(contains(result.out, part)) << c.label << ": " << part << "\n" << result.out;
+    for (const auto& part : c.absent) EXPECT_FALSE(contains(result.out, part)) << c.label << ": " << part;
+    ASSERT_FALSE(result.out.empty()) << c.label;
+    EXPECT_EQ(result.out.back(), '\n') << c.label;
+}
+
+// ------------------------------------------------------------------- help
+
+TEST(ProgramHelp, NoArgumentsPrintTheSameListAsHelp)
+{
+    const ProgramRun none = run({});
+    const ProgramRun help = run({"help"});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(none.out, help.out);
+    EXPECT_TRUE(contains(none.out, std::string("Usage:  ") + PELMORA_BIN + " <verb>"));
+    // Help first, then the drive commands, then version.
+    const char* order[] = {"Help:", "TavloSSD:", "Scan:", "SecureErase:", "SMART:", "Version:"};
+    size_t at = 0;
+    for (const char* name : order) {
+        const size_t found = none.out.find(name, at);
+        ASSERT_NE(found, std::string::npos) << name;
+        at = found;
+    }
+}
+
+TEST(ProgramHelp, EveryForm)
+{
+    const Case cases[] = {
+        {"verb in capitals", {"HELP"}, 0, {"TavloSSD:", "Version:"}, {}},
+        {"verb filter", {"help", "verb=SHOW"}, 0, {"TavloSSD:", "SMART:"}, {"Version:", "Scan:", "SecureErase:"}},
+        {"name filter, one match", {"help", "Name=erase"}, 0, {"Name: SecureErase", "WARNING! SECURE ERASE"}, {"Version"}},
+        {"filter without match", {"help", "verb=bogus"}, 0, {"No commands to display"}, {}},
+        {"help on version", {"version", "-help"}, 0, {"Name: Version", "-output"}, {"Tavlo(R) Pelmora Tool"}},
+        {"short help option", {"version", "-h"}, 0, {"Name: Version"}, {}},
+        {"help on the drive list", {"show", "-h", "-tavlossd"}, 0, {"Name: TavloSSD"}, {"No results"}},
+        {"help on SMART", {"show", "-help", "-smart"}, 0, {"Name: SMART"}, {}},
+        {"help as json", {"help", "-o", "json"}, 0, {"{", "\"Help\""}, {"Usage:"}},
+        {"help as nvmxml", {"help", "-output", "nvmxml"}, 0, {"<"}, {"Usage:"}},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+// ---------------------------------------------------------------- version
+
+TEST(ProgramVersion, EveryOptionAndForm)
+{
+    const Case cases[] = {
+        {"plain", {"version"}, 0, {"- Version Information -", "Name: Tavlo(R) Pelmora Tool", "Version: 4.0.4",
+                                   "Description: Tavlo SSD Pelmora Tool"}, {"License"}},
+        {"all", {"version", "-all"}, 0, {"Name: Tavlo(R) Pelmora Tool", "License:", "AS IS"}, {}},
+        {"all alias", {"version", "-a"}, 0, {"License:"}, {}},
+        {"license only", {"version", "-display", "LICENSE"}, 0, {"License:", "Tavlo(R) Pelmora Tool 4.0.4"},
+         {"Name:", "Description:"}},
+        {"display alias", {"version", "-d", "license"}, 0, {"License:"}, {"Description:"}},
+        {"other display", {"version", "-d", "Name,license"}, 0, {"Description:"}, {"License:"}},
+        {"json", {"version", "-o", "json"}, 0, {"\"Version Information\"", "\"Version\":\"4.0.4\""}, {}},
+        {"nvmxml", {"version", "-o", "NVMXML"}, 0, {"<Version_Information>", "<Version>4.0.4</Version>"}, {}},
+        {"esx", {"version", "-o", "esx"}, 0, {"<?xml version=\"1.0\"?><output", "<string>4.0.4</string>"}, {}},
+        {"text", {"version", "-o", "text"}, 0, {"Version: 4.0.4"}, {}},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+// ----------------------------------------------------------- syntax errors
+
+TEST(ProgramSyntaxErrors, EveryKindExitsWith201)
+{
+    const Case cases[] = {
+        {"unknown verb", {"bogus"}, 201, {"Syntax Error: Invalid command. Error at or around 'bogus'."}, {}},
+        {"missing required target", {"start"}, 201, {"Syntax Error: Invalid command.", "Did you mean: ", "start [-help|-h]"}, {}},
+        {"no input", {""}, 201, {"Syntax Error: No Input."}, {}},
+        {"missing value", {"version", "-display"}, 201, {"Syntax Error: A value is required for the option 'display'."}, {}},
+        {"missing target value", {"show", "-log"}, 201, {"Syntax Error: A value is required for the target '-log'."}, {}},
+        {"unexpected value", {"version", "-all", "yes"}, 201, {"Syntax Error: Option 'all' does not accept a value."}, {}},
+        {"bad value", {"delete", "-force", "yes", "-tavlossd", "0"}, 201,
+         {"Syntax Error: 'yes' is not a valid setting for the option '-force'."}, {}},
+        {"duplicate token", {"version", "-all", "-all"}, 201,
+         {"Syntax Error: Duplicate token found. The Option '-all' was found more than once."}, {}},
+        {"duplicate target", {"show", "-tavlossd", "0", "-tavlossd", "1"}, 201, {"The Target '-tavlossd' was found more than once."}, {}},
+        {"all with display", {"version", "-all", "-display", "x"}, 201,
+         {"Syntax Error: Options 'all' and 'display' cannot be used together."}, {}},
+        {"bad output form", {"version", "-o", "xml"}, 201, {"Syntax Error: Option 'output' expects 'text', 'nvmxml' or 'json'."}, {}},
+        {"error as json", {"version", "-o", "json", "-all", "-all"}, 201, {"\"Error_Type\":201", "\"Error_Description\""}, {}},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+// ------------------------------------------------------------ drive commands
+
+TEST(ProgramDrives, ListOnAHostWithoutMakerDrivesIsEmpty)
+{
+    const Case cases[] = {
+        {"text", {"show", "-tavlossd"}, 0, {"- Tavlo SSDs -", "No results"}, {"Error"}},
+        {"json", {"show", "-o", "json", "-tavlossd"}, 0, {"{"}, {"Error"}},
+        {"nvmxml", {"show", "-o", "nvmxml", "-tavlossd"}, 0, {"<Tavlo_SSDs>"}, {"Error"}},
+        {"esx", {"show", "-o", "esx", "-tavlossd"}, 0, {"<structure typeName=\"Tavlo SSDs\">"}, {"Error"}},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+TEST(ProgramDrives, NamedDriveThatIsNotThereFails)
+{
+    const Case cases[] = {
+        {"list", {"show", "-tavlossd", "0"}, 2, {"Error: Invalid drive identifier"}, {}},
+        {"SMART", {"show", "-smart", "-tavlossd", "NOSUCHSERIAL"}, 2, {"Error: Invalid drive identifier"}, {}},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+TEST(ProgramDrives, UnknownScanValueIsRefused)
+{
+    check({"scan", {"start", "-scan", "Everything"}, 7,
+           {"Error: Must specify Health|DataIntegrity|ReadScan|Logs for the given property: -scan"}, {}});
+    check({"include os", {"start", "-scan", "IncludeOS=maybe"}, 7,
+           {"Error: Must specify true|false for the given property: IncludeOS"}, {}});
+}
+
+TEST(ProgramDrives, DeclinedEraseSendsNothing)
+{
+    for (const std::string answer : {"n\n", "\n"}) {
+        const ProgramRun result = run({"delete", "-tavlossd", "0"}, "", &answer);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, "Cancelled\n");
+        EXPECT_TRUE(contains(result.err, "Proceed with the erase? (Y|N): "));
+    }
+    // Standard input closed.
+    const ProgramRun closed = run({"delete", "-tavlossd", "0"});
+    EXPECT_EQ(closed.out, "Cancelled\n");
+}
+
+// ------------------------------------------------------------------ "-log"
+
+class ProgramLog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / fs::unique_path("pelmora-cli-%%%%-%%%%");
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string readLog(const std::string& name) const
+    {
+        std::ifstream in((dir / name).string());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ProgramLog, LogFileEndsWithVersionAndArguments)
+{
+    // The drive does not exist; the log is written all the same.
+    const ProgramRun result = run({"show", "-tavlossd", "SER 1", "-log", "run.log"}, dir.string());
+    EXPECT_EQ(result.exitCode, 2);
+    const std::string log = readLog("run.log");
+    const size_t version = log.find("main: Tool Verison: 4.0.4");
+    const size_t arguments = log.find("main: CLI Arguments: show -tavlossd SER 1 -log run.log \n");
+    ASSERT_NE(version, std::string::npos) << log;
+    ASSERT_NE(arguments, std::string::npos) << log;
+    EXPECT_LT(version, arguments);
+    EXPECT_EQ(arguments + std::string("main: CLI Arguments: show -tavlossd SER 1 -log run.log \n").size(), log.size());
+}
+
+TEST_F(ProgramLog, UnusableLogFileExitsWith3)
+{
+    fs::create_symlink(dir / "elsewhere.txt", dir / "link.log");
+    const char* values[] = {"missing/x.log", "link.log", "/dev/null", ".hidden"};
+    for (const char* value : values) {
+        const ProgramRun result = run({"show", "-tavlossd", "-log", value}, dir.string());
+        EXPECT_EQ(result.exitCode, 3) << value;
+        EXPECT_EQ(result.out, std::string("Error: Invalid debug LogFile given: ") + value + "\n");
+    }
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.txt"));
+}
+
+} // namespace

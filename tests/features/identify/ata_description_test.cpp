@@ -249,3 +249,76 @@ TEST(AtaIdentifyDescription, IdentityItemsShowTheStoredPropertiesAsTheyAre)
 }
 
 } // namespace
+
+namespace {
+
+// IDENTIFY DEVICE data as a 480 GB SATA SSD reports it.
+Buffer sataSsd()
+{
+    Buffer data(512);
+    data.word(0, 0x0040).word(47, 0x8001).word(49, 0x2F00).word(50, 0x4000).word(53, 0x0007);
+    data.word(59, 0x0101).word(60, 0xFFFF).word(61, 0x0FFF).word(63, 0x0007).word(64, 0x0003);
+    data.word(65, 120).word(66, 120).word(67, 120).word(68, 120).word(69, 0x4D00);
+    data.word(75, 0x001F).word(76, 0x850E).word(77, 0x0006).word(78, 0x0048).word(79, 0x0040);
+    data.word(80, 0x03F8).word(81, 0x0110).word(82, 0x746B).word(83, 0x7D01).word(84, 0x6163);
+    data.word(85, 0x7469).word(86, 0xBC01).word(87, 0x6163).word(88, 0x407F).word(89, 0x0002);
+    data.word(100, 0x36B0).word(101, 0x37E4).word(106, 0x4000);
+    data.word(108, 0x5001).word(109, 0x517B).word(110, 0xB2A4).word(111, 0x1C3E);
+    data.word(119, 0x4014).word(120, 0x4014).word(128, 0x0021).word(168, 0x0003).word(169, 0x0001);
+    data.word(206, 0x003D).word(217, 0x0001).word(222, 0x107F);
+    // Signature A5h and the checksum that makes all 512 bytes sum to zero.
+    data.byte(510, 0xA5);
+    uint8_t sum = 0;
+    for (uint32_t i = 0; i < 511; ++i) {
+        sum = static_cast<uint8_t>(sum + data.payload[i]);
+    }
+    data.byte(511, static_cast<uint8_t>(0x100 - sum));
+    return data;
+}
+
+TEST(AtaIdentifyDescription, RealisticDriveReadsAsTheDriveMeansIt)
+{
+    AttributeList device;
+    setText(device, cprops::SerialNumber(), "TVS20250042ABC");
+    setText(device, cprops::Firmware(), "TV10301");
+    setText(device, cprops::ModelNumber(), "TAVLO TVS-480A");
+    const Buffer data = sataSsd();
+    auto root = describe(data, device);
+
+    const ValueCase cases[] = {
+        {"Word 0", nullptr, "0040"},
+        {"Word 0", "Bit 15", "0"},
+        {"Word 10-19", nullptr, "TVS20250042ABC"},
+        {"Word 23-26", nullptr, "TV10301"},
+        {"Word 49", "Bit 9", "1"},
+        {"Word 49", "Bit 8", "1"},
+        {"Word 60-61", nullptr, "0FFFFFFF"},
+        {"Word 75", "Bit 4:0", "1F"},
+        {"Word 76", "Bit 8", "1"},
+        {"Word 76", "Bit 3", "1"},
+        {"Word 77", "Bit 3:1", "3"},
+        {"Word 80", "Bit 10", "0"},
+        {"Word 80", "Bit 9", "1"},
+        {"Word 83", "Bit 10", "1"},
+        {"Word 84", "Bit 8", "1"},
+        {"Word 88", "Bit 14", "1"},
+        {"Word 88", "Bit 6", "1"},
+        {"Word 100-103", nullptr, "0000000037E436B0"},
+        {"Word 106", "Bit 14", "1"},
+        {"Word 108-111", nullptr, "5001517BB2A41C3E"},
+        {"Word 128", "Bit 5", "1"},
+        {"Word 128", "Bit 0", "1"},
+        {"Word 168", "Bit 3:0", "3"},
+        {"Word 206", "Bit 0", "1"},
+        {"Word 217", nullptr, "0001"},
+        {"Word 222", "Bit 15:12", "1"},
+    };
+    for (const ValueCase& c : cases) {
+        const std::string actual = c.bit ? childValue(*root, c.item, c.bit) : itemValue(*root, c.item);
+        EXPECT_EQ(actual, std::string(c.expected)) << c.item << " " << (c.bit ? c.bit : "");
+    }
+    EXPECT_EQ(itemValue(*root, "Word 255").substr(2), "A5");
+    EXPECT_EQ(objectNames(*root).size(), 98u);
+}
+
+} // namespace

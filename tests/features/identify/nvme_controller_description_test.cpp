@@ -274,3 +274,73 @@ TEST(NvmeControllerDescription, VendorBlocksFollowMakerProductAndOem)
 }
 
 } // namespace
+
+namespace {
+
+// Identify Controller data as one of the maker's NVMe 1.3 drives reports it.
+Buffer makerDrive()
+{
+    Buffer data(4096);
+    data.le16(0, 0x1D2F).le16(2, 0x1D2F).text(4, "TVN2025004200000001 ");
+    data.text(24, "TAVLO TVN-4800X                         ").text(64, "TV1.03  ");
+    data.byte(72, 0x00).byte(77, 5).le16(78, 1).le32(80, 0x00010300);
+    data.le32(84, 1000000).le32(88, 1000000).le32(92, 0x00000200);
+    data.le16(256, 0x0017).byte(258, 3).byte(259, 7).byte(260, 0x14).byte(261, 0x0E).byte(262, 63);
+    data.byte(263, 2).le16(266, 343).le16(268, 353);
+    data.byte(280, 0x00).byte(285, 0x70).byte(286, 0x74);  // about 480 GB
+    data.byte(512, 0x66).byte(513, 0x44).le32(516, 1).le16(520, 0x005F).byte(525, 0x01);
+    data.text(768, "nqn.2025-01.com.tavlo:nvm-subsystem-sn-TVN2025004200000001");
+    // Three power states: 25 W, 12 W and a 2.5 mW non-operational state.
+    data.le16(2048, 2500);
+    data.le16(2080, 1200).le32(2080 + 4, 0).le32(2080 + 8, 0).byte(2080 + 12, 1).byte(2080 + 13, 1);
+    data.le16(2112, 250).byte(2112 + 3, 0x03).le32(2112 + 4, 2000).le32(2112 + 8, 10000);
+    data.byte(2112 + 12, 2).byte(2112 + 13, 2).byte(2112 + 14, 2).byte(2112 + 15, 2);
+    data.byte(3075, 2).byte(3096, 3).byte(3097, 4).text(3100, "BL010203");
+    return data;
+}
+
+TEST(NvmeControllerDescription, RealisticMakerDriveReadsAsTheDriveMeansIt)
+{
+    AttributeList device = revisions(true, true);
+    setFlag(device, cprops::TavloNVMe());
+    setText(device, cprops::Product(), "Barpux");
+    auto root = controllerDataToXml(makerDrive().payload, device);
+
+    const std::pair<const char*, const char*> items[] = {
+        {"Byte 0-1", "1D2F"},
+        {"Byte 4-23", "TVN2025004200000001"},
+        {"Byte 24-63", "TAVLO TVN-4800X"},
+        {"Byte 64-71", "TV1.03"},
+        {"Byte 77", "5"},
+        {"Byte 78-79", "1"},
+        {"Byte 80-83", "00010300"},
+        {"Byte 84-87", "1000000"},
+        {"Byte 256-257", "17"},
+        {"Byte 263", "2"},
+        {"Byte 266-267", "343"},
+        {"Byte 512", "66"},
+        {"Byte 520-521", "5F"},
+        {"Byte 768-1023", "nqn.2025-01.com.tavlo:nvm-subsystem-sn-TVN2025004200000001"},
+        {"Byte 3075", "2 (16 KiB of user data)"},
+        {"Byte 3076-3095", "Healthy"},
+        {"Byte 3096", "3"},
+        {"Byte 3100-3107", "BL010203"},
+    };
+    for (const auto& entry : items) {
+        EXPECT_EQ(itemValue(*root, entry.first), entry.second) << entry.first;
+    }
+    EXPECT_EQ(childValue(*root, "Byte 80-83", "Bit 31:16"), "1");
+    EXPECT_EQ(childValue(*root, "Byte 80-83", "Bit 15:8"), "3");
+    EXPECT_EQ(childValue(*root, "Byte 92-95", "Bit 9"), "1");
+    EXPECT_EQ(childValue(*root, "Byte 260", "Bit 4"), "1");
+    EXPECT_EQ(childValue(*root, "Byte 260", "Bit 3:1"), "2");
+    EXPECT_EQ(childValue(*root, "Byte 520-521", "Bit 6"), "1");
+    EXPECT_EQ(childValue(*root, "Byte 2048-2079", "Bit 15:0"), "9C4");
+    EXPECT_EQ(childValue(*root, "Byte 2112-2143", "Bit 25"), "1");
+    EXPECT_EQ(childValue(*root, "Byte 2112-2143", "Bit 95:64"), "2710");
+    EXPECT_EQ(childValue(*root, "Byte 2112-2143", "Bit 124:120"), "2");
+    EXPECT_EQ(findObject(*root, "Byte 2144-2175"), nullptr);
+    EXPECT_EQ(findObject(*root, "Byte 3840"), nullptr);
+}
+
+} // namespace

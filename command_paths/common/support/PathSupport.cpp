@@ -1,0 +1,69 @@
+#include "command_paths/common/support/PathSupport.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include "connections/linux/connection_path/Connection_Path.h"
+#include "core/Logging.h"
+#include "core/Properties.h"
+
+namespace sxv {
+namespace command_paths {
+namespace support {
+
+uint32_t sectorSize(const core::AttributeList& options)
+{
+    const core::AttributeList::const_iterator found = options.find(core::properties::SectorSize().getKey());
+    if (found == options.end()) {
+        return DEFAULT_SECTOR_SIZE;
+    }
+    const core::Payload& value = found->second.getValue();
+    uint32_t size = 0;
+    for (uint32_t i = 0; i < value.size() && i < 4; ++i) {
+        size |= static_cast<uint32_t>(value.data()[i]) << (8 * i);
+    }
+    return size == 0 ? DEFAULT_SECTOR_SIZE : size;
+}
+
+uint64_t requestedBytes(uint32_t blocks, uint64_t bytes, uint32_t sectorSize)
+{
+    return blocks != 0 ? static_cast<uint64_t>(blocks) * sectorSize : bytes;
+}
+
+bool transferLength(uint32_t blocks, uint64_t bytes, uint32_t sectorSize, uint32_t& length)
+{
+    const uint64_t wanted = requestedBytes(blocks, bytes, sectorSize);
+    if (wanted > UINT32_MAX) {
+        return false;
+    }
+    length = static_cast<uint32_t>(wanted);
+    return true;
+}
+
+core::Status transferTooLarge(uint64_t bytes)
+{
+    SXV_LOG_ERROR << "The command wants to transfer " << bytes
+                  << " bytes; one request carries at most 4294967295. Not sent.";
+    return core::statuses::invalidArguments();
+}
+
+core::Status systemError(int error)
+{
+    return core::Status(core::Status::CATEGORY_SYSTEM, error, std::strerror(error));
+}
+
+boost::posix_time::ptime now()
+{
+    return boost::posix_time::microsec_clock::local_time();
+}
+
+connections::path::Connection* nodeConnection(core::CommandPath& path)
+{
+    return dynamic_cast<connections::path::Connection*>(path.getConnection().get());
+}
+
+}  // namespace support
+}  // namespace command_paths
+}  // namespace sxv

@@ -1,0 +1,272 @@
+#include "command_paths/linux/nvme/command_path_nvme/CommandPath_NVME.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "command_paths/common/support/PathSupport.h"
+#include "commands/linux_nvme_driver/DriverCommands.h"
+#include "commands/nvme/NvmeCommand.h"
+#include "commands/nvme/NvmeCommands.h"
+#include "connections/linux/connection_path/Connection_Path.h"
+#include "core/AttributeList.h"
+#include "core/Command.h"
+#include "core/Logging.h"
+#include "core/Time.h"
+#include "protocol_results/driver/DriverProtocolResult.h"
+#include "protocol_results/nvme/NvmeProtocolResult.h"
+
+// After the command headers: the kernel names its request numbers as macros.
+#include <sys/ioctl.h>
+#include <linux/nvme_ioctl.h>
+
+namespace sxv {
+namespace command_paths {
+namespace nvme {
+
+static_assert(sizeof(struct nvme_admin_cmd) == 72, "the pass-through record is 72 bytes in every build");
+static_assert(NVME_IOCTL_ADMIN_CMD == 0xC0484E41, "NVME_IOCTL_ADMIN_CMD");
+static_assert(NVME_IOCTL_IO_CMD == 0xC0484E43, "NVME_IOCTL_IO_CMD");
+
+namespace {
+const char* const EVENT_REQUEST_NAME = "AsynchronousEventRequest";
+}
+
+CommandPath::CommandPath(const std::shared_ptr<core::Connection>& connection)
+    : core::CommandPath(connection, commandPathName)
+{
+}
+
+CommandPath::CommandPath(const std::shared_ptr<core::Connection>& connection, const std::string& name)
+    : core::CommandPath(connection, name)
+{
+}
+
+CommandPath::~CommandPath()
+{
+    // The engine's senders call back into this object: stop them while it is whole.
+    if (getAsyncEngine()) {
+        getAsyncEngine()->stop();
+    }
+}
+
+core::Status CommandPath::checkPartitions()
+{
+    connections::path::Connection* node = support::nodeConnection(*this);
+    return node != nullptr ? node->checkPartitions() : core::statuses::partitionCheckFailed();
+}
+
+std::unique_ptr<core::CommandPath> CommandPath::clone() const
+{
+    std::unique_ptr<CommandPath> copy(new CommandPath(getConnection()));
+    copy->copyFrom(*this);
+    return copy;
+}
+
+void CommandPath::copyFrom(const CommandPath& other)
+{
+    core::CommandPath::copyFrom(other);
+}
+
+core::CommandResult CommandPath::sendDriverRequest(const core::Command& command)
+{
+    core::CommandResult result;
+    core::Status status;
+    const commands::linux_nvme_driver::Command* request =
+        dynamic_cast<const commands::linux_nvme_driver::Command*>(&command);
+    connections::path::Connection* node = support::nodeConnection(*this);
+    if (request == nullptr || node == nullptr) {
+        SXV_LOG_ERROR << "A non-NVMe command was sent.";
+        result.setStatus(core::statuses::onlyNvmeCommands());
+        return result;
+    }
+    SXV_LOG_DEBUG << "About to call ioctl() with special IOCTL code";
+    const boost::posix_time::ptime start = support::now();
+    result.setStartTime(start);
+    errno = 0;
+    const int returned = node->getIoctlFunction()(node->getFileDescriptor(), request->getIoctlCode());
+    const int error = errno;
+    const boost::posix_time::ptime end = support::now();
+    result.setDuration(end - start);
+    result.setEndTime(end);
+    if (returned < 0) {
+        status = support::systemError(error);
+        SXV_LOG_ERROR << "IOCTL returned a negative, it returned " << returned << " (" << status.getMessage() << ")";
+    } else {
+        SXV_LOG_DEBUG << "IOCTL returned a nonnegative, it returned " << returned;
+    }
+    result.setStatus(status);
+    protocol_results::driver::ProtocolResult driverResult;
+    driverResult.setReturnCode(returned);
+    result.setProtocolResult(driverResult);
+    result.setCommand(command);
+    SXV_LOG_DEBUG << driverResult.describe();
+    return result;
+}
+
+void CommandPath::queueEventRequest(const core::Command& command, core::AttributeList& options,
+                                    core::CommandResult& result, core::Status& status)
+{
+    const boost::posix_time::ptime start = support::now();
+    result.setStartTime(start);
+    result.setCommand(command);
+    SXV_LOG_DEBUG << "Asynchronous command received";
+
+    // The engine sends its copy synchronously through this path.
+    std::unique_ptr<core::Command> copy = command.clone();
+    static_cast<commands::nvme::Command&>(*copy).getFlags()->Asynchronous = false;
+    std::unique_ptr<core::AsyncEngineCommand> queued(
+        new core::AsyncEngineCommand(this, copy.get(), core::Payload(), &options));
+    if (!getAsyncEngine()) {
+        SXV_LOG_DEBUG << "Creating async engine for AER";
+        getAsyncEngine().reset(new AsyncEngine(MAX_OUTSTANDING_AER, MAX_OUTSTANDING_AER));
+    }
+    const core::Status added = getAsyncEngine()->add(queued);
+    status = added == core::Status() ? core::statuses::aerCommandQueued() : added;
+    const boost::posix_time::ptime end = support::now();
+    result.setDuration(end - start);
+    result.setEndTime(end);
+    SXV_LOG_DEBUG << "AER command was queued";
+}
+
+core::CommandResult CommandPath::sendCommand(const core::Command& command, const core::Payload& data,
+                                             core::AttributeList& options)
+{
+    core::CommandResult result;
+    core::Status status;
+    SXV_LOG_DEBUG << "Sending command: " << command.describe();
+
+    const std::string setName = command.getCommandSetName();
+    if (setName == commands::linux_nvme_driver::commandSetName) {
+        return sendDriverRequest(command);
+    }
+    const commands::nvme::Command* nvmeCommand = dynamic_cast<const commands::nvme::Command*>(&command);
+    if (setName != commands::nvme::commandSetName || nvmeCommand == nullptr) {
+        status = core::statuses::onlyNvmeCommands();
+        SXV_LOG_ERROR << "A non-NVMe command was sent.";
+        result.setStatus(status);
+        return result;
+    }
+
+    const uint32_t sectorSize = support::sectorSize(options);
+    const commands::nvme::CommandFlags& flags = *nvmeCommand->getFlags();
+    if (flags.Asynchronous && command.getCommandName() == EVENT_REQUEST_NAME) {
+        queueEventRequest(command, options, result, status);
+        result.setStatus(status);
+        return result;
+    }
+
+    result.setCommand(command);
+    result.setInputPayload(data);
+    uint32_t length = 0;
+    if (!support::transferLength(nvmeCommand->getTransferBlocks(), nvmeCommand->getTransferBytes(), sectorSize,
+                                 length)) {
+        result.setStatus(support::transferTooLarge(support::requestedBytes(
+            nvmeCommand->getTransferBlocks(), nvmeCommand->getTransferBytes(), sectorSize)));
+        return result;
+    }
+    core::Payload buffer(length);
+    if (flags.DataOut) {
+        buffer.copyFrom(data);
+        if (length < data.size()) {
+            SXV_LOG_DEBUG << "Not all input payload data was used. Input size = " << data.size()
+                          << " and Transfer size = " << length;
+        }
+    }
+
+    connections::path::Connection* node = support::nodeConnection(*this);
+    if (node == nullptr) {
+        status = support::systemError(EBADF);
+        SXV_LOG_ERROR << "The path has no device-node connection.";
+        result.setStatus(status);
+        return result;
+    }
+
+    struct nvme_admin_cmd record;
+    std::memset(&record, 0, sizeof(record));
+    std::memcpy(&record, nvmeCommand->getSubmissionQueueEntry(), sizeof(commands::nvme::SubmissionQueueEntry));
+    record.addr = reinterpret_cast<uintptr_t>(buffer.data());
+    record.data_len = buffer.size();
+    record.timeout_ms = static_cast<uint32_t>(getTimeout()) * 1000u;
+    SXV_LOG_DEBUG << "NVMe IOCTL Timeout (nvme_admin_cmd->timeout_ms): " << record.timeout_ms;
+
+    const boost::posix_time::ptime start = support::now();
+    result.setStartTime(start);
+    int returned;
+    errno = 0;
+    if (flags.Admin) {
+        SXV_LOG_DEBUG << "Calling ioctl (NVME_IOCTL_ADMIN_CMD)";
+        returned = node->getIoctlFunction()(node->getFileDescriptor(), NVME_IOCTL_ADMIN_CMD, &record);
+    } else {
+        SXV_LOG_DEBUG << "Calling ioctl (NVME_IOCTL_IO_CMD)";
+        returned = node->getIoctlFunction()(node->getFileDescriptor(), NVME_IOCTL_IO_CMD, &record);
+    }
+    int error = errno;
+
+    if (returned < 0) {
+        if (error == 0) {
+            SXV_LOG_ERROR << "Manually changing errno to a non-zero number to reflect IOCTL failure.";
+            error = returned;
+        }
+        status = support::systemError(error);
+        result.setOutputPayload(core::Payload());
+        SXV_LOG_ERROR << "IOCTL failed: " << status.getCode() << " = " << status.getMessage();
+        result.setStatus(status);
+        return result;
+    }
+
+    const boost::posix_time::ptime end = support::now();
+    result.setDuration(end - start);
+    result.setEndTime(end);
+    if (flags.DataIn || flags.DataBi) {
+        result.setOutputPayload(buffer);
+    }
+    protocol_results::nvme::ProtocolResult completion;
+    completion.setCompletionQueueEntry(
+        protocol_results::nvme::makeCompletionQueueEntry(record.result, record.rsvd1, returned));
+    result.setProtocolResult(completion);
+    SXV_LOG_DEBUG << completion.describe();
+    if ((returned & 0x7FF) != 0) {
+        status = core::statuses::nvmeCommandProblem();
+        SXV_LOG_ERROR << "Status reported an issue";
+    } else {
+        SXV_LOG_DEBUG << "No error detected when sending command";
+    }
+    result.setStatus(status);
+    return result;
+}
+
+bool CommandPath::test(core::AttributeList& options)
+{
+    SXV_LOG_SCOPE();
+    commands::nvme::Identify identify;
+    identify.setControllerNamespaceStructure(1);
+    const core::CommandResult result = sendCommand(identify, core::Payload(), options);
+    const bool passed = result.getStatus() == core::Status();
+    SXV_LOG_DEBUG << "Test result: " << (passed ? "True" : "False");
+    return passed;
+}
+
+}  // namespace nvme
+
+namespace nvme_namespace {
+
+CommandPath::CommandPath(const std::shared_ptr<core::Connection>& connection)
+    : nvme::CommandPath(connection, commandPathName)
+{
+}
+
+std::unique_ptr<core::CommandPath> CommandPath::clone() const
+{
+    std::unique_ptr<CommandPath> copy(new CommandPath(getConnection()));
+    copy->copyFrom(*this);
+    return copy;
+}
+
+void CommandPath::copyFrom(const CommandPath& other)
+{
+    core::CommandPath::copyFrom(other);
+}
+
+}  // namespace nvme_namespace
+}  // namespace command_paths
+}  // namespace sxv

@@ -1,0 +1,573 @@
+#include "connections/linux/connection_path_vomu/UserIoctl.h"
+
+#include <linux/fs.h>
+#include <linux/nvme_ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The system log is the channel's own log, opened for the life of the program.
+struct SystemLog {
+    SystemLog() { openlog("user_ioctl", LOG_PID, LOG_USER); }
+    ~SystemLog() { closelog(); }
+};
+const SystemLog systemLog;
+
+const unsigned long REQUEST_TYPE_NVME = 0x4E;
+const unsigned long REQUEST_TYPE_BLOCK = 0x12;
+
+enum class Argument { None, Pointer };
+
+struct NvmeRequest {
+    unsigned long request;
+    Argument argument;
+};
+
+// The NVMe requests the service takes; the record size is the request's size field.
+const NvmeRequest nvmeRequests[] = {
+    {NVME_IOCTL_ID, Argument::None},
+    {NVME_IOCTL_ADMIN_CMD, Argument::Pointer},
+    {NVME_IOCTL_SUBMIT_IO, Argument::Pointer},
+    {NVME_IOCTL_IO_CMD, Argument::Pointer},
+    {NVME_IOCTL_RESET, Argument::None},
+    {NVME_IOCTL_SUBSYS_RESET, Argument::None},
+    {NVME_IOCTL_RESCAN, Argument::None},
+};
+
+struct BlockRequest {
+    unsigned long request;
+    Argument argument;
+    uint32_t replySize;  // what the kernel would store at the argument
+};
+
+const BlockRequest blockRequests[] = {
+    {BLKRRPART, Argument::None, 0},
+    {BLKGETSIZE, Argument::Pointer, sizeof(unsigned long)},
+    {BLKSSZGET, Argument::Pointer, 4},
+    {BLKBSZGET, Argument::Pointer, 4},
+    {BLKGETSIZE64, Argument::Pointer, 8},
+    {BLKPBSZGET, Argument::Pointer, 4},
+};
+
+const NvmeRequest* findNvme(unsigned long request)
+{
+    for (const NvmeRequest& row : nvmeRequests) {
+        if (row.request == request) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const BlockRequest* findBlock(unsigned long request)
+{
+    for (const BlockRequest& row : blockRequests) {
+        if (row.request == request) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+unsigned long typeOf(unsigned long request)
+{
+    return (request >> 8) & 0xFF;
+}
+
+uint32_t recordSizeOf(unsigned long request)
+{
+    return static_cast<uint32_t>((request >> 16) & 0x3FFF);
+}
+
+uint32_t readLe32(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void writeLe32(uint8_t* bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+// A caller's buffer address from a 64-bit record field; false when it cannot be an address of
+// this process or is missing for a non-empty buffer.
+bool toPointer(uint64_t address, uint64_t length, uint8_t*& pointer)
+{
+    if (length == 0) {
+        pointer = nullptr;
+        return true;
+    }
+    if (address == 0 || address > UINTPTR_MAX) {
+        return false;
+    }
+    pointer = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
+    return true;
+}
+
+bool sends(uint8_t opcode)
+{
+    return (opcode & 1) != 0;
+}
+
+bool receives(uint8_t opcode)
+{
+    return (opcode & 2) != 0;
+}
+
+// A connection of its own to the service behind `descriptor`.
+int connectToPeer(int descriptor)
+{
+    struct sockaddr_un address;
+    std::memset(&address, 0, sizeof(address));
+    socklen_t length = sizeof(address);
+    if (getpeername(descriptor, reinterpret_cast<struct sockaddr*>(&address), &length) != 0) {
+        return -1;
+    }
+    const int channel = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (channel < 0) {
+        return -1;
+    }
+    if (connect(channel, reinterpret_cast<const struct sockaddr*>(&address), length) != 0) {
+        const int error = errno;
+        close(channel);
+        syslog(LOG_WARNING, "connect error, errno is %d\n", error);
+        errno = error == ENOENT ? ENODEV : error;
+        return -1;
+    }
+    if (!sxv::connections::user_ioctl::isTrustedPeer(channel)) {
+        close(channel);
+        syslog(LOG_WARNING, "untrusted peer refused\n");
+        errno = EACCES;
+        return -1;
+    }
+    return channel;
+}
+
+struct NamespaceFormat {
+    uint32_t blockSize = 0;
+    uint32_t metadataSize = 0;
+};
+
+int transact(int descriptor, unsigned long request, void* argument);
+
+// Learns the namespace's block and metadata sizes over the channel. 0 on success, a positive
+// NVMe status of Identify, or a negated errno.
+int namespaceFormat(int descriptor, NamespaceFormat& format)
+{
+    const int nsid = transact(descriptor, NVME_IOCTL_ID, nullptr);
+    if (nsid <= 0) {
+        return -1;
+    }
+    std::vector<uint8_t> identify(4096, 0);
+    struct nvme_admin_cmd command;
+    std::memset(&command, 0, sizeof(command));
+    command.opcode = 0x06;
+    command.nsid = static_cast<uint32_t>(nsid);
+    command.addr = reinterpret_cast<uintptr_t>(identify.data());
+    command.data_len = static_cast<uint32_t>(identify.size());
+    const int result = transact(descriptor, NVME_IOCTL_ADMIN_CMD, &command);
+    if (result < 0) {
+        return -1;
+    }
+    if (result > 0) {
+        return result;
+    }
+    const uint8_t formattedLbaSize = identify[26];
+    const uint8_t numberOfFormats = identify[25];
+    const uint32_t index = formattedLbaSize & 0x0F;
+    // The peer's sizes are checked before they size any transfer: the format in use must be
+    // one the namespace lists, with a data size the NVMe standard allows (512 bytes and up)
+    // and a sane upper bound.
+    if (index > numberOfFormats) {
+        syslog(LOG_WARNING, "LBA format %u is not listed (%u formats)\n", index, numberOfFormats + 1u);
+        return -EINVAL;
+    }
+    const uint8_t* entry = &identify[128 + 4 * index];
+    const uint32_t metadataSize = static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 8);
+    const uint32_t dataSizeShift = entry[2];
+    if (dataSizeShift < 9 || dataSizeShift > 16) {
+        syslog(LOG_WARNING, "LBA data size 2^%u is not supported\n", dataSizeShift);
+        return -EINVAL;
+    }
+    format.blockSize = 1u << dataSizeShift;
+    format.metadataSize = metadataSize;
+    if (metadataSize != 0 && (formattedLbaSize & 0x10) != 0) {
+        format.blockSize += metadataSize;
+        format.metadataSize = 0;
+    }
+    return 0;
+}
+
+struct Exchange {
+    uint32_t recordSize = 0;       // record sent
+    uint32_t replyRecordSize = 0;  // record received
+    uint8_t* replyRecord = nullptr;
+    uint8_t* sendData = nullptr;
+    uint64_t sendDataLength = 0;
+    uint8_t* sendMetadata = nullptr;
+    uint64_t sendMetadataLength = 0;
+    uint8_t* receiveData = nullptr;
+    uint64_t receiveDataLength = 0;
+    uint8_t* receiveMetadata = nullptr;
+    uint64_t receiveMetadataLength = 0;
+};
+
+// Sets up the data phase of a record-carrying NVMe request; -1 with errno on a bad record.
+int dataPhase(Exchange& exchange, uint8_t opcode, uint64_t dataAddress, uint64_t dataLength,
+              uint64_t metadataAddress, uint64_t metadataLength)
+{
+    uint8_t* data = nullptr;
+    uint8_t* metadata = nullptr;
+    if (!toPointer(dataAddress, dataLength, data) || !toPointer(metadataAddress, metadataLength, metadata)) {
+        errno = EFAULT;
+        return -1;
+    }
+    if (sends(opcode)) {
+        exchange.sendData = data;
+        exchange.sendDataLength = dataLength;
+        exchange.sendMetadata = metadata;
+        exchange.sendMetadataLength = metadataLength;
+    }
+    if (receives(opcode)) {
+        exchange.receiveData = data;
+        exchange.receiveDataLength = dataLength;
+        exchange.receiveMetadata = metadata;
+        exchange.receiveMetadataLength = metadataLength;
+    }
+    return 0;
+}
+
+// Runs one exchange on `channel` (closed by the caller).
+int exchangeOn(int channel, unsigned long request, const uint8_t* record, const Exchange& exchange)
+{
+    const uint64_t totalLength =
+        8ull + exchange.recordSize + exchange.sendDataLength + exchange.sendMetadataLength;
+    const uint64_t expectedReply =
+        12ull + exchange.replyRecordSize + exchange.receiveDataLength + exchange.receiveMetadataLength;
+    if (totalLength > UINT32_MAX || expectedReply > UINT32_MAX) {
+        errno = EINVAL;
+        return -1;
+    }
+    uint8_t header[8];
+    writeLe32(header, static_cast<uint32_t>(request));
+    writeLe32(header + 4, static_cast<uint32_t>(totalLength));
+    if (user_ioctl_write_all(channel, header, sizeof(header)) < 0 ||
+        user_ioctl_write_all(channel, record, exchange.recordSize) < 0 ||
+        user_ioctl_write_all(channel, exchange.sendData, exchange.sendDataLength) < 0 ||
+        user_ioctl_write_all(channel, exchange.sendMetadata, exchange.sendMetadataLength) < 0) {
+        return -1;
+    }
+    uint8_t reply[12];
+    if (user_ioctl_read_all(channel, reply, sizeof(reply)) < 0) {
+        return -1;
+    }
+    const uint32_t replyCommand = readLe32(reply);
+    const uint32_t replyLength = readLe32(reply + 4);
+    const int32_t result = static_cast<int32_t>(readLe32(reply + 8));
+    if (replyCommand != static_cast<uint32_t>(request)) {
+        syslog(LOG_WARNING, "ioctl_cmd check failed. req is 0x%x, resp is 0x%x\n", static_cast<unsigned>(request),
+               replyCommand);
+        errno = EIO;
+        return -1;
+    }
+    if (result < 0) {
+        errno = -result;
+        return -1;
+    }
+    if (replyLength != expectedReply) {
+        syslog(LOG_WARNING, "total_len check failed. difference is %d\n",
+               static_cast<int>(static_cast<int64_t>(totalLength) - static_cast<int64_t>(expectedReply)));
+        errno = EIO;
+        return -1;
+    }
+    if (user_ioctl_read_all(channel, exchange.replyRecord, exchange.replyRecordSize) < 0 ||
+        user_ioctl_read_all(channel, exchange.receiveData, exchange.receiveDataLength) < 0 ||
+        user_ioctl_read_all(channel, exchange.receiveMetadata, exchange.receiveMetadataLength) < 0) {
+        return -1;
+    }
+    return result;
+}
+
+int transact(int descriptor, unsigned long request, void* argument)
+{
+    Exchange exchange;
+    const uint8_t* record = nullptr;
+    std::vector<uint8_t> replyRecord;
+    const unsigned long type = typeOf(request);
+    NamespaceFormat format;
+
+    if (type == REQUEST_TYPE_BLOCK) {
+        const BlockRequest* row = findBlock(request);
+        if (row == nullptr) {
+            syslog(LOG_INFO, "usr_blk_ioctl_rr_construct, Not supported ioctl_cmd 0x%lx\n", request);
+            errno = EINVAL;
+            return -1;
+        }
+        if (row->replySize != 0 && argument == nullptr) {
+            errno = EFAULT;
+            return -1;
+        }
+        exchange.replyRecordSize = row->replySize;
+        exchange.replyRecord = static_cast<uint8_t*>(argument);
+    } else if (type == REQUEST_TYPE_NVME) {
+        if (findNvme(request) == nullptr) {
+            syslog(LOG_INFO, "ioctl_cmd %lu is not supported yet\n", request);
+            errno = EINVAL;
+            return -1;
+        }
+        exchange.recordSize = recordSizeOf(request);
+        if (exchange.recordSize != 0) {
+            if (argument == nullptr) {
+                errno = EFAULT;
+                return -1;
+            }
+            record = static_cast<const uint8_t*>(argument);
+            replyRecord.assign(exchange.recordSize, 0);
+            exchange.replyRecordSize = exchange.recordSize;
+            exchange.replyRecord = replyRecord.data();
+        }
+        if (request == NVME_IOCTL_ADMIN_CMD || request == NVME_IOCTL_IO_CMD) {
+            const struct nvme_passthru_cmd* command = static_cast<const struct nvme_passthru_cmd*>(argument);
+            if (dataPhase(exchange, command->opcode, command->addr, command->data_len, command->metadata,
+                          command->metadata_len) != 0) {
+                return -1;
+            }
+        } else if (request == NVME_IOCTL_SUBMIT_IO) {
+            const int known = namespaceFormat(descriptor, format);
+            if (known < 0) {
+                errno = -known;
+                return -1;
+            }
+            if (known > 0) {
+                return known;
+            }
+            const struct nvme_user_io* io = static_cast<const struct nvme_user_io*>(argument);
+            const uint64_t blocks = static_cast<uint64_t>(io->nblocks) + 1;
+            if (dataPhase(exchange, io->opcode, io->addr, blocks * format.blockSize, io->metadata,
+                          blocks * format.metadataSize) != 0) {
+                return -1;
+            }
+        }
+    } else {
+        syslog(LOG_INFO, "ioctl_cmd %lu is not supported yet\n", request);
+        errno = EINVAL;
+        return -1;
+    }
+
+    const int channel = connectToPeer(descriptor);
+    if (channel < 0) {
+        return -1;
+    }
+    const int result = exchangeOn(channel, request, record, exchange);
+    const int error = errno;
+    close(channel);
+    if (result >= 0 && (request == NVME_IOCTL_ADMIN_CMD || request == NVME_IOCTL_IO_CMD)) {
+        // Only the command's result comes back: the rest of the caller's record (buffer
+        // addresses and lengths among it) is not the peer's to change.
+        const std::size_t offset = offsetof(struct nvme_passthru_cmd, result);
+        std::memcpy(static_cast<uint8_t*>(argument) + offset, replyRecord.data() + offset, sizeof(uint32_t));
+    }
+    errno = error;
+    return result;
+}
+
+}  // namespace
+
+namespace sxv {
+namespace connections {
+namespace user_ioctl {
+
+bool isTrustedPeer(int descriptor)
+{
+    struct ucred credentials;
+    socklen_t length = sizeof(credentials);
+    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        length != sizeof(credentials)) {
+        return false;
+    }
+    return credentials.uid == 0 || credentials.uid == geteuid();
+}
+
+}  // namespace user_ioctl
+}  // namespace connections
+}  // namespace sxv
+
+extern "C" {
+
+int user_ioctl(int descriptor, unsigned long request, ...)
+{
+    const unsigned long type = typeOf(request);
+    Argument argument = Argument::None;
+    if (type == REQUEST_TYPE_BLOCK) {
+        const BlockRequest* row = findBlock(request);
+        if (row == nullptr) {
+            errno = EINVAL;
+            return -1;
+        }
+        argument = row->argument;
+    } else if (type == REQUEST_TYPE_NVME) {
+        const NvmeRequest* row = findNvme(request);
+        if (row == nullptr) {
+            errno = EINVAL;
+            return -1;
+        }
+        argument = row->argument;
+    } else {
+        errno = EINVAL;
+        return -1;
+    }
+    void* pointer = nullptr;
+    if (argument == Argument::Pointer) {
+        va_list arguments;
+        va_start(arguments, request);
+        pointer = va_arg(arguments, void*);
+        va_end(arguments);
+    }
+    return transact(descriptor, request, pointer);
+}
+
+long user_ioctl_write_all(int descriptor, const void* buffer, size_t length)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t written = send(descriptor, bytes + done, length - done, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            if (written == 0) {
+                errno = EIO;
+            }
+            return -1;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return static_cast<long>(length);
+}
+
+long user_ioctl_read_all(int descriptor, void* buffer, size_t length)
+{
+    uint8_t* bytes = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t got = read(descriptor, bytes + done, length - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            errno = EIO;
+            return -1;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<long>(length);
+}
+
+int user_ioctl_connect(const char* path)
+{
+    const std::size_t length = path == nullptr ? 0 : std::strlen(path);
+    if (length == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    // A longer path would be cut to one that names some other node.
+    if (length > sxv::connections::user_ioctl::MAX_SOCKET_PATH) {
+        syslog(LOG_WARNING, "Path too long for a socket address: %s\n", path);
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    struct stat status;
+    if (lstat(path, &status) == 0) {
+        const bool owner = status.st_uid == 0 || status.st_uid == geteuid();
+        const bool sharedWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        if (!S_ISSOCK(status.st_mode) || !owner || sharedWrite) {
+            syslog(LOG_WARNING, "Refusing untrusted node %s\n", path);
+            errno = EACCES;
+            return -1;
+        }
+    }
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
+        syslog(LOG_WARNING, "Failed to create Unix Domain Socket, errno is %d\n", errno);
+        return -1;
+    }
+    struct sockaddr_un address;
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path, length);
+    if (connect(descriptor, reinterpret_cast<const struct sockaddr*>(&address), sizeof(address)) != 0) {
+        const int error = errno;
+        syslog(LOG_WARNING, "Failed to connect %s, errno is %d\n", path, error);
+        close(descriptor);
+        errno = error;
+        return -1;
+    }
+    if (!sxv::connections::user_ioctl::isTrustedPeer(descriptor)) {
+        syslog(LOG_WARNING, "Refusing untrusted service at %s\n", path);
+        close(descriptor);
+        errno = EACCES;
+        return -1;
+    }
+    return descriptor;
+}
+
+int user_ioctl_classify_fd(int descriptor)
+{
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode)) {
+        return -1;
+    }
+    uint32_t blockSize = 0;
+    const int result = user_ioctl(descriptor, BLKPBSZGET, &blockSize);
+    if (result == 0) {
+        return 2;
+    }
+    if (result == -1 && errno == ENOTBLK) {
+        return 1;
+    }
+    return -1;
+}
+
+int user_ioctl_classify_path(const char* path)
+{
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        syslog(LOG_WARNING, "Failed to stat file %s\n", path);
+        return -1;
+    }
+    if (!S_ISSOCK(status.st_mode)) {
+        return -1;
+    }
+    const int descriptor = user_ioctl_connect(path);
+    if (descriptor <= 0) {
+        return -1;
+    }
+    const int kind = user_ioctl_classify_fd(descriptor);
+    close(descriptor);
+    return kind;
+}
+
+int user_ioctl_fd_is_block(int descriptor) { return user_ioctl_classify_fd(descriptor) == 2 ? 1 : 0; }
+int user_ioctl_fd_is_controller(int descriptor) { return user_ioctl_classify_fd(descriptor) == 1 ? 1 : 0; }
+int user_ioctl_fd_is_device(int descriptor) { return user_ioctl_classify_fd(descriptor) > 0 ? 1 : 0; }
+int user_ioctl_path_is_block(const char* path) { return user_ioctl_classify_path(path) == 2 ? 1 : 0; }
+int user_ioctl_path_is_controller(const char* path) { return user_ioctl_classify_path(path) == 1 ? 1 : 0; }
+int user_ioctl_path_is_device(const char* path) { return user_ioctl_classify_path(path) > 0 ? 1 : 0; }
+
+}  // extern "C"

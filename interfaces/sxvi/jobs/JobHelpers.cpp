@@ -1,0 +1,49 @@
+#include "interfaces/sxvi/jobs/JobHelpers.h"
+
+#include "core/Properties.h"
+#include "core/XmlConverter.h"
+
+namespace sxv {
+namespace interfaces {
+namespace sxvi {
+namespace job_helpers {
+
+std::string serialNumberOf(const core::Device& device)
+{
+    return device.getAttributes().getString(core::properties::SerialNumber());
+}
+
+std::string driveKeyOf(const core::Device& device)
+{
+    std::string family = device.getAttributes().getString(core::properties::ProductFamily());
+    if (family.empty()) {
+        family = DEFAULT_FAMILY;
+    }
+    return family + " " + serialNumberOf(device);
+}
+
+core::Attribute textProperty(const core::Attribute& property, const std::string& text)
+{
+    core::Attribute answer(property.getKey(), property.getDisplayName(), core::attribute_types::String());
+    answer.setValue(text);
+    return answer;
+}
+
+void appendProperties(core::xml::XmlObject& output, const core::AttributeList& attributes)
+{
+    for (const auto& entry : attributes) {
+        output.properties.push_back(core::XmlConverter::attributeToXml(entry.second));
+    }
+}
+
+void keepFirstFailure(core::Status& kept, const core::Status& next)
+{
+    if (kept == core::statuses::completedSuccessfully()) {
+        kept = next;
+    }
+}
+
+} // namespace job_helpers
+} // namespace sxvi
+} // namespace interfaces
+} // namespace sxv

@@ -1,0 +1,43 @@
+#pragma once
+
+// Small helpers the jobs share: the texts of device properties and the way a
+// job moves a result list into its output.
+
+#include <memory>
+#include <string>
+
+#include "core/Attribute.h"
+#include "core/AttributeList.h"
+#include "core/Device.h"
+#include "core/Status.h"
+#include "core/xml/XmlElement.h"
+
+namespace sxv {
+namespace interfaces {
+namespace sxvi {
+namespace job_helpers {
+
+// The family name a drive without one is listed under.
+inline const std::string DEFAULT_FAMILY = "Tavlo SSD";
+
+// The drive's "SerialNumber" text; empty when absent.
+std::string serialNumberOf(const core::Device& device);
+
+// "<family> <serial number>", the family "Tavlo SSD" when the drive has none.
+std::string driveKeyOf(const core::Device& device);
+
+// The property under its key and display name, type "string", with the text
+// as value: how a job answers a property it could not read.
+core::Attribute textProperty(const core::Attribute& property, const std::string& text);
+
+// Appends the XML form of every attribute of the list to the output's own
+// properties, in the list's order.
+void appendProperties(core::xml::XmlObject& output, const core::AttributeList& attributes);
+
+// The first failure wins: a failing drive is never hidden by one after it.
+void keepFirstFailure(core::Status& kept, const core::Status& next);
+
+} // namespace job_helpers
+} // namespace sxvi
+} // namespace interfaces
+} // namespace sxv

@@ -1,0 +1,203 @@
+#include "interfaces/sxvi/jobs/TavloSSDJob.h"
+
+#include <functional>
+#include <utility>
+
+#include "core/Logging.h"
+#include "core/Properties.h"
+#include "core/XmlConverter.h"
+#include "core/xml/Vocabulary.h"
+#include "features/FeatureConstants.h"
+#include "features/endurance_analyzer/Properties.h"
+#include "features/error_recovery_control/Properties.h"
+#include "features/firmware_update/Properties.h"
+#include "features/latency_tracking/Properties.h"
+#include "features/max_address/Properties.h"
+#include "features/nvme_features/Properties.h"
+#include "features/phy_speed/Properties.h"
+#include "features/power_governor/Properties.h"
+#include "features/sct/Properties.h"
+#include "features/write_cache/Properties.h"
+#include "interfaces/sxvi/interface/JobRequest.h"
+#include "interfaces/sxvi/jobs/EnduranceAnalyzerJob.h"
+#include "interfaces/sxvi/jobs/HealthMetricsJob.h"
+#include "interfaces/sxvi/jobs/JobHelpers.h"
+
+namespace sxv {
+namespace interfaces {
+namespace sxvi {
+
+namespace {
+
+namespace cx = core::xml;
+
+const std::string LIST_NAME = "Tavlo SSDs";
+
+// The jobs this build can put behind a routed key, by job name. A key whose
+// job is missing here is not routed.
+std::shared_ptr<Job> makePropertyJob(const std::string& jobName)
+{
+    static const std::pair<const std::string*, std::function<std::shared_ptr<Job>()>> factories[] = {
+        {&jobs::EnduranceAnalyzer, [] { return std::make_shared<EnduranceAnalyzerJob>(); }},
+        {&jobs::HealthMetrics, [] { return std::make_shared<HealthMetricsJob>(); }},
+    };
+    for (const auto& factory : factories) {
+        if (*factory.first == jobName) {
+            return factory.second();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const std::vector<std::pair<core::Attribute, std::string>>& TavloSSDJob::routedProperties()
+{
+    namespace nf = features::nvme_features::properties;
+    static const std::vector<std::pair<core::Attribute, std::string>> table = {
+        {nf::AggregationThreshold(), jobs::NVMeFeatures},
+        {nf::AggregationTime(), jobs::NVMeFeatures},
+        {nf::ArbitrationBurst(), jobs::NVMeFeatures},
+        {nf::CoalescingDisable(), jobs::NVMeFeatures},
+        {nf::DynamicMMIOEnabled(), jobs::NVMeFeatures},
+        {nf::HighPriorityWeightArbitration(), jobs::NVMeFeatures},
+        {nf::InterruptVector(), jobs::NVMeFeatures},
+        {nf::IOCompletionQueuesRequested(), jobs::NVMeFeatures},
+        {nf::IOSubmissionQueuesRequested(), jobs::NVMeFeatures},
+        {nf::LowPriorityWeightArbitration(), jobs::NVMeFeatures},
+        {nf::MediumPriorityWeightArbitration(), jobs::NVMeFeatures},
+        {features::max_address::properties::NativeMaxLBA(), jobs::MaxAddress},
+        {nf::NVMePowerState(), jobs::NVMeFeatures},
+        {nf::SMARTHealthCriticalWarningsConfiguration(), jobs::NVMeFeatures},
+        {nf::FirmwareActivationNoticesConfiguration(), jobs::NVMeFeatures},
+        {nf::NamespaceAttributeNoticesConfiguration(), jobs::NVMeFeatures},
+        {nf::TelemetryLogNoticesConfiguration(), jobs::NVMeFeatures},
+        {nf::SMBusAddress(), jobs::NVMeFeatures},
+        {nf::TempThreshold(), jobs::NVMeFeatures},
+        {nf::TimeLimitedErrorRecovery(), jobs::NVMeFeatures},
+        {nf::VolatileWriteCacheEnabled(), jobs::NVMeFeatures},
+        {nf::WriteAtomicityDisableNormal(), jobs::NVMeFeatures},
+        {features::write_cache::properties::WriteCacheReorderingStateEnabled(), jobs::WriteCache},
+        {features::write_cache::properties::WriteCacheState(), jobs::WriteCache},
+        {features::sct::properties::PhysicalSectorSize(), jobs::SCTFeatureControl},
+        {features::sct::properties::PLITestTimeInterval(), jobs::SCTFeatureControl},
+        {features::sct::properties::TemperatureLoggingInterval(), jobs::SCTFeatureControl},
+        {features::error_recovery_control::properties::ReadErrorRecoveryTimer(), jobs::ErrorRecoveryControl},
+        {features::error_recovery_control::properties::WriteErrorRecoveryTimer(), jobs::ErrorRecoveryControl},
+        {core::properties::PhyConfig(), jobs::PhyConfig},
+        {features::phy_speed::properties::PhySpeed(), jobs::PhySpeed},
+        {features::power_governor::properties::PowerGovernorAveragePower(), jobs::PowerGovernor},
+        {features::power_governor::properties::PowerGovernorBurstPower(), jobs::PowerGovernor},
+        {features::power_governor::properties::PowerGovernorMode(), jobs::PowerGovernor},
+        {features::latency_tracking::properties::LatencyTrackingEnabled(), jobs::LatencyTracking},
+        {features::firmware_update::properties::FirmwareUpdateAvailable(), jobs::FirmwareUpdate},
+        {features::endurance_analyzer::properties::EnduranceAnalyzer(), jobs::EnduranceAnalyzer},
+        {core::properties::DeviceStatus(), jobs::HealthMetrics},
+    };
+    return table;
+}
+
+TavloSSDJob::TavloSSDJob() : Job(jobs::TavloSSD)
+{
+    for (const auto& route : routedProperties()) {
+        if (auto job = makePropertyJob(route.second)) {
+            propertyJobs[route.first] = job;
+        }
+    }
+}
+
+TavloSSDJob::~TavloSSDJob() = default;
+
+std::unique_ptr<Job> TavloSSDJob::clone() const
+{
+    return cloneJob(*this);
+}
+
+void TavloSSDJob::setPropertyJob(const core::Attribute& property, const std::shared_ptr<Job>& job)
+{
+    propertyJobs.erase(property);
+    if (job) {
+        propertyJobs[property] = job;
+    }
+}
+
+std::unique_ptr<core::xml::XmlObject> TavloSSDJob::describeXml() const
+{
+    auto description = std::make_unique<cx::XmlObject>();
+    (*description)[cx::tags::Name] = jobs::TavloSSD;
+    (*description)[cx::tags::Type] = xml::tags::types::Method;
+    return description;
+}
+
+core::Status TavloSSDJob::runMethod(std::unique_ptr<core::xml::XmlObject>& output)
+{
+    SXV_LOG_SCOPE();
+    core::Status result = core::statuses::completedSuccessfully();
+    (*output)[cx::tags::Name] = LIST_NAME;
+    (*output)[cx::tags::Key] = LIST_NAME;
+    for (const auto& device : getDevices()) {
+        output->objects.push_back(core::XmlConverter::deviceToXml(*device));
+    }
+    SXV_LOG_INFO << result.toString();
+    return result;
+}
+
+core::Status TavloSSDJob::getProperties(std::unique_ptr<core::xml::XmlObject>& output)
+{
+    SXV_LOG_SCOPE();
+    core::Status result = core::statuses::completedSuccessfully();
+    std::unique_ptr<cx::XmlObject> requestCopy =
+        getRequest() ? getRequest()->clone() : std::make_unique<cx::XmlObject>();
+    core::AttributeList requested = getRequestedProperties();
+    const bool allProperties = requested.empty();
+
+    for (const auto& device : getDevices()) {
+        core::AttributeList out;
+        const core::AttributeList& own = device->getAttributes();
+        if (allProperties) {
+            requested.addAll(own);
+            for (const auto& route : propertyJobs) {
+                if (!requested.has(route.first)) {
+                    requested.set(route.first);
+                }
+            }
+        }
+
+        for (const auto& entry : requested) {
+            const core::Attribute& wanted = entry.second;
+            const core::Attribute probe(wanted.getKey(), wanted.getDisplayName(), wanted.getType());
+            auto route = propertyJobs.find(probe);
+            if (route == propertyJobs.end()) {
+                auto found = own.find(wanted.getKey());
+                if (found != own.end()) {
+                    out.set(found->second);
+                }
+            } else {
+                // The serving job gets this job's request (type, selectors,
+                // parameters) with its own name, one drive and one property.
+                Job& serving = *route->second;
+                (*requestCopy)[cx::tags::Name] = serving.getName();
+                requestCopy->objects.clear();
+                addRequestedProperty(*requestCopy, wanted);
+                serving.setRequest(*requestCopy);
+                serving.setDevices(DeviceList{device});
+                auto reply = std::make_unique<cx::XmlObject>();
+                serving.run(reply);
+                serving.clearDevices();
+                out.addAll(core::XmlConverter::toAttributeList(*reply));
+            }
+            if (!allProperties && out.find(wanted.getKey()) == out.end()) {
+                out.set(job_helpers::textProperty(wanted, features::PROPERTY_NOT_FOUND));
+            }
+        }
+
+        auto object = core::XmlConverter::attributeListToXml(out);
+        (*object)[cx::tags::Key] = job_helpers::driveKeyOf(*device);
+        output->objects.push_back(std::move(object));
+    }
+    return result;
+}
+
+} // namespace sxvi
+} // namespace interfaces
+} // namespace sxv

@@ -1,0 +1,539 @@
+#!/usr/bin/env python3
+"""Boots the built tool in a QEMU virtual machine with emulated drives.
+
+Debian's own kernel (the package that linux-image-amd64 depends on) boots under QEMU
+with emulated NVMe, SATA (AHCI) and SCSI (LSI 53C895A) disks. The initramfs holds
+busybox, the kernel's storage modules, the tool from the current build and the
+reference disk tools (smartctl, nvme, sg3-utils), each with the shared libraries that
+`ldd` lists. Its init script runs a list of shell command lines and hands back each
+one's standard output, standard error and exit code over a second serial port, then
+powers the machine off.
+
+Two ways to use it:
+
+  run-vm.py --job JOB.json [--out-dir DIR]
+      JOB.json: {"drives": [...], "commands": ["pelmora show -tavlossd", ...]}.
+      Prints the results as JSON on standard output; with --out-dir, also writes
+      DIR/<n>.out, DIR/<n>.err and DIR/<n>.rc for each command (n from 0) and
+      DIR/summary.json.
+
+  run-vm.py [--] ARGS...
+      Boots the default drive set and runs `pelmora ARGS...` inside, printing its
+      output as the tool printed it. Exits with the tool's exit code.
+
+A drive is {"kind": "ata"|"scsi"|"nvme", "serial": ..., "model": ..., "firmware": ...,
+"vendor": ..., "size_mib": ...}; NVMe controllers take only the serial (QEMU fixes
+their model and firmware texts), SCSI disks take vendor, model (the product text),
+firmware and serial. Drives of one kind appear inside in the order given: the SATA
+disks first (/dev/sda, /dev/sg0, ...), then the SCSI disks, then the NVMe controllers
+(/dev/nvme0, /dev/nvme1, ...).
+
+The kernel package is fetched once into ${PELMORA_VM_CACHE:-/var/cache/pelmora-vm}.
+"""
+
+import argparse
+import base64
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
+REPO_DIR = os.path.dirname(os.path.dirname(SCRIPT_DIR))
+DEFAULT_CACHE = os.environ.get("PELMORA_VM_CACHE", "/var/cache/pelmora-vm")
+
+# Loaded in this order: each one needs only those before it.
+MODULES = [
+    "crct10dif_common", "crc-t10dif", "crc64", "crc64-rocksoft", "crc64_rocksoft_generic",
+    "t10-pi", "nvme-core", "nvme", "scsi_common", "scsi_mod", "sd_mod", "sg", "libata",
+    "libahci", "ahci", "scsi_transport_spi", "sym53c8xx",
+]
+
+# Programs copied into the machine, with the name they get in its /bin.
+REFERENCE_TOOLS = ["smartctl", "nvme", "sg_inq", "sg_vpd", "sg_readcap", "sg_sat_identify", "sg_requests", "sg_raw"]
+
+# The drive set of the demonstration: catalogue identities that the product rules know,
+# and one disk of no family.
+DEFAULT_DRIVES = [
+    {"kind": "ata", "model": "TAVLO GPL0480S2AA1B", "serial": "BTGP812300AB480",
+     "firmware": "G201TV10", "size_mib": 1024},
+    {"kind": "ata", "model": "QEMU HARDDISK", "serial": "QM00005", "firmware": "2.5+",
+     "size_mib": 512},
+    {"kind": "scsi", "vendor": "TAVLO", "model": "NKP0480SAAA1B2", "serial": "SN0480S42",
+     "firmware": "N210", "size_mib": 768},
+    {"kind": "nvme", "serial": "PHKV71230045480AGN", "size_mib": 1536},
+]
+
+MARK = "@@PELMORA-VM"
+
+# The machine's init. The command scripts sit in /vm/cmd/<n>.sh; everything meant for
+# the host goes to the second serial port, base64-encoded so that the terminal layer
+# cannot change a byte.
+INIT_SCRIPT = r"""#!/bin/busybox sh
+/bin/busybox mkdir -p /proc /sys /dev /tmp /sbin /usr/bin /usr/sbin
+/bin/busybox mount -t proc proc /proc
+/bin/busybox --install -s /bin
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+echo 1 > /proc/sys/kernel/printk
+export PATH=/bin:/sbin:/usr/bin:/usr/sbin HOME=/root
+mkdir -p /root
+OUT=/dev/ttyS1
+stty -F $OUT raw -echo 2>/dev/null
+for m in $(cat /vm/modules); do
+  insmod /vm/modules.d/$m.ko 2>/dev/null || echo "module $m not loaded"
+done
+# Wait until every expected disk has its node.
+n=0
+while [ $n -lt 300 ]; do
+  sg=$(ls /dev/sg[0-9]* 2>/dev/null | wc -l)
+  nv=$(ls /dev/nvme[0-9]*n1 2>/dev/null | wc -l)
+  [ "$sg" -ge "$(cat /vm/expect-sg)" ] && [ "$nv" -ge "$(cat /vm/expect-nvme)" ] && break
+  sleep 0.1
+  n=$((n+1))
+done
+echo "MARK READY $(uname -r) sg=$sg nvme=$nv" > $OUT
+i=0
+while [ -f /vm/cmd/$i.sh ]; do
+  cd /root
+  # One command that hangs must not cost the results of the others.
+  timeout -s KILL COMMAND_TIMEOUT sh /vm/cmd/$i.sh > /tmp/out 2> /tmp/err < /dev/null
+  rc=$?
+  echo "MARK BEGIN $i" > $OUT
+  echo "MARK STDOUT" > $OUT
+  base64 /tmp/out > $OUT
+  echo "MARK STDERR" > $OUT
+  base64 /tmp/err > $OUT
+  echo "MARK END $i $rc" > $OUT
+  i=$((i+1))
+done
+echo "MARK DONE" > $OUT
+sync
+poweroff -f
+""".replace("MARK", MARK).replace("COMMAND_TIMEOUT", "120")
+
+
+class VmError(Exception):
+    pass
+
+
+def log(message):
+    print("run-vm: " + message, file=sys.stderr, flush=True)
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          universal_newlines=True, **kwargs)
+
+
+# --- kernel ---------------------------------------------------------------------------
+
+def kernel_package_name():
+    """The kernel package that linux-image-amd64 depends on, from the local package lists."""
+    try:
+        out = run(["apt-cache", "depends", "linux-image-amd64"]).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    m = re.search(r"Depends:\s*(linux-image-[0-9][^\s]*)", out)
+    return m.group(1) if m else None
+
+
+def unpacked_kernels(cache):
+    if not os.path.isdir(cache):
+        return []
+    return sorted(d for d in os.listdir(cache)
+                  if d.startswith("linux-image-") and os.path.isdir(os.path.join(cache, d, "boot")))
+
+
+def fetch_kernel(cache):
+    """Returns the folder that the kernel package is unpacked in, fetching it when needed."""
+    os.makedirs(cache, exist_ok=True)
+    name = kernel_package_name()
+    if name is None:
+        have = unpacked_kernels(cache)
+        if have:
+            return os.path.join(cache, have[-1])
+        raise VmError("cannot tell which kernel linux-image-amd64 depends on (apt-get update?)")
+    target = os.path.join(cache, name)
+    if os.path.isdir(os.path.join(target, "boot")):
+        return target
+    download = tempfile.mkdtemp(prefix="download-", dir=cache)
+    try:
+        for attempt in range(2):
+            try:
+                log("fetching " + name)
+                run(["apt-get", "download", name], cwd=download)
+                break
+            except subprocess.CalledProcessError as e:
+                if attempt == 1:
+                    raise VmError("apt-get download %s failed: %s" % (name, e.stderr.strip()))
+                # The package lists may name a version the archive no longer holds.
+                subprocess.run(["apt-get", "update", "-q"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+                name = kernel_package_name() or name
+                target = os.path.join(cache, name)
+        debs = [f for f in os.listdir(download) if f.endswith(".deb")]
+        if len(debs) != 1:
+            raise VmError("expected one kernel package, found %r" % debs)
+        unpack = tempfile.mkdtemp(prefix="unpack-", dir=cache)
+        run(["dpkg", "-x", os.path.join(download, debs[0]), unpack])
+        # Rename into place last, so that an interrupted fetch leaves no half a kernel.
+        if os.path.isdir(target):
+            shutil.rmtree(unpack)
+        else:
+            os.rename(unpack, target)
+    finally:
+        shutil.rmtree(download, ignore_errors=True)
+    return target
+
+
+def kernel_files(kernel_dir):
+    boot = os.path.join(kernel_dir, "boot")
+    images = [f for f in os.listdir(boot) if f.startswith("vmlinuz-")]
+    if len(images) != 1:
+        raise VmError("no single kernel image in " + boot)
+    version = images[0][len("vmlinuz-"):]
+    modules = os.path.join(kernel_dir, "lib", "modules", version)
+    return os.path.join(boot, images[0]), modules
+
+
+def find_modules(modules_dir):
+    """Maps each module of MODULES to its .ko file; built-in ones are left out."""
+    found = {}
+    for root, _, files in os.walk(modules_dir):
+        for f in files:
+            if f.endswith(".ko"):
+                found[f[:-3].replace("-", "_")] = os.path.join(root, f)
+    builtin = set()
+    builtin_list = os.path.join(modules_dir, "modules.builtin")
+    if os.path.exists(builtin_list):
+        with open(builtin_list) as fh:
+            for line in fh:
+                builtin.add(os.path.basename(line.strip())[:-3].replace("-", "_"))
+    result = []
+    for m in MODULES:
+        key = m.replace("-", "_")
+        if key in found:
+            result.append((key, found[key]))
+        elif key not in builtin:
+            raise VmError("kernel module %s not found in %s" % (m, modules_dir))
+    return result
+
+
+# --- initramfs ------------------------------------------------------------------------
+
+def shared_libraries(program):
+    """The files that the dynamic loader needs to run `program`: `ldd`'s list."""
+    listing = subprocess.run(["ldd", program], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             universal_newlines=True)
+    if listing.returncode != 0:
+        return []  # a static program ("not a dynamic executable") needs none
+    out = listing.stdout
+    libs = []
+    for line in out.splitlines():
+        line = line.strip()
+        m = re.match(r"\S+ => (/\S+)", line) or re.match(r"(/\S+) \(0x", line)
+        if m:
+            libs.append(m.group(1))
+    return libs
+
+
+def copy_program(root, program, destination, strip=False):
+    """Copies a program and its libraries into the tree at `root`."""
+    target = os.path.join(root, destination.lstrip("/"))
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    if strip:
+        run(["strip", "--strip-debug", "-o", target, program])
+    else:
+        shutil.copy2(program, target)
+    os.chmod(target, 0o755)
+    for lib in shared_libraries(program):
+        lib_target = os.path.join(root, lib.lstrip("/"))
+        if not os.path.exists(lib_target):
+            os.makedirs(os.path.dirname(lib_target), exist_ok=True)
+            shutil.copyfile(os.path.realpath(lib), lib_target)
+            os.chmod(lib_target, 0o755)
+
+
+def which(name):
+    path = shutil.which(name, path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin")
+    if path is None:
+        raise VmError("%s is not installed (run scripts/setup.sh)" % name)
+    return path
+
+
+def build_initramfs(work, tool, modules, drives, commands):
+    root = os.path.join(work, "root")
+    os.makedirs(os.path.join(root, "bin"))
+    os.makedirs(os.path.join(root, "vm", "modules.d"))
+    os.makedirs(os.path.join(root, "vm", "cmd"))
+    busybox = "/bin/busybox"
+    if not os.path.exists(busybox):
+        raise VmError("busybox is not installed (run scripts/setup.sh)")
+    shutil.copy2(busybox, os.path.join(root, "bin", "busybox"))
+    copy_program(root, tool, "/bin/pelmora", strip=True)
+    for name in REFERENCE_TOOLS:
+        copy_program(root, which(name), "/bin/" + name)
+    names = []
+    for name, path in modules:
+        shutil.copyfile(path, os.path.join(root, "vm", "modules.d", name + ".ko"))
+        names.append(name)
+    with open(os.path.join(root, "vm", "modules"), "w") as fh:
+        fh.write("\n".join(names) + "\n")
+    sg_count = sum(1 for d in drives if d["kind"] in ("ata", "scsi"))
+    nvme_count = sum(1 for d in drives if d["kind"] == "nvme")
+    with open(os.path.join(root, "vm", "expect-sg"), "w") as fh:
+        fh.write("%d\n" % sg_count)
+    with open(os.path.join(root, "vm", "expect-nvme"), "w") as fh:
+        fh.write("%d\n" % nvme_count)
+    for i, command in enumerate(commands):
+        with open(os.path.join(root, "vm", "cmd", "%d.sh" % i), "w") as fh:
+            fh.write(command + "\n")
+    init = os.path.join(root, "init")
+    with open(init, "w") as fh:
+        fh.write(INIT_SCRIPT)
+    os.chmod(init, 0o755)
+    image = os.path.join(work, "initramfs.cpio")
+    listing = subprocess.run(["find", "."], cwd=root, check=True, stdout=subprocess.PIPE).stdout
+    with open(image, "wb") as out:
+        subprocess.run(["cpio", "--quiet", "-o", "-H", "newc"], cwd=root, input=listing,
+                       stdout=out, check=True)
+    return image
+
+
+# --- QEMU -----------------------------------------------------------------------------
+
+def qemu_text(value):
+    """A value for a QEMU -device option: a comma in it would start another option."""
+    value = str(value)
+    if any(ord(c) < 0x20 or ord(c) > 0x7e for c in value):
+        raise VmError("drive text %r holds a character QEMU cannot take" % value)
+    return value.replace(",", ",,")
+
+
+DRIVE_LIMITS = {
+    "ata": {"model": 40, "serial": 20, "firmware": 8},
+    "scsi": {"vendor": 8, "model": 16, "serial": 36, "firmware": 4},
+    "nvme": {"serial": 20},
+}
+
+
+def check_drive(drive):
+    kind = drive.get("kind")
+    if kind not in DRIVE_LIMITS:
+        raise VmError("drive kind must be ata, scsi or nvme: %r" % drive)
+    for key in drive:
+        if key not in ("kind", "size_mib") and key not in DRIVE_LIMITS[kind]:
+            raise VmError("a %s drive takes no %s" % (kind, key))
+    for key, limit in DRIVE_LIMITS[kind].items():
+        if len(str(drive.get(key, ""))) > limit:
+            raise VmError("%s %s longer than %d characters: %r" % (kind, key, limit, drive[key]))
+
+
+MAX_SCSI_DISKS = 7
+
+
+def qemu_drive_args(work, drives):
+    # SATA disks first, then SCSI, then NVMe: the order the modules bring them up in.
+    ordered = ([d for d in drives if d["kind"] == "ata"] + [d for d in drives if d["kind"] == "scsi"] +
+               [d for d in drives if d["kind"] == "nvme"])
+    args = []
+    if any(d["kind"] == "ata" for d in drives):
+        args += ["-device", "ahci,id=ahci0"]
+    if any(d["kind"] == "scsi" for d in drives):
+        # The SCSI disks hang off an emulated LSI 53C895A. QEMU's disks keep the sense data
+        # of a failed command for a later REQUEST SENSE; behind virtio-scsi, which hands
+        # sense data over with the status, it stays there and the next REQUEST SENSE a
+        # program sends reports that old failure. This controller's Linux driver fetches
+        # the sense data with a REQUEST SENSE of its own, which clears it, as a real disk
+        # does once it has returned its sense data.
+        if sum(1 for d in drives if d["kind"] == "scsi") > MAX_SCSI_DISKS:
+            raise VmError("at most %d SCSI disks" % MAX_SCSI_DISKS)
+        args += ["-device", "lsi53c895a,id=scsi0"]
+    ata_port = 0
+    scsi_lun = 0
+    for i, d in enumerate(ordered):
+        image = os.path.join(work, "disk%d.img" % i)
+        with open(image, "wb") as fh:
+            fh.truncate(int(d.get("size_mib", 1024)) * 1024 * 1024)
+        args += ["-drive", "if=none,id=disk%d,format=raw,file=%s" % (i, qemu_text(image))]
+        props = []
+        if d["kind"] == "ata":
+            props = ["ide-hd", "bus=ahci0.%d" % ata_port, "drive=disk%d" % i]
+            ata_port += 1
+            for key, prop in (("model", "model"), ("serial", "serial"), ("firmware", "ver")):
+                if key in d:
+                    props.append("%s=%s" % (prop, qemu_text(d[key])))
+        elif d["kind"] == "scsi":
+            props = ["scsi-hd", "bus=scsi0.0", "channel=0", "scsi-id=%d" % scsi_lun, "lun=0",
+                     "drive=disk%d" % i]
+            scsi_lun += 1
+            for key, prop in (("vendor", "vendor"), ("model", "product"), ("firmware", "ver"),
+                              ("serial", "serial")):
+                if key in d:
+                    props.append("%s=%s" % (prop, qemu_text(d[key])))
+        else:
+            props = ["nvme", "drive=disk%d" % i, "serial=%s" % qemu_text(d.get("serial", "NVME%d" % i))]
+        args += ["-device", ",".join(props)]
+    return args
+
+
+def parse_results(text, count):
+    """Reads the marked records of the result port into one record per command."""
+    results = []
+    ready = None
+    done = False
+    current = None
+    section = None
+    chunks = {"out": [], "err": []}
+    for raw in text.splitlines():
+        line = raw.strip("\r\n ")
+        if line.startswith(MARK + " "):
+            words = line.split()
+            tag = words[1]
+            if tag == "READY":
+                ready = " ".join(words[2:])
+            elif tag == "BEGIN":
+                current = int(words[2])
+                chunks = {"out": [], "err": []}
+                section = None
+            elif tag == "STDOUT":
+                section = "out"
+            elif tag == "STDERR":
+                section = "err"
+            elif tag == "END" and current is not None:
+                results.append({
+                    "index": current,
+                    "exit_code": int(words[3]),
+                    "stdout": base64.b64decode("".join(chunks["out"])).decode("utf-8", "replace"),
+                    "stderr": base64.b64decode("".join(chunks["err"])).decode("utf-8", "replace"),
+                })
+                current = None
+                section = None
+            elif tag == "DONE":
+                done = True
+        elif section is not None and current is not None:
+            chunks[section].append(line)
+    return ready, done, results
+
+
+def boot(job, tool, cache, timeout, keep=None):
+    drives = job.get("drives", [])
+    commands = job.get("commands", [])
+    for d in drives:
+        check_drive(d)
+    if not os.access(tool, os.X_OK):
+        raise VmError("the tool is not built: " + tool)
+    qemu = which("qemu-system-x86_64")
+    kernel, modules_dir = kernel_files(fetch_kernel(cache))
+    modules = find_modules(modules_dir)
+    work = keep or tempfile.mkdtemp(prefix="pelmora-vm-")
+    os.makedirs(work, exist_ok=True)
+    started = time.time()
+    try:
+        initramfs = build_initramfs(work, tool, modules, drives, commands)
+        console = os.path.join(work, "console.log")
+        results_file = os.path.join(work, "results.txt")
+        args = [qemu, "-machine", "pc", "-accel", "tcg", "-m", "1024", "-smp", "1",
+                "-nodefaults", "-no-user-config", "-display", "none", "-no-reboot",
+                "-kernel", kernel, "-initrd", initramfs,
+                "-append", "console=ttyS0 panic=-1 quiet loglevel=3",
+                "-serial", "file:" + console, "-serial", "file:" + results_file]
+        args += qemu_drive_args(work, drives)
+        try:
+            subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, timeout=timeout, check=True)
+        except subprocess.TimeoutExpired:
+            raise VmError("the machine did not power off within %d s; console:\n%s" %
+                          (timeout, tail(console)))
+        except subprocess.CalledProcessError as e:
+            raise VmError("qemu failed: %s" % e.stdout.decode("utf-8", "replace"))
+        with open(results_file, "rb") as fh:
+            text = fh.read().decode("utf-8", "replace")
+        ready, done, results = parse_results(text, len(commands))
+        if ready is None or not done or len(results) != len(commands):
+            raise VmError("the machine ended before all commands ran (%d of %d); console:\n%s" %
+                          (len(results), len(commands), tail(console)))
+        for r in results:
+            r["command"] = commands[r["index"]]
+        return {"machine": ready, "seconds": round(time.time() - started, 1), "results": results}
+    finally:
+        if keep is None:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def tail(path, lines=40):
+    try:
+        with open(path, "rb") as fh:
+            return "\n".join(fh.read().decode("utf-8", "replace").splitlines()[-lines:])
+    except OSError:
+        return "(no console output)"
+
+
+def write_out_dir(out_dir, summary):
+    os.makedirs(out_dir, exist_ok=True)
+    for r in summary["results"]:
+        base = os.path.join(out_dir, str(r["index"]))
+        with open(base + ".out", "w") as fh:
+            fh.write(r["stdout"])
+        with open(base + ".err", "w") as fh:
+            fh.write(r["stderr"])
+        with open(base + ".rc", "w") as fh:
+            fh.write("%d\n" % r["exit_code"])
+    with open(os.path.join(out_dir, "summary.json"), "w") as fh:
+        json.dump(summary, fh, indent=1)
+
+
+def shell_quote(word):
+    if re.match(r"^[A-Za-z0-9_./=:,+-]+$", word):
+        return word
+    return "'" + word.replace("'", "'\\''") + "'"
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--job", help="JSON file with the drives and the command lines to run")
+    parser.add_argument("--out-dir", help="also write each command's output into this folder")
+    parser.add_argument("--build-dir", default=os.path.join(REPO_DIR, "build"),
+                        help="the build folder whose tool/pelmora runs inside (default: build)")
+    parser.add_argument("--tool", help="the tool program to run inside (default: BUILD/tool/pelmora)")
+    parser.add_argument("--cache", default=DEFAULT_CACHE, help="where the kernel package is kept")
+    parser.add_argument("--timeout", type=int, default=300, help="seconds the machine may run")
+    parser.add_argument("--keep", help="keep the machine's files (initramfs, logs) in this folder")
+    parser.add_argument("args", nargs=argparse.REMAINDER,
+                        help="without --job: the tool's arguments, run on the default drive set")
+    options = parser.parse_args(argv)
+    tool = options.tool or os.path.join(options.build_dir, "tool", "pelmora")
+    tool_args = options.args[1:] if options.args[:1] == ["--"] else options.args
+
+    try:
+        if options.job:
+            if tool_args:
+                parser.error("give either --job or the tool's arguments")
+            with open(options.job) as fh:
+                job = json.load(fh)
+            summary = boot(job, tool, options.cache, options.timeout, options.keep)
+            if options.out_dir:
+                write_out_dir(options.out_dir, summary)
+            json.dump(summary, sys.stdout, indent=1)
+            sys.stdout.write("\n")
+            return 0
+        command = " ".join(["pelmora"] + [shell_quote(a) for a in tool_args])
+        log("booting the default drive set and running: " + command)
+        summary = boot({"drives": DEFAULT_DRIVES, "commands": [command]}, tool, options.cache,
+                       options.timeout, options.keep)
+        result = summary["results"][0]
+        sys.stdout.write(result["stdout"])
+        sys.stderr.write(result["stderr"])
+        return result["exit_code"]
+    except VmError as e:
+        log(str(e))
+        return 125
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

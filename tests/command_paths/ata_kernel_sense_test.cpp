@@ -1,0 +1,59 @@
+// The ATA registers as Linux really returns them for ATA PASS-THROUGH through a SCSI
+// generic node (sense bytes recorded from Debian's 6.1 kernel with an AHCI disk): fixed
+// format carries only 18 bytes, descriptor format the ATA Status Return descriptor.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "command_paths/linux/ata/command_path_ata_scsi_sg/CommandPath_ATA_SCSI_SG.h"
+#include "core/Payload.h"
+#include "protocol_results/ata/AtaProtocolResult.h"
+
+namespace {
+
+using sxv::command_paths::ata::scsi_sg::readReturnedRegisters;
+
+sxv::core::Payload payloadOf(const std::vector<uint8_t>& bytes)
+{
+    return sxv::core::Payload(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+// Task file order: error, count, LBA low, LBA mid, LBA high, device, status, unused.
+struct Case {
+    const char* name;
+    std::vector<uint8_t> sense;
+    bool read;
+    uint8_t current[8];
+};
+
+TEST(AtaKernelSense, RegistersComeOutOfWhatTheKernelSends)
+{
+    const Case cases[] = {
+        // NOP, ATA PASS-THROUGH (12), CK_COND: aborted, ERR set. The kernel says 18 bytes;
+        // LBA low (byte 17) is set here to show it is still read, LBA mid and high are cut.
+        {"fixed, 18 bytes",
+         {0x70, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x04, 0x41, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07},
+         true,
+         {0x04, 0x00, 0x07, 0x00, 0x00, 0x40, 0x41, 0x00}},
+        // SMART RETURN STATUS, ATA PASS-THROUGH (16), CK_COND: the signature in LBA mid/high.
+        {"descriptor, status return descriptor",
+         {0x72, 0x01, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x0E, 0x09, 0x0C, 0x00, 0x00, 0x00, 0x00,
+          0x00, 0x00, 0x00, 0x4F, 0x00, 0xC2, 0x00, 0x50},
+         true,
+         {0x00, 0x00, 0x00, 0x4F, 0xC2, 0x00, 0x50, 0x00}},
+        // Too short to hold even the status register.
+        {"fixed, cut before the status", {0x70, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x04, 0x41}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sxv::protocol_results::ata::ProtocolResult registers;
+        ASSERT_EQ(c.read, readReturnedRegisters(payloadOf(c.sense), false, registers));
+        if (c.read) {
+            EXPECT_EQ(0, std::memcmp(c.current, registers.getCurrentTaskFile(), 8));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <scsi/sg.h>
+
+#include "command_paths/linux/ata/command_path_ata_scsi_sg/CommandPath_ATA_SCSI_SG.h"
+#include "command_paths/linux/scsi/command_path_scsi_sg/CommandPath_SCSI_SG.h"
+#include "commands/ata/AtaCommands.h"
+#include "commands/nvme/NvmeCommands.h"
+#include "commands/scsi/ScsiCommands.h"
+#include "core/AttributeList.h"
+#include "core/Properties.h"
+#include "protocol_results/ata/AtaProtocolResult.h"
+#include "protocol_results/scsi/ScsiProtocolResult.h"
+#include "tests/command_paths/FakeIoctl.h"
+
+using namespace sxv;
+
+namespace {
+
+struct ScsiTestCommand : commands::scsi::Command {
+    ScsiTestCommand(bool in, bool out, uint32_t blocks, uint64_t bytes, uint32_t cdbLength = 10)
+        : Command("ScsiTestCommand")
+    {
+        makeCdb(cdbLength);
+        writeByte(0, 0x28);
+        getFlags().DataIn = in;
+        getFlags().DataOut = out;
+        getFlags().DataNone = !in && !out;
+        mirrorBlocks(blocks);
+        mirrorBytes(bytes);
+    }
+};
+
+struct AtaTestCommand : commands::ata::Command {
+    explicit AtaTestCommand(bool extended) : Command("AtaTestCommand")
+    {
+        getFlags().dataNone = 1;
+        getFlags().extended = extended ? 1 : 0;
+        getCurrentTaskFile().command = 0xE5;
+    }
+};
+
+// What the fake kernel answers to one SG_IO request.
+struct Answer {
+    int returned = 0;
+    int error = 0;
+    uint8_t maskedStatus = 0;
+    uint16_t hostStatus = 0;
+    uint16_t driverStatus = 0;
+    int resid = 0;
+    std::vector<uint8_t> sense;
+    std::vector<uint8_t> data;
+};
+
+const sg_io_hdr_t& header(std::size_t call = 0)
+{
+    return *reinterpret_cast<const sg_io_hdr_t*>(fake_ioctl::state().calls.at(call).record.data());
+}
+
+void answerWith(const Answer& answer)
+{
+    fake_ioctl::state().respond = [answer](unsigned long, void* argument) {
+        auto* h = static_cast<sg_io_hdr_t*>(argument);
+        if (answer.returned != 0) {
+            errno = answer.error;
+            return answer.returned;
+        }
+        h->masked_status = answer.maskedStatus;
+        h->status = static_cast<unsigned char>(answer.maskedStatus << 1);
+        h->host_status = answer.hostStatus;
+        h->driver_status = answer.driverStatus;
+        h->resid = answer.resid;
+        const std::size_t senseLength = std::min<std::size_t>(answer.sense.size(), h->mx_sb_len);
+        if (senseLength != 0) {
+            std::memcpy(h->sbp, answer.sense.data(), senseLength);
+        }
+        h->sb_len_wr = static_cast<unsigned char>(senseLength);
+        const std::size_t dataLength = std::min<std::size_t>(answer.data.size(), h->dxfer_len);
+        if (dataLength != 0) {
+            std::memcpy(h->dxferp, answer.data.data(), dataLength);
+        }
+        return 0;
+    };
+}
+
+std::vector<uint8_t> fixedSense(uint8_t key, uint8_t asc, uint8_t code = 0x70)
+{
+    std::vector<uint8_t> sense(18, 0);
+    sense[0] = code;
+    sense[2] = key;
+    sense[7] = 10;
+    sense[12] = asc;
+    return sense;
+}
+
+// Descriptor sense with the ATA status return descriptor first.
+std::vector<uint8_t> ataDescriptorSense(uint8_t status, bool extend = false)
+{
+    std::vector<uint8_t> sense(22, 0);
+    sense[0] = 0x72;
+    sense[1] = 0x01;
+    sense[2] = 0x00;
+    sense[3] = 0x1D;
+    sense[7] = 14;
+    sense[8] = 0x09;
+    sense[9] = 0x0C;
+    sense[10] = extend ? 1 : 0;
+    sense[11] = 0x04;  // error
+    sense[12] = 0xA2;  // count 15:8
+    sense[13] = 0x02;  // count
+    sense[14] = 0xB4;
+    sense[15] = 0x14;
+    sense[16] = 0xB6;
+    sense[17] = 0x16;
+    sense[18] = 0xB8;
+    sense[19] = 0x18;
+    sense[20] = 0x40;  // device
+    sense[21] = status;
+    return sense;
+}
+
+class SgPaths : public ::testing::Test {
+protected:
+    void SetUp() override { fake_ioctl::reset(sizeof(sg_io_hdr_t)); }
+    std::shared_ptr<connections::path::Connection> node = fake_ioctl::connection();
+    command_paths::scsi::sg::CommandPath scsiPath{node};
+    command_paths::ata::scsi_sg::CommandPath ataPath{node};
+    core::AttributeList noOptions;
+};
+
+}  // namespace
+
+TEST_F(SgPaths, RequestRecordCarriesCdbDirectionBuffersAndTimeout)
+{
+    struct Case {
+        bool in, out;
+        int direction;
+    };
+    const Case cases[] = {{true, false, SG_DXFER_FROM_DEV}, {false, true, SG_DXFER_TO_DEV}, {false, false, SG_DXFER_NONE}};
+    for (const Case& c : cases) {
+        fake_ioctl::reset(sizeof(sg_io_hdr_t));
+        ScsiTestCommand command(c.in, c.out, c.in || c.out ? 8 : 0, 0);
+        scsiPath.sendCommand(command, core::Payload(), noOptions);
+        ASSERT_EQ(1u, fake_ioctl::state().calls.size());
+        EXPECT_EQ(static_cast<unsigned long>(SG_IO), fake_ioctl::state().calls[0].request);
+        const sg_io_hdr_t& h = header();
+        EXPECT_EQ('S', h.interface_id);
+        EXPECT_EQ(c.direction, h.dxfer_direction);
+        EXPECT_EQ(10, h.cmd_len);
+        EXPECT_EQ(32, h.mx_sb_len);
+        EXPECT_EQ(c.in || c.out ? 4096u : 0u, h.dxfer_len);
+        EXPECT_EQ(5000u, h.timeout);
+        EXPECT_EQ(0u, h.flags);
+    }
+    // Without any direction flag the record says 0.
+    fake_ioctl::reset(sizeof(sg_io_hdr_t));
+    ScsiTestCommand none(false, false, 0, 0);
+    none.getFlags().DataNone = false;
+    scsiPath.sendCommand(none, core::Payload(), noOptions);
+    EXPECT_EQ(0, header().dxfer_direction);
+}
+
+TEST_F(SgPaths, SectorSizeAndTransferLimits)
+{
+    core::AttributeList big;
+    big.set(core::Attribute(core::properties::SectorSize(), uint32_t(4096)));
+    ScsiTestCommand eight(true, false, 8, 0);
+    scsiPath.sendCommand(eight, core::Payload(), big);
+    EXPECT_EQ(32768u, header().dxfer_len);
+
+    fake_ioctl::reset(sizeof(sg_io_hdr_t));
+    ScsiTestCommand huge(true, false, 0, 0x100000200ull);
+    const core::CommandResult result = scsiPath.sendCommand(huge, core::Payload(), noOptions);
+    EXPECT_EQ(core::statuses::invalidArguments(), result.getStatus());
+    EXPECT_TRUE(fake_ioctl::state().calls.empty());
+}
+
+TEST_F(SgPaths, StatusesAreJudged)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+        core::Status expected;
+    };
+    auto with = [](uint8_t masked, std::vector<uint8_t> sense, uint16_t host = 0, uint16_t driver = 0) {
+        Answer a;
+        a.maskedStatus = masked;
+        a.sense = std::move(sense);
+        a.hostStatus = host;
+        a.driverStatus = driver;
+        return a;
+    };
+    const core::Status ok;
+    const core::Status problem = core::statuses::scsiCommandProblem();
+    const core::Status io(core::Status::CATEGORY_SYSTEM, EIO, "");
+    std::vector<uint8_t> aborted47 = fixedSense(0x0B, 0x47);
+    const Case cases[] = {
+        {"good", with(0, {}), ok},
+        {"busy", with(4, {}), core::Status(core::Status::CATEGORY_SCSI_DRIVER, 4, "")},
+        {"illegal request", with(1, fixedSense(0x05, 0x24)), problem},
+        {"recovered", with(1, fixedSense(0x01, 0x00)), ok},
+        {"aborted, no ASC", with(1, fixedSense(0x0B, 0x00)), ok},
+        {"aborted, ASC 47h", with(1, aborted47), problem},
+        {"no sense, ASC 06h", with(1, fixedSense(0x00, 0x06)), problem},
+        {"deferred", with(1, fixedSense(0x03, 0x00, 0x71)), ok},
+        {"descriptor medium error", with(1, {0x72, 0x03, 0x11, 0x00, 0, 0, 0, 0}), problem},
+        {"check condition, no sense", with(1, {}), problem},
+        {"check condition, junk sense", with(1, {0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0}), problem},
+        {"check condition, cut sense", with(1, {0x70, 0x00, 0x05}), problem},
+        {"host status", with(0, {}, 0x03), io},
+        {"driver timeout", with(0, {}, 0, 0x06), io},
+        {"driver sense flag only", with(1, fixedSense(0x01, 0x00), 0, 0x08), ok},
+    };
+    for (const Case& c : cases) {
+        fake_ioctl::reset(sizeof(sg_io_hdr_t));
+        answerWith(c.answer);
+        ScsiTestCommand command(true, false, 1, 0);
+        const core::CommandResult result = scsiPath.sendCommand(command, core::Payload(), noOptions);
+        EXPECT_EQ(c.expected, result.getStatus()) << c.name << ": " << result.getStatus().toString();
+    }
+}
+
+TEST_F(SgPaths, ShortTransferKeepsOnlyTheBytesThatArrived)
+{
+    Answer answer;
+    answer.resid = 3584;
+    answer.data.assign(512, 0x5A);
+    answerWith(answer);
+    ScsiTestCommand command(true, false, 8, 0);
+    const core::CommandResult result = scsiPath.sendCommand(command, core::Payload(), noOptions);
+    EXPECT_EQ(core::Status(), result.getStatus());
+    ASSERT_EQ(512u, result.getOutputPayload().size());
+    EXPECT_EQ(0x5A, result.getOutputPayload().data()[511]);
+
+    answer.resid = 0;
+    answerWith(answer);
+    EXPECT_EQ(4096u, scsiPath.sendCommand(command, core::Payload(), noOptions).getOutputPayload().size());
+}
+
+TEST_F(SgPaths, FailedIoctlReportsErrno)
+{
+    Answer answer;
+    answer.returned = -1;
+    answer.error = EBUSY;
+    answerWith(answer);
+    ScsiTestCommand command(true, false, 1, 0);
+    const core::CommandResult result = scsiPath.sendCommand(command, core::Payload(), noOptions);
+    EXPECT_EQ(core::Status(core::Status::CATEGORY_SYSTEM, EBUSY, ""), result.getStatus());
+    EXPECT_EQ(nullptr, result.getProtocolResult());
+    EXPECT_EQ(0u, result.getOutputPayload().size());
+}
+
+TEST_F(SgPaths, WrongCommandSetsAreRefused)
+{
+    commands::ata::NOP nop;
+    EXPECT_EQ(core::statuses::onlyScsiCommands(), scsiPath.sendCommand(nop, core::Payload(), noOptions).getStatus());
+    commands::scsi::RequestSense requestSense;
+    EXPECT_EQ(core::statuses::onlyAtaCommands(),
+              ataPath.sendCommand(requestSense, core::Payload(), noOptions).getStatus());
+    EXPECT_TRUE(fake_ioctl::state().calls.empty());
+}
+
+TEST_F(SgPaths, ScsiTestAcceptsOnlyGoodSenseData)
+{
+    Answer answer;
+    answer.data = fixedSense(0x00, 0x00);
+    answerWith(answer);
+    EXPECT_TRUE(scsiPath.test(noOptions));
+    EXPECT_EQ(6, header().cmd_len);  // REQUEST SENSE
+
+    answer.data = fixedSense(0x06, 0x29);  // UNIT ATTENTION
+    answerWith(answer);
+    EXPECT_FALSE(scsiPath.test(noOptions));
+
+    // A short reply is not read past its end.
+    answer.data = {0x70, 0x00, 0x00};
+    answer.resid = 509;
+    answerWith(answer);
+    EXPECT_FALSE(scsiPath.test(noOptions));
+}
+
+TEST_F(SgPaths, AtaRegistersComeBackFromDescriptorSense)
+{
+    Answer answer;
+    answer.maskedStatus = 1;
+    answer.sense = ataDescriptorSense(0x50, true);
+    answerWith(answer);
+    AtaTestCommand command(true);
+    core::CommandResult result = ataPath.sendCommand(command, core::Payload(), noOptions);
+    EXPECT_EQ(core::Status(), result.getStatus());
+    const auto* registers = dynamic_cast<const protocol_results::ata::ProtocolResult*>(result.getProtocolResult());
+    ASSERT_NE(nullptr, registers);
+    const uint8_t current[8] = {0x04, 0x02, 0x14, 0x16, 0x18, 0x40, 0x50, 0};
+    const uint8_t previous[8] = {0, 0xA2, 0xB4, 0xB6, 0xB8, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(current, registers->getCurrentTaskFile(), 8));
+    EXPECT_EQ(0, std::memcmp(previous, registers->getPreviousTaskFile(), 8));
+    ASSERT_NE(nullptr, result.getCommand());
+    EXPECT_EQ("AtaTestCommand", result.getCommand()->getCommandName());
+    // The pass-through CDB went out with the 16-byte form for a 48-bit command.
+    EXPECT_EQ(16, header().cmd_len);
+
+    answer.sense = ataDescriptorSense(0x51);
+    answerWith(answer);
+    result = ataPath.sendCommand(command, core::Payload(), noOptions);
+    EXPECT_EQ(core::statuses::ataCommandProblem(), result.getStatus());
+}
+
+TEST_F(SgPaths, AtaRegistersComeBackFromFixedSense)
+{
+    std::vector<uint8_t> sense(32, 0);
+    sense[0] = 0x70;
+    sense[2] = 0x01;
+    sense[7] = 24;
+    sense[8] = 0x11;   // error
+    sense[9] = 0x50;   // status
+    sense[10] = 0xE0;  // device
+    sense[11] = 0x22;  // count
+    sense[17] = 0x33;
+    sense[18] = 0x44;
+    sense[19] = 0x55;
+    Answer answer;
+    answer.maskedStatus = 1;
+    answer.sense = sense;
+    answerWith(answer);
+    AtaTestCommand command(false);
+    const core::CommandResult result = ataPath.sendCommand(command, core::Payload(), noOptions);
+    EXPECT_EQ(core::Status(), result.getStatus());
+    const auto* registers = dynamic_cast<const protocol_results::ata::ProtocolResult*>(result.getProtocolResult());
+    ASSERT_NE(nullptr, registers);
+    const uint8_t current[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0xE0, 0x50, 0};
+    EXPECT_EQ(0, std::memcmp(current, registers->getCurrentTaskFile(), 8));
+}
+
+TEST_F(SgPaths, AtaPathWithoutRegistersNeverReportsSuccess)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+        core::Status expected;
+    };
+    Answer busyNoSense;
+    busyNoSense.maskedStatus = 4;
+    Answer busyZeroSense = busyNoSense;
+    busyZeroSense.sense.assign(32, 0);
+    Answer goodNoSense;
+    Answer wrongDescriptor;
+    wrongDescriptor.maskedStatus = 1;
+    wrongDescriptor.sense = ataDescriptorSense(0x50);
+    wrongDescriptor.sense[8] = 0x01;
+    Answer cutDescriptor;
+    cutDescriptor.maskedStatus = 1;
+    cutDescriptor.sense = ataDescriptorSense(0x50);
+    cutDescriptor.sense.resize(12);
+    Answer hostError;
+    hostError.hostStatus = 0x07;
+    hostError.sense = ataDescriptorSense(0x50);
+    const Case cases[] = {
+        {"masked error, no sense", busyNoSense, core::Status(core::Status::CATEGORY_SCSI_DRIVER, 4, "")},
+        {"masked error, zero sense", busyZeroSense, core::Status(core::Status::CATEGORY_SCSI_DRIVER, 4, "")},
+        {"good, no sense", goodNoSense, core::statuses::noSenseData()},
+        {"not the ATA descriptor", wrongDescriptor, core::statuses::ataReturnDescriptorShort()},
+        {"descriptor cut short", cutDescriptor, core::statuses::ataReturnDescriptorShort()},
+        {"host adapter error", hostError, core::Status(core::Status::CATEGORY_SYSTEM, EIO, "")},
+    };
+    for (const Case& c : cases) {
+        fake_ioctl::reset(sizeof(sg_io_hdr_t));
+        answerWith(c.answer);
+        AtaTestCommand command(false);
+        const core::CommandResult result = ataPath.sendCommand(command, core::Payload(), noOptions);
+        EXPECT_EQ(c.expected, result.getStatus()) << c.name << ": " << result.getStatus().toString();
+        EXPECT_EQ(nullptr, result.getProtocolResult()) << c.name;
+    }
+}
+
+TEST_F(SgPaths, MalformedDescriptorOnAGoodTransferIsReported)
+{
+    // GOOD status with sense that holds no ATA descriptor: nothing failed below, but no
+    // registers came back either.
+    Answer answer;
+    answer.sense = ataDescriptorSense(0x50);
+    answer.sense[9] = 0x0A;
+    answerWith(answer);
+    AtaTestCommand command(false);
+    EXPECT_EQ(core::statuses::ataReturnDescriptorShort(),
+              ataPath.sendCommand(command, core::Payload(), noOptions).getStatus());
+}
+
+TEST_F(SgPaths, AtaTestWantsTheAbortedNop)
+{
+    Answer answer;
+    answer.maskedStatus = 1;
+    answer.sense = ataDescriptorSense(0x51);
+    answerWith(answer);
+    EXPECT_TRUE(ataPath.test(noOptions));
+    answer.sense = ataDescriptorSense(0x50);
+    answerWith(answer);
+    EXPECT_FALSE(ataPath.test(noOptions));
+}
+
+TEST_F(SgPaths, ClonesKeepClassAndConnection)
+{
+    std::unique_ptr<core::CommandPath> copy = ataPath.clone();
+    EXPECT_EQ("ata::scsi_sg", copy->getName());
+    EXPECT_NE(nullptr, dynamic_cast<command_paths::ata::scsi_sg::CommandPath*>(copy.get()));
+    EXPECT_EQ(node, copy->getConnection());
+    EXPECT_EQ("scsi::sg", scsiPath.clone()->getName());
+}

@@ -1,0 +1,264 @@
+// Starts the simulated drive service (tests/sim/simdrive/simdrive.py) on socket nodes in the
+// user-space driver's node directory and takes them down again, also when a test fails.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace simtest {
+
+const char* const NODE_ROOT = "/var/tmp/vomu";
+const char* const NODE_DIRECTORY = "/var/tmp/vomu/dev";
+
+inline std::string simdriveScript()
+{
+    return std::string(PELMORA_SOURCE_DIR) + "/tests/sim/simdrive/simdrive.py";
+}
+
+// A JSON text quoted for an image.
+inline std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// One drive image: identity, one namespace and the logs a test gives as JSON members.
+struct DriveImage {
+    std::string model = "TAVLO K7M1A512GNM20";
+    std::string serial = "SIM0000001";
+    std::string firmware = "SIM10100";
+    uint64_t blocks = 2097152;
+    uint32_t blockSize = 512;
+    uint32_t metadataSize = 0;
+    bool metadataInBlock = false;
+    // JSON members of "logs", e.g. "\"0x02\": {\"fields\": {\"critical_warning\": 4}}".
+    std::vector<std::string> logs;
+    // JSON members of "features", e.g. "\"0x02\": 0".
+    std::vector<std::string> features;
+
+    std::string json() const
+    {
+        std::ostringstream out;
+        out << "{\"model\": " << quoted(model) << ", \"serial\": " << quoted(serial)
+            << ", \"firmware\": " << quoted(firmware) << ", \"namespaces\": [{\"nsid\": 1, \"blocks\": " << blocks
+            << ", \"block_size\": " << blockSize << ", \"metadata_size\": " << metadataSize
+            << ", \"metadata_in_block\": " << (metadataInBlock ? "true" : "false") << "}], \"logs\": {";
+        for (std::size_t i = 0; i < logs.size(); ++i) out << (i ? ", " : "") << logs[i];
+        out << "}, \"features\": {";
+        for (std::size_t i = 0; i < features.size(); ++i) out << (i ? ", " : "") << features[i];
+        out << "}}";
+        return out.str();
+    }
+};
+
+// Node directories may be missing on a fresh machine; the service makes them, a test that
+// looks before it starts one must not fail on that.
+inline std::set<std::string> nodeNames()
+{
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(NODE_DIRECTORY)) {
+        while (dirent* entry = ::readdir(dir)) names.insert(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+inline bool nodeNumberInUse(const std::set<std::string>& names, int number)
+{
+    const std::string base = "nvme" + std::to_string(number);
+    for (const std::string& name : names) {
+        if (name == base || name.compare(0, base.size() + 1, base + "n") == 0) {
+            const std::string rest = name.substr(base.size());
+            if (rest.empty() || rest.find_first_not_of("n0123456789") == std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
+// The service for the life of the object. Only one test at a time uses the node directory
+// (a lock file beside it), since what a scan finds there is the whole machine's.
+class SimService {
+public:
+    SimService() = default;
+    SimService(const SimService&) = delete;
+    SimService& operator=(const SimService&) = delete;
+    ~SimService() { stop(); }
+
+    // Starts drives on the lowest free controller numbers; false (with `error`) when the
+    // service did not come up.
+    bool start(const std::vector<DriveImage>& images, std::string& error, const std::vector<std::string>& rawImages = {})
+    {
+        if (!lock(error)) return false;
+        char pattern[] = "/tmp/simdrive.XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            error = "mkdtemp failed";
+            return false;
+        }
+        tempDir = pattern;
+        std::vector<std::string> texts;
+        for (const DriveImage& image : images) texts.push_back(image.json());
+        texts.insert(texts.end(), rawImages.begin(), rawImages.end());
+
+        const std::set<std::string> names = nodeNames();
+        std::vector<std::string> args = {"python3", simdriveScript()};
+        int candidate = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            while (nodeNumberInUse(names, candidate)) ++candidate;
+            const std::string file = tempDir + "/drive" + std::to_string(i) + ".json";
+            std::ofstream(file) << texts[i];
+            numbers.push_back(candidate);
+            args.push_back(std::to_string(candidate) + "=" + file);
+            ++candidate;
+        }
+        return launch(args, error);
+    }
+
+    void stop()
+    {
+        if (pid > 0) {
+            ::close(inputFd);
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            pid = -1;
+        }
+        // The service removes its nodes; a node it left behind (it was killed) goes here,
+        // and only one that it reported making.
+        for (const std::string& node : nodes) {
+            struct stat info;
+            if (::lstat(node.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) ::unlink(node.c_str());
+        }
+        nodes.clear();
+        if (outputFd >= 0) ::close(outputFd);
+        outputFd = -1;
+        if (!tempDir.empty()) {
+            const std::string command = "rm -rf '" + tempDir + "'";
+            if (std::system(command.c_str()) != 0) {
+            }
+            tempDir.clear();
+        }
+        if (lockFd >= 0) ::close(lockFd);
+        lockFd = -1;
+    }
+
+    std::string controllerPath(std::size_t drive) const
+    {
+        return std::string(NODE_DIRECTORY) + "/nvme" + std::to_string(numbers.at(drive));
+    }
+    std::string namespacePath(std::size_t drive, int nsid = 1) const
+    {
+        return controllerPath(drive) + "n" + std::to_string(nsid);
+    }
+    const std::vector<std::string>& madeNodes() const { return nodes; }
+    const std::string& errorOutput() const { return errors; }
+
+private:
+    bool lock(std::string& error)
+    {
+        ::mkdir(NODE_ROOT, 0755);
+        lockFd = ::open((std::string(NODE_ROOT) + "/.simdrive.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFd < 0 || ::flock(lockFd, LOCK_EX) != 0) {
+            error = "cannot lock the node directory";
+            return false;
+        }
+        return true;
+    }
+
+    bool launch(const std::vector<std::string>& args, std::string& error)
+    {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+            error = "pipe failed";
+            return false;
+        }
+        // The service's complaints go to a file, so it never blocks on a full pipe.
+        const std::string logPath = tempDir + "/service.log";
+        const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(log, 2);
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execvp("python3", argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(log);
+        inputFd = in[1];
+        outputFd = out[0];
+
+        // "ready" and then one line per node; anything else is the service failing.
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool ready = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd fd = {outputFd, POLLIN, 0};
+            if (::poll(&fd, 1, 200) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(outputFd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.compare(0, 6, "ready\n") == 0 && expectedLines(text)) {
+                ready = true;
+                break;
+            }
+        }
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line != "ready" && !line.empty()) nodes.push_back(line);
+        }
+        if (!ready) {
+            std::ifstream said(logPath);
+            errors.assign(std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>());
+            error = "the drive service did not start: " + errors;
+        }
+        return ready;
+    }
+
+    // Every drive has its controller node and one namespace node.
+    bool expectedLines(const std::string& text) const
+    {
+        std::size_t count = 0;
+        for (char c : text) count += c == '\n';
+        return count >= 1 + 2 * numbers.size();
+    }
+
+    pid_t pid = -1;
+    int inputFd = -1;
+    int outputFd = -1;
+    int lockFd = -1;
+    std::string tempDir;
+    std::vector<int> numbers;
+    std::vector<std::string> nodes;
+    std::string errors;
+};
+
+} // namespace simtest

@@ -1,0 +1,147 @@
+// The "-log" target: which paths are accepted, that the debug log then goes to
+// that file, and that links and special files are never written through.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <boost/filesystem.hpp>
+
+#include "core/Logging.h"
+#include "interfaces/cli/cliframework/ErrorResult.h"
+#include "tool/PelmoraFeature.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+namespace logging = sxv::core::global_logging;
+using cli::framework::ErrorResult;
+using cli::framework::ParsedCommand;
+
+ParsedCommand withLog(const std::string& path)
+{
+    ParsedCommand parsed;
+    parsed.verb = "show";
+    parsed.targets["-log"] = path;
+    return parsed;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class LogOption : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / fs::unique_path("pelmora-log-%%%%-%%%%");
+        fs::create_directories(dir);
+        ASSERT_TRUE(::getcwd(savedCwd, sizeof savedCwd) != nullptr);
+        ASSERT_EQ(::chdir(dir.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        logging::disableFileLog();
+        logging::setFileLog("", false);
+        logging::disableLogging();
+        EXPECT_EQ(::chdir(savedCwd), 0);
+        fs::remove_all(dir);
+    }
+
+    // The error of applyLogOption for the path, or "" when it was accepted.
+    std::string apply(const std::string& path)
+    {
+        std::unique_ptr<ErrorResult> error(feature.applyLogOption(withLog(path)));
+        if (!error) return "";
+        EXPECT_EQ(error->getErrorCode(), 3) << path;
+        return error->outputText();
+    }
+
+    plm::PelmoraFeature feature;
+    fs::path dir;
+    char savedCwd[4096];
+};
+
+TEST_F(LogOption, NoLogTargetLogsIntoMemory)
+{
+    ParsedCommand parsed;
+    std::unique_ptr<ErrorResult> error(feature.applyLogOption(parsed));
+    EXPECT_EQ(error, nullptr);
+    EXPECT_TRUE(logging::isStringEnabled());
+    EXPECT_FALSE(logging::isFileEnabled());
+}
+
+TEST_F(LogOption, AcceptedFileReceivesTheRecordsAndIsTruncated)
+{
+    const struct {
+        std::string value;
+        fs::path file;
+    } cases[] = {
+        {"debug.log", dir / "debug.log"},
+        {(dir / "sub_dir-1.x.log").string(), dir / "sub_dir-1.x.log"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(c.file.string()) << "old content\n";
+        ASSERT_EQ(apply(c.value), "") << c.value;
+        EXPECT_TRUE(logging::isFileEnabled());
+        EXPECT_FALSE(logging::isStringEnabled());
+        SXV_LOG_DEBUG << "marker for " << c.value;
+        logging::disableFileLog();
+        const std::string text = readFile(c.file);
+        EXPECT_EQ(text.find("old content"), std::string::npos) << c.value;
+        EXPECT_NE(text.find("marker for " + c.value), std::string::npos) << c.value;
+    }
+}
+
+TEST_F(LogOption, UnacceptablePathsAreRefusedWithTheValueAsTyped)
+{
+    fs::create_directories(dir / "existing");
+    const char* values[] = {
+        "missing/dir/x.log",  // parent directory does not exist
+        "existing",           // a directory
+        ".hidden",            // leading dot
+        "-dash.log",          // leading dash
+        "trailing.",          // trailing dot
+        "with space.log",     // outside the portable characters
+        "star*.log",
+        "existing/",          // no file name at all
+    };
+    for (const char* value : values) {
+        EXPECT_EQ(apply(value), std::string("Error: Invalid debug LogFile given: ") + value);
+        EXPECT_FALSE(logging::isFileEnabled()) << value;
+        EXPECT_TRUE(logging::isStringEnabled()) << value;
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(LogOption, LinkIsNeverFollowed)
+{
+    const fs::path target = dir / "target.txt";
+    std::ofstream(target.string()) << "keep me\n";
+    fs::create_symlink(target, dir / "link.log");
+    fs::create_symlink(dir / "nowhere.txt", dir / "dangling.log");
+
+    EXPECT_EQ(apply("link.log"), "Error: Invalid debug LogFile given: link.log");
+    EXPECT_EQ(apply("dangling.log"), "Error: Invalid debug LogFile given: dangling.log");
+    EXPECT_EQ(readFile(target), "keep me\n");
+    EXPECT_FALSE(fs::exists(dir / "nowhere.txt"));
+}
+
+TEST_F(LogOption, OnlyRegularFilesAreWritten)
+{
+    ASSERT_EQ(::mkfifo((dir / "pipe.log").c_str(), 0600), 0);
+    EXPECT_EQ(apply("pipe.log"), "Error: Invalid debug LogFile given: pipe.log");
+    EXPECT_EQ(apply("/dev/null"), "Error: Invalid debug LogFile given: /dev/null");
+    EXPECT_FALSE(logging::isFileEnabled());
+}
+
+} // namespace

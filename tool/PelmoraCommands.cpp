@@ -1,0 +1,216 @@
+// The dispatch of the drive commands and the job requests they build.
+#include <iostream>
+#include <limits>
+#include <string>
+
+#include "core/Attribute.h"
+#include "core/Strings.h"
+#include "features/FeatureConstants.h"
+#include "features/format/Properties.h"
+#include "features/health_scan/Properties.h"
+#include "features/smart/Properties.h"
+#include "interfaces/cli/cliframework/CliFrameworkTypes.h"
+#include "interfaces/cli/cliframework/Logger.h"
+#include "interfaces/sxvi/interface/JobNames.h"
+#include "interfaces/sxvi/interface/JobRequest.h"
+#include "tool/PelmoraFeature.h"
+
+namespace plm {
+
+using namespace cli::framework;
+namespace sxvi = sxv::interfaces::sxvi;
+namespace strings = sxv::core::strings;
+using sxv::core::Attribute;
+using sxv::core::xml::XmlObject;
+
+namespace {
+
+const std::string TRUE_VALUE = "true";
+const std::string FALSE_VALUE = "false";
+
+bool isTrueOrFalse(const std::string& value)
+{
+    return strings::equals(value, TRUE_VALUE, true) || strings::equals(value, FALSE_VALUE, true);
+}
+
+// The scan parameters each "-scan" value asks for, all sent as "true".
+struct ScanSelection {
+    const char* value;
+    Attribute (*parameters[2])();
+};
+
+const ScanSelection SCAN_SELECTIONS[] = {
+    {"Health", {sxv::features::health_scan::properties::HealthScan, nullptr}},
+    {"DataIntegrity", {sxv::features::health_scan::properties::DataIntegrityScan, nullptr}},
+    {"ReadScan", {sxv::features::health_scan::properties::ReadScan, nullptr}},
+    {"Logs",
+     {sxv::features::health_scan::properties::StoreLogs, sxv::features::health_scan::properties::IncludeSystemParser}},
+    // "-scan" without a value: the health scan and the drive logs.
+    {"", {sxv::features::health_scan::properties::HealthScan, sxv::features::health_scan::properties::StoreLogs}},
+};
+
+} // namespace
+
+ResultBase* PelmoraFeature::run(CommandSpecId id, const ParsedCommand& command)
+{
+    CLI_TRACE("run");
+    if (ErrorResult* logError = applyLogOption(command)) return logError;
+
+    switch (id) {
+    case SHOW_DEVICES:
+        return showDevices(sxvi::jobs::TavloSSD, command);
+    case START_SCAN:
+        return startScan(command);
+    case SECURE_ERASE:
+        return secureErase(command);
+    case SHOW_SMART:
+        return showDevices(sxvi::jobs::SMART, command);
+    default:
+        return new NotImplementedErrorResult(id, name);
+    }
+}
+
+ResultBase* PelmoraFeature::finishCommand(const XmlObject& request, const std::string& rootName)
+{
+    std::unique_ptr<XmlObject> reply(new XmlObject());
+    if (ErrorResult* error = sendAndReceive(request, reply)) return error;
+    ObjectResult* result = buildResult(reply.get());
+    result->setRoot(rootName);
+    return result;
+}
+
+ResultBase* PelmoraFeature::showDevices(const std::string& jobName, const ParsedCommand& command)
+{
+    std::string selection;
+    getDeviceSelection(command, selection);
+    std::unique_ptr<XmlObject> request =
+        sxvi::buildRequest(jobName, sxvi::xml::tags::types::GetProperties, true, selection);
+
+    std::vector<std::string> keys;
+    if (jobName == sxvi::jobs::TavloSSD) keys = defaultDisplayProperties;
+
+    bool hasDisplay = false;
+    const std::string display = Parser::getOptionValue(command, OPTION_DISPLAY.name, &hasDisplay);
+    if (hasDisplay) keys = strings::split(display, ",");
+
+    bool hasAll = false;
+    Parser::getOptionValue(command, OPTION_ALL.name, &hasAll);
+    if (!hasAll) {
+        for (const std::string& key : keys)
+            sxvi::addRequestedProperty(*request, Attribute(key, key, sxv::core::attribute_types::String()));
+    }
+
+    const std::string id = Parser::getTargetValue(command, TARGET_SMART.name);
+    if (!id.empty()) sxvi::addRequestParameter(*request, sxv::features::smart::properties::ID(), id);
+
+    return finishCommand(*request, "Tavlo SSDs");
+}
+
+ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
+{
+    namespace health = sxv::features::health_scan::properties;
+    std::string selection;
+    getDeviceSelection(command, selection);
+    std::unique_ptr<XmlObject> request =
+        sxvi::buildRequest(sxvi::jobs::HealthScan, sxvi::xml::tags::types::Method, true, selection);
+
+    // A scan value that names no scan is refused: sending no scan parameter
+    // at all would run a "scan" that checks nothing and reports success.
+    const std::string scan = Parser::getTargetValue(command, TARGET_SCAN.name);
+    const ScanSelection* selected = nullptr;
+    for (const ScanSelection& candidate : SCAN_SELECTIONS) {
+        if (strings::equals(scan, candidate.value, true)) {
+            selected = &candidate;
+            break;
+        }
+    }
+    if (selected == nullptr) {
+        return new ErrorResult(error_codes::BAD_SCAN_PROPERTY,
+                               "Must specify " + TARGET_SCAN.value + " for the given property: " + TARGET_SCAN.name,
+                               "");
+    }
+    for (Attribute (*parameter)() : selected->parameters) {
+        if (parameter != nullptr) sxvi::addRequestParameter(*request, parameter(), TRUE_VALUE);
+    }
+
+    ErrorResult* error = nullptr;
+    const auto mustBeBoolean = [](const std::string& key) {
+        return new ErrorResult(error_codes::BAD_SCAN_PROPERTY, "Must specify true|false for the given property: " + key,
+                               "");
+    };
+
+    bool present = false;
+    const std::string fullScanKey = health::FullScan().getKey();
+    const std::string fullScan = Parser::getPropertyValue(command, fullScanKey, &present);
+    if (present) {
+        if (isTrueOrFalse(fullScan))
+            sxvi::addRequestParameter(*request, health::FullScan(), fullScan);
+        else
+            error = mustBeBoolean(fullScanKey);
+    }
+
+    if (error == nullptr) {
+        const std::string includeOsKey = health::IncludeOS().getKey();
+        const std::string includeOs = Parser::getPropertyValue(command, includeOsKey, &present);
+        if (!present)
+            sxvi::addRequestParameter(*request, health::IncludeOS(), "True");
+        else if (isTrueOrFalse(includeOs))
+            sxvi::addRequestParameter(*request, health::IncludeOS(), includeOs);
+        else
+            error = mustBeBoolean(includeOsKey);
+    }
+
+    const std::string pathKey = health::Path().getKey();
+    const std::string path = Parser::getPropertyValue(command, pathKey, &present);
+    if (present) {
+        if (!path.empty())
+            sxvi::addRequestParameter(*request, health::Path(), path);
+        else if (error == nullptr)
+            error = new ErrorResult(error_codes::BAD_SCAN_PROPERTY,
+                                    "Must specify a value for the given property: " + pathKey, "");
+    }
+
+    if (error != nullptr) return error;
+    return finishCommand(*request, "Scan Results");
+}
+
+ResultBase* PelmoraFeature::secureErase(const ParsedCommand& command)
+{
+    bool force = false;
+    Parser::getOptionValue(command, OPTION_FORCE.name, &force);
+    if (!force) {
+        ConfirmationPrompt prompt;
+        prompt.message =
+            "WARNING! You have selected to erase the drive! This will delete all data on the drive. ";
+        prompt.question = "Proceed with the erase?";
+        if (ResultBase* cancelled = promptForConfirmation(prompt)) return cancelled;
+    }
+
+    std::string selection;
+    getDeviceSelection(command, selection);
+    std::unique_ptr<XmlObject> request =
+        sxvi::buildRequest(sxvi::jobs::Format, sxvi::xml::tags::types::Method, true, selection);
+    sxvi::addRequestParameter(*request, sxv::features::format::properties::Type(),
+                              sxv::features::format::types::DELETE_TYPE);
+    sxvi::addRequestParameter(*request, sxv::features::format::properties::Force(), force ? TRUE_VALUE : FALSE_VALUE);
+
+    std::cout << "Erasing drive..." << std::endl;
+    return finishCommand(*request, "Delete");
+}
+
+ResultBase* PelmoraFeature::promptForConfirmation(const ConfirmationPrompt& prompt)
+{
+    std::cerr << prompt.message << std::endl;
+    std::cerr << prompt.question << " (Y|N): " << std::flush;
+
+    char answer = 'n';
+    if (!std::cin.get(answer)) answer = 'n';
+    if (answer != '\n') {
+        std::cin.clear();
+        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    if (answer == 'Y' || answer == 'y') return nullptr;
+    return new SimpleResult("Cancelled");
+}
+
+} // namespace plm

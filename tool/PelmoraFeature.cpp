@@ -1,0 +1,200 @@
+#include "tool/PelmoraFeature.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "core/Logging.h"
+#include "core/Properties.h"
+#include "device_finder_extensions/linux/device_finder_extension_lsi_linux/DeviceFinderExtension_LSI_Linux.h"
+#include "device_finders/linux/device_finder_nvme/DeviceFinder_NVME.h"
+#include "device_finders/linux/device_finder_sg/DeviceFinder_SG.h"
+#include "features/health_scan/Properties.h"
+#include "features/product_identifiers/ProductIdentifier.h"
+#include "interfaces/cli/cliframework/CliFrameworkTypes.h"
+#include "interfaces/sxvi/jobs/SMARTJob.h"
+#include "interfaces/sxvi/jobs/TavloSSDJob.h"
+
+namespace plm {
+
+using namespace cli::framework;
+namespace logging = sxv::core::global_logging;
+namespace sxvi = sxv::interfaces::sxvi;
+
+const CommandPart TARGET_DEVICE{"-tavlossd", false, "Index|SerialNumber", false, "Device index or serial number", "",
+                                false};
+const CommandPart TARGET_DEVICE_REQUIRED{"-tavlossd", true, "Index|SerialNumber", true,
+                                         "Device index or serial number is required.", "", false};
+const CommandPart TARGET_LOG{"-log", false, "Filename", true, "A filename is required.", "", false};
+const CommandPart TARGET_SCAN{
+    "-scan", true, "Health|DataIntegrity|ReadScan|Logs", false,
+    "Scan can be used to select a specific item related to drive health. Default behavior is running the health "
+    "scan and saving drive logs. A user can also specify a specific health feature including health scan (Health), "
+    "data integrity scan (DataIntegrity), read scan (ReadScan), or saving of drive logs (Logs).",
+    "", false};
+const CommandPart TARGET_SMART{"-smart", true, "id", false, "Smart target is required.", "", false};
+
+const std::vector<std::string> defaultDisplayProperties = {
+    sxv::core::properties::ModelNumber().getKey(),   sxv::core::properties::SerialNumber().getKey(),
+    sxv::core::properties::Firmware().getKey(),      sxv::core::properties::ProductFamily().getKey(),
+    sxv::core::properties::Index().getKey(),         sxv::core::properties::DevicePath().getKey(),
+    sxv::core::properties::DeviceStatus().getKey(),  sxv::core::properties::OpalState().getKey(),
+    sxv::core::properties::eDriveSupported().getKey(),
+};
+
+PelmoraFeature::PelmoraFeature() : name("PelmoraFeature")
+{
+    logging::setUp();
+    interface.reset(new sxvi::SXVInterface(true));
+
+    // The erase and health-scan jobs are not part of this build: their
+    // commands are answered "Job not found" until they are registered here.
+    interface->registerJob(sxvi::TavloSSDJob());
+    interface->registerJob(sxvi::SMARTJob());
+
+    sxv::core::DeviceManager& manager = interface->getDeviceManager();
+    manager.setIdentifyOnScan(true);
+    manager.addProductIdentifier(sxv::features::product_identifiers::tavlo_ssd::ProductIdentifier());
+    manager.addDeviceFinder(sxv::device_finders::sg::DeviceFinder());
+    manager.addDeviceFinder(sxv::device_finders::nvme::DeviceFinder());
+    manager.addDeviceFinderExtension(sxv::device_finder_extensions::lsi::DeviceFinderExtension());
+}
+
+PelmoraFeature::~PelmoraFeature()
+{
+    interface.reset();
+}
+
+void PelmoraFeature::getPaths(std::vector<CommandSpec>& paths)
+{
+    CommandSpec devices(SHOW_DEVICES, "TavloSSD", VERB_SHOW, "Get a list of Tavlo SSDs attached to a system.");
+    devices.addOption(OPTION_HELP);
+    devices.addTarget(TARGET_DEVICE);
+    devices.addTarget(TARGET_LOG);
+    paths.push_back(devices);
+
+    CommandSpec scan(START_SCAN, "Scan", VERB_START,
+                     "Run a health scan. Default is to run scans that analyze drive logs, SMART data, and idenfity "
+                     "data in addition to saving drive logs.");
+    scan.addOption(OPTION_HELP);
+    scan.addTarget(TARGET_SCAN);
+    scan.addTarget(TARGET_DEVICE);
+    scan.addTarget(TARGET_LOG);
+    namespace health = sxv::features::health_scan::properties;
+    scan.addProperty(health::IncludeOS().getKey(), false, "true|false", true,
+                     "Determines whether OS drive is allowed to be included in scan. Default is false.");
+    scan.addProperty(health::FullScan().getKey(), false, "true|false", true,
+                     "Determines whether full scan or fast scan. Default is fast scan (false).");
+    scan.addProperty(health::Path().getKey(), false, "(drive letter)", true,
+                     "Specify a drive letter to run the data integrity scan on.");
+    paths.push_back(scan);
+
+    CommandSpec erase(SECURE_ERASE, "SecureErase", VERB_DELETE,
+                      "Secure erase the selected device. To by-pass the prompt, specify the -force option.\n"
+                      "WARNING! SECURE ERASE WILL ERASE ALL DATA ON THE DRIVE!");
+    erase.addOption(OPTION_HELP);
+    erase.addOption(OPTION_FORCE);
+    erase.addTarget(TARGET_DEVICE_REQUIRED);
+    erase.addTarget(TARGET_LOG);
+    paths.push_back(erase);
+
+    CommandSpec smart(SHOW_SMART, "SMART", VERB_SHOW,
+                      "Show device's SMART attributes. Each attribute could have the following properties: ID, "
+                      "Description, Normalized, Threshold, Worst, Status, and Action. Specific properties can be "
+                      "selected using the -display option and providing a comma-separated list of Properties. "
+                      "Results can be filtered by specifying an ID.");
+    smart.addOption(OPTION_HELP);
+    smart.addOption(OPTION_DISPLAY);
+    smart.addOption(OPTION_ALL);
+    smart.addTarget(TARGET_SMART);
+    smart.addTarget(TARGET_DEVICE_REQUIRED);
+    paths.push_back(smart);
+}
+
+void PelmoraFeature::getDeviceSelection(const ParsedCommand& command, std::string& selection)
+{
+    selection = Parser::getTargetValue(command, TARGET_DEVICE.name);
+}
+
+namespace {
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isPortableFileName(const std::string& name)
+{
+    if (name.empty() || name.front() == '.' || name.front() == '-' || name.back() == '.') return false;
+    for (char c : name) {
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                             c == '.' || c == '_' || c == '-';
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+// A log path the tool is willing to write: an existing parent directory (or
+// none), not a directory itself, and a plain portable file name.
+bool isAcceptableLogPath(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!parent.empty() && !isDirectory(parent)) return false;
+    if (isDirectory(path)) return false;
+    if (!isPortableFileName(fileName)) return false;
+    return fileName != "." && fileName != "..";
+}
+
+// Opens (creating it when missing) the log file without following a link at
+// its name, and only when it is a regular file: the returned descriptor, or -1.
+int openRegularLogFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+ErrorResult* PelmoraFeature::applyLogOption(const ParsedCommand& command)
+{
+    logging::setUp();
+    logging::enableLogging();
+    logging::enableStringLog();
+    logging::setSeverityLevel(static_cast<logging::SeverityLevel>(0));
+
+    const std::string path = Parser::getTargetValue(command, TARGET_LOG.name);
+    if (path.empty()) return nullptr;
+
+    const auto refuse = [&path]() {
+        return new ErrorResult(error_codes::BAD_LOG_FILE, "Invalid debug LogFile given: " + path, "");
+    };
+    if (!isAcceptableLogPath(path)) return refuse();
+
+    const int fd = openRegularLogFile(path);
+    if (fd < 0) return refuse();
+    // The logger opens the file through the descriptor just checked, so a link
+    // put in place of the name in the meantime is never followed.
+    const std::string verified = "/proc/self/fd/" + std::to_string(fd);
+    const bool opened = logging::setFileLog(verified, false) && logging::enableFileLog();
+    ::close(fd);
+    if (!opened) {
+        logging::setFileLog("", false);
+        return refuse();
+    }
+    logging::disableStringLog();
+    return nullptr;
+}
+
+} // namespace plm
