@@ -53,6 +53,17 @@ public:
     // analyzer's message and false.
     bool getDeviceLifespan(core::Attribute& attribute);
 
+    // Metrics both protocols take from the same vendor SMART attributes.
+    bool getProgramFailCount(core::Attribute& attribute);
+    bool getEraseFailCount(core::Attribute& attribute);
+    bool getAverageEraseCycles(core::Attribute& attribute);
+    bool getMinEraseCycles(core::Attribute& attribute);
+    bool getMaxEraseCycles(core::Attribute& attribute);
+    bool getEndToEndErrorCount(core::Attribute& attribute);
+    bool getCrcErrorCount(core::Attribute& attribute);
+    bool getThermalThrottleStatus(core::Attribute& attribute);
+    bool getThermalThrottleCount(core::Attribute& attribute);
+
 protected:
     using Getter = std::function<bool(core::Attribute&)>;
     // Ordered by upper-cased key, the order an empty request is filled in.
@@ -60,6 +71,15 @@ protected:
 
     // The property fill both implementations share.
     static void fillProperties(core::AttributeList& properties, const GetterMap& getters);
+
+    // Registers the getters of every metric this class works out itself:
+    // DeviceStatus, EnduranceAnalyzer and the shared SMART attribute metrics.
+    void addCommonGetters();
+
+    // The command-set test of canRun: success when the device maps
+    // `commandSet`, otherwise "command set not supported"; kept as the
+    // feature's status.
+    core::Status requireCommandSet(const std::string& commandSet);
 
     // Which bits of a SMART record's raw value a metric takes, and how wide
     // the stored value is.
@@ -80,6 +100,10 @@ protected:
     bool wornOut(core::Attribute& value);
 
     std::shared_ptr<core::Device> device;
+    // The protocol's SMART reader, set up by the implementation.
+    std::unique_ptr<smart::SMARTInterface> smart;
+    // The metrics this implementation answers, by key.
+    GetterMap getters;
 };
 
 } // namespace health_metrics

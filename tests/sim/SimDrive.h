@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +111,14 @@ public:
     // service did not come up.
     bool start(const std::vector<DriveImage>& images, std::string& error, const std::vector<std::string>& rawImages = {})
     {
+        return startOn({}, images, error, rawImages);
+    }
+
+    // The same on the controller numbers given, in order (lowest free ones for the rest);
+    // false when one of them is in use already.
+    bool startOn(const std::vector<int>& wanted, const std::vector<DriveImage>& images, std::string& error,
+                 const std::vector<std::string>& rawImages = {})
+    {
         if (!lock(error)) return false;
         char pattern[] = "/tmp/simdrive.XXXXXX";
         if (::mkdtemp(pattern) == nullptr) {
@@ -123,9 +132,23 @@ public:
 
         const std::set<std::string> names = nodeNames();
         std::vector<std::string> args = {"python3", simdriveScript()};
+        args.insert(args.end(), serviceOptions.begin(), serviceOptions.end());
         int candidate = 0;
+        for (int number : wanted) {
+            if (nodeNumberInUse(names, number)) {
+                error = "controller number " + std::to_string(number) + " is in use";
+                return false;
+            }
+        }
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            while (nodeNumberInUse(names, candidate)) ++candidate;
+            if (i < wanted.size()) {
+                candidate = wanted[i];
+            } else {
+                while (nodeNumberInUse(names, candidate) ||
+                       std::find(wanted.begin(), wanted.end(), candidate) != wanted.end()) {
+                    ++candidate;
+                }
+            }
             const std::string file = tempDir + "/drive" + std::to_string(i) + ".json";
             std::ofstream(file) << texts[i];
             numbers.push_back(candidate);
@@ -172,6 +195,9 @@ public:
         return controllerPath(drive) + "n" + std::to_string(nsid);
     }
     const std::vector<std::string>& madeNodes() const { return nodes; }
+
+    // Options given to the service before the drives, e.g. {"--idle-timeout", "0"}.
+    std::vector<std::string> serviceOptions;
     const std::string& errorOutput() const { return errors; }
 
 private:
@@ -214,7 +240,7 @@ private:
         inputFd = in[1];
         outputFd = out[0];
 
-        // "ready" and then one line per node; anything else is the service failing.
+        // One line per node and then "ready"; anything else is the service failing.
         std::string text;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         bool ready = false;
@@ -225,7 +251,7 @@ private:
             const ssize_t n = ::read(outputFd, buffer, sizeof buffer);
             if (n <= 0) break;
             text.append(buffer, static_cast<std::size_t>(n));
-            if (text.compare(0, 6, "ready\n") == 0 && expectedLines(text)) {
+            if (text == "ready\n" || (text.size() >= 7 && text.compare(text.size() - 7, 7, "\nready\n") == 0)) {
                 ready = true;
                 break;
             }
@@ -241,14 +267,6 @@ private:
             error = "the drive service did not start: " + errors;
         }
         return ready;
-    }
-
-    // Every drive has its controller node and one namespace node.
-    bool expectedLines(const std::string& text) const
-    {
-        std::size_t count = 0;
-        for (char c : text) count += c == '\n';
-        return count >= 1 + 2 * numbers.size();
     }
 
     pid_t pid = -1;

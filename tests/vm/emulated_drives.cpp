@@ -424,14 +424,19 @@ TEST(DeviceList, ListsTheMakersDrivesWithTheirFamily)
     EXPECT_EQ(nvme->heading, std::string(NVME_FAMILY) + " " + NVME_DRIVE.serial);
 }
 
-// Disabled: the device list has no product filter, so the disk of no family is listed
-// too (marked "Drive is not an Tavlo SSD.").
-TEST(DeviceList, DISABLED_ListsExactlyTheMakersDrives)
+// The list holds every drive the scan finds (the tool sets no product filter): the three
+// maker's drives and the disk of no family, which is marked as not the maker's.
+TEST(DeviceList, ListsEveryDriveAndMarksTheOtherMakersOne)
 {
     REQUIRE_BED();
+    const std::vector<ListedDrive> drives = jsonDrives("list json");
     std::set<std::string> paths;
-    for (const ListedDrive& d : jsonDrives("list json")) paths.insert(d.path());
-    EXPECT_EQ(paths, (std::set<std::string>{SATA_DRIVE.node, SCSI_DRIVE.node, NVME_DRIVE.node}));
+    for (const ListedDrive& d : drives) paths.insert(d.path());
+    EXPECT_EQ(paths, (std::set<std::string>{SATA_DRIVE.node, SCSI_DRIVE.node, NVME_DRIVE.node,
+                                            OTHER_DRIVE.node}));
+    const ListedDrive* other = findByPath(drives, OTHER_DRIVE.node);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->get("DeviceStatus"), "Drive is not an Tavlo SSD.");
 }
 
 void expectSameIdentity(const ListedDrive* listed, const Reference& reference)

@@ -8,6 +8,7 @@
 #include "connections/linux/connection_path/Connection_Path.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
+#include "protocol_results/nvme/NvmeProtocolResult.h"
 
 namespace sxv {
 namespace command_paths {
@@ -42,6 +43,14 @@ bool transferLength(uint32_t blocks, uint64_t bytes, uint32_t sectorSize, uint32
     return true;
 }
 
+core::Status sizeTransfer(uint32_t blocks, uint64_t bytes, uint32_t sectorSize, uint32_t& length, uint32_t reserve)
+{
+    if (!transferLength(blocks, bytes, sectorSize, length) || length > UINT32_MAX - reserve) {
+        return transferTooLarge(requestedBytes(blocks, bytes, sectorSize));
+    }
+    return core::Status();
+}
+
 core::Status transferTooLarge(uint64_t bytes)
 {
     SXV_LOG_ERROR << "The command wants to transfer " << bytes
@@ -59,9 +68,43 @@ boost::posix_time::ptime now()
     return boost::posix_time::microsec_clock::local_time();
 }
 
+boost::posix_time::ptime markStart(core::CommandResult& result)
+{
+    const boost::posix_time::ptime start = now();
+    result.setStartTime(start);
+    return start;
+}
+
+void markEnd(core::CommandResult& result, const boost::posix_time::ptime& start)
+{
+    const boost::posix_time::ptime end = now();
+    result.setDuration(end - start);
+    result.setEndTime(end);
+}
+
 connections::path::Connection* nodeConnection(core::CommandPath& path)
 {
     return dynamic_cast<connections::path::Connection*>(path.getConnection().get());
+}
+
+core::Status checkNodePartitions(core::CommandPath& path)
+{
+    connections::path::Connection* node = nodeConnection(path);
+    return node != nullptr ? node->checkPartitions() : core::statuses::partitionCheckFailed();
+}
+
+core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, uint16_t commandId, int32_t returned)
+{
+    protocol_results::nvme::ProtocolResult completion;
+    completion.setCompletionQueueEntry(protocol_results::nvme::makeCompletionQueueEntry(dword0, commandId, returned));
+    result.setProtocolResult(completion);
+    SXV_LOG_DEBUG << completion.describe();
+    if ((returned & 0x7FF) != 0) {
+        SXV_LOG_ERROR << "Status reported an issue";
+        return core::statuses::nvmeCommandProblem();
+    }
+    SXV_LOG_DEBUG << "No error detected when sending command";
+    return core::Status();
 }
 
 }  // namespace support

@@ -9,6 +9,7 @@
 
 #include "core/AttributeList.h"
 #include "core/CommandPath.h"
+#include "core/CommandResult.h"
 #include "core/Status.h"
 
 namespace sxv {
@@ -39,14 +40,33 @@ core::Status transferTooLarge(uint64_t bytes);
 // The size in bytes the command asks for (64-bit, for the refusal message).
 uint64_t requestedBytes(uint32_t blocks, uint64_t bytes, uint32_t sectorSize);
 
+// transferLength and its refusal in one step: the empty status with `length` set, or the logged
+// refusal. `reserve` bytes of the 32-bit request length are kept free for a frame around the data.
+core::Status sizeTransfer(uint32_t blocks, uint64_t bytes, uint32_t sectorSize, uint32_t& length,
+                          uint32_t reserve = 0);
+
 // Category 1: the error number and the system's text for it.
 core::Status systemError(int error);
 
 // The local time with microseconds, for command records.
 boost::posix_time::ptime now();
 
+// Stamps the start of the exchange with the device on a result; returns the time stamped.
+boost::posix_time::ptime markStart(core::CommandResult& result);
+
+// Stamps the end of the exchange and the time it took since `start`.
+void markEnd(core::CommandResult& result, const boost::posix_time::ptime& start);
+
 // The device-node connection under a path, or null when the path runs on another kind.
 connections::path::Connection* nodeConnection(core::CommandPath& path);
+
+// The partition check of a path on a device node; a path without one fails the check.
+core::Status checkNodePartitions(core::CommandPath& path);
+
+// Records the completion an NVMe driver call gave back (dword 0, the command identifier and the
+// returned status field) on the result and logs it. The NVMe command problem when the status field's
+// low 11 bits (status code and type) are not 0, else the empty status.
+core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, uint16_t commandId, int32_t returned);
 
 }  // namespace support
 }  // namespace command_paths

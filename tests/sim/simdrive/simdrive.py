@@ -23,12 +23,12 @@ Every structure is zero-filled and then written from its fields: a named field f
 structure's layout table, a field given as "offset:width", or raw bytes at an offset. New
 logs and structures need a layout row here, or none at all when a test gives offsets.
 
-Usage: simdrive.py [--dir DIR] [--long-size 4|8] NUMBER=IMAGE [NUMBER=IMAGE ...]
+Usage: simdrive.py [--dir DIR] [--long-size 4|8] [--idle-timeout SECONDS] NUMBER=IMAGE [...]
 
 For each NUMBER the service makes the controller node nvme<NUMBER> and one namespace node
 nvme<NUMBER>n<nsid> per namespace in DIR (default /var/tmp/vomu/dev). It never replaces a
-node that exists already. When every node listens it prints "ready" and a line per node
-on standard output; it removes its own nodes and stops on SIGTERM, SIGINT or when its
+node that exists already. When every node listens it prints a line per node and then
+"ready" on standard output; it removes its own nodes and stops on SIGTERM, SIGINT or when its
 standard input reaches its end (so a test that dies takes its drives with it).
 """
 
@@ -92,7 +92,7 @@ IO_READ = 0x02
 IDENTIFY_SIZE = 4096
 
 # How long a connection may stay without a request before the service closes it.
-IDLE_CONNECTION_SECONDS = 1.0
+DEFAULT_IDLE_SECONDS = 1.0
 
 # Layouts: field name -> (offset, width, kind). Kind "int" is little-endian, "text" is
 # ASCII padded with blanks, "bytes" is a list of byte values or a hex string.
@@ -332,11 +332,12 @@ def receives(opcode):
 class Node:
     """One socket node: the controller (namespace None) or one of its namespaces."""
 
-    def __init__(self, drive, namespace, path, long_size):
+    def __init__(self, drive, namespace, path, long_size, idle_seconds):
         self.drive = drive
         self.namespace = namespace
         self.path = path
         self.long_size = long_size
+        self.idle_seconds = idle_seconds
 
     # -- admin commands -------------------------------------------------------------
     def identify(self, command):
@@ -445,7 +446,7 @@ class Node:
         # A caller's own connection to the node never carries a request; it is closed when
         # it stays silent, so that nothing reading from it (a block read tried on the
         # socket, say) waits for ever. The caller needs it only for the node's address.
-        connection.settimeout(IDLE_CONNECTION_SECONDS)
+        connection.settimeout(self.idle_seconds)
         try:
             header = read_exactly(connection, 8)
         except socket.timeout:
@@ -585,6 +586,8 @@ def main():
     parser.add_argument("--dir", default=DEFAULT_NODE_DIRECTORY)
     parser.add_argument("--long-size", type=int, choices=(4, 8), default=struct.calcsize("l"),
                         help="size of the caller's long (BLKGETSIZE reply)")
+    parser.add_argument("--idle-timeout", type=float, default=DEFAULT_IDLE_SECONDS,
+                        help="seconds a connection may stay silent before it is closed; 0 keeps it open")
     parser.add_argument("drives", nargs="+", metavar="NUMBER=IMAGE")
     arguments = parser.parse_args()
 
@@ -604,9 +607,10 @@ def main():
     nodes = []
     for drive in drives:
         base = os.path.join(arguments.dir, "nvme%d" % drive.number)
-        nodes.append(Node(drive, None, base, arguments.long_size))
+        idle = arguments.idle_timeout if arguments.idle_timeout > 0 else None
+        nodes.append(Node(drive, None, base, arguments.long_size, idle))
         for ns in drive.namespaces:
-            nodes.append(Node(drive, ns, "%sn%d" % (base, ns.nsid), arguments.long_size))
+            nodes.append(Node(drive, ns, "%sn%d" % (base, ns.nsid), arguments.long_size, idle))
 
     stop = threading.Event()
     made = []
@@ -645,9 +649,9 @@ def main():
     for node in nodes:
         threading.Thread(target=listen, args=(node, stop), daemon=True).start()
 
-    sys.stdout.write("ready\n")
     for node in nodes:
         sys.stdout.write(node.path + "\n")
+    sys.stdout.write("ready\n")
     sys.stdout.flush()
 
     def watch_input():
