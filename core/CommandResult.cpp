@@ -19,6 +19,14 @@ std::unique_ptr<T> cloneOf(const T* object) {
 
 const uint32_t HEX_DUMP_BYTES_PER_LINE = 16;
 
+// "<label> Payload (<size> bytes)", the hex dump of the payload and a blank line.
+std::string payloadSection(const char* label, const Payload& payload) {
+    std::string text = std::string(label) + " Payload (" + strings::toString(payload.size()) + " bytes)\n";
+    text += strings::hexDump(payload, HEX_DUMP_BYTES_PER_LINE);
+    text += "\n\n";
+    return text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -121,16 +129,12 @@ std::string CommandResult::toString() const {
         text += command->describe();
         text += "\n";
     }
-    text += "Input Payload (" + strings::toString(inputPayload.size()) + " bytes)\n";
-    text += strings::hexDump(inputPayload, HEX_DUMP_BYTES_PER_LINE);
-    text += "\n\n";
+    text += payloadSection("Input", inputPayload);
     if (protocolResult) {
         text += protocolResult->describe();
         text += "\n";
     }
-    text += "Output Payload (" + strings::toString(outputPayload.size()) + " bytes)\n";
-    text += strings::hexDump(outputPayload, HEX_DUMP_BYTES_PER_LINE);
-    text += "\n\n";
+    text += payloadSection("Output", outputPayload);
     text += "Status Code: " + strings::toString(static_cast<int32_t>(status.getCode())) + "\n";
     text += "Status Category: " + strings::toString(static_cast<int32_t>(status.getCategory())) + "\n";
     text += "Status Message: " + status.getMessage() + "\n";

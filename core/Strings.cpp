@@ -236,7 +236,11 @@ bool isTrue(std::string text)
 
 // ------------------------------------------------ comparison, classification
 
-bool equals(const std::string& a, const std::string& b, bool caseInsensitive)
+namespace {
+
+// Case folding covers the ASCII letters only, for narrow and wide texts alike.
+template <typename Text>
+bool equalText(const Text& a, const Text& b, bool caseInsensitive)
 {
     if (a.size() != b.size())
     {
@@ -256,24 +260,16 @@ bool equals(const std::string& a, const std::string& b, bool caseInsensitive)
     return true;
 }
 
+} // namespace
+
+bool equals(const std::string& a, const std::string& b, bool caseInsensitive)
+{
+    return equalText(a, b, caseInsensitive);
+}
+
 bool equals(const std::wstring& a, const std::wstring& b, bool caseInsensitive)
 {
-    if (a.size() != b.size())
-    {
-        return false;
-    }
-    if (!caseInsensitive)
-    {
-        return a == b;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        if (upperAscii(a[i]) != upperAscii(b[i]))
-        {
-            return false;
-        }
-    }
-    return true;
+    return equalText(a, b, caseInsensitive);
 }
 
 bool startsWith(std::string text, std::string prefix, bool caseInsensitive)

@@ -19,9 +19,14 @@ void serializeContainer(const Container& c, std::string& out) {
     for (const auto& o : c.objects) o->serializeTo(out);
 }
 
+// The container itself when selfMatches, then whatever its children hold one level down;
+// nothing once the depth is used up.
 template <class Container>
-void findInContainer(const Container& c, const std::string& type, const std::string& key,
-                     const std::string& value, uint8_t depth, XmlElements& found) {
+XmlElements findInContainer(const Container& c, bool selfMatches, const std::string& type,
+                            const std::string& key, const std::string& value, uint8_t depth) {
+    XmlElements found;
+    if (depth == 0) return found;
+    if (selfMatches) found.push_back(c.cloneElement());
     // Search order (objects, lists, properties) differs from the writing order on purpose:
     // callers rely on finding nested objects before the properties.
     const uint8_t next = static_cast<uint8_t>(depth - 1);
@@ -34,6 +39,7 @@ void findInContainer(const Container& c, const std::string& type, const std::str
     for (const auto& p : c.properties) {
         for (auto& e : p->findElements(type, key, value, next)) found.push_back(std::move(e));
     }
+    return found;
 }
 
 template <class Container>
@@ -187,11 +193,7 @@ void XmlObject::serializeTo(std::string& out) const {
 
 XmlElements XmlObject::findElements(const std::string& wantedType, const std::string& key,
                                     const std::string& value, uint8_t depth) const {
-    XmlElements found;
-    if (depth == 0) return found;
-    if (matches(wantedType, key, value)) found.push_back(cloneElement());
-    findInContainer(*this, wantedType, key, value, depth, found);
-    return found;
+    return findInContainer(*this, matches(wantedType, key, value), wantedType, key, value, depth);
 }
 
 XmlElementPtr XmlObject::cloneElement() const { return clone(); }
@@ -278,11 +280,7 @@ void XmlMessage::serializeTo(std::string& out) const {
 
 XmlElements XmlMessage::findElements(const std::string& wantedType, const std::string& key,
                                      const std::string& value, uint8_t depth) const {
-    XmlElements found;
-    if (depth == 0) return found;
-    if (matches(wantedType, key, value)) found.push_back(cloneElement());
-    findInContainer(*this, wantedType, key, value, depth, found);
-    return found;
+    return findInContainer(*this, matches(wantedType, key, value), wantedType, key, value, depth);
 }
 
 XmlElementPtr XmlMessage::cloneElement() const { return clone(); }

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
+#include "features/FeatureStatuses.h"
 #include "features/endurance_analyzer/EnduranceAnalyzer.h"
 #include "features/health_metrics/Properties.h"
 #include "features/smart/SMARTInterface.h"
@@ -22,11 +24,42 @@ std::string attributeText(const core::Attribute& attribute)
 }
 
 HealthMetricsInterface::HealthMetricsInterface(const std::shared_ptr<core::Device>& device)
-    : Feature(), device(device)
+    : Feature(), device(device), smart(), getters()
 {
 }
 
 HealthMetricsInterface::~HealthMetricsInterface() = default;
+
+core::Status HealthMetricsInterface::requireCommandSet(const std::string& commandSet)
+{
+    core::Status result = core::statuses::completedSuccessfully();
+    if (!device->supportsCommandSet(commandSet)) {
+        result = core::statuses::commandSetNotSupported();
+    }
+    setStatus(result);
+    SXV_LOG_INFO << "Status: " << result.toString();
+    return result;
+}
+
+void HealthMetricsInterface::addCommonGetters()
+{
+    using Self = HealthMetricsInterface;
+    auto bind = [this](bool (Self::*getter)(core::Attribute&)) {
+        return [this, getter](core::Attribute& attribute) { return (this->*getter)(attribute); };
+    };
+    // The device status is each protocol's own verdict.
+    getters[properties::DeviceStatus()] = [this](core::Attribute& attribute) { return getDeviceStatus(attribute); };
+    getters[properties::EnduranceAnalyzer()] = bind(&Self::getDeviceLifespan);
+    getters[properties::AverageNandEraseCycles()] = bind(&Self::getAverageEraseCycles);
+    getters[properties::CrcErrorCount()] = bind(&Self::getCrcErrorCount);
+    getters[properties::EndToEndErrorDetectionCount()] = bind(&Self::getEndToEndErrorCount);
+    getters[properties::EraseFailCount()] = bind(&Self::getEraseFailCount);
+    getters[properties::MaxNandEraseCycles()] = bind(&Self::getMaxEraseCycles);
+    getters[properties::MinNandEraseCycles()] = bind(&Self::getMinEraseCycles);
+    getters[properties::ProgramFailCount()] = bind(&Self::getProgramFailCount);
+    getters[properties::ThermalThrottleCount()] = bind(&Self::getThermalThrottleCount);
+    getters[properties::ThermalThrottleStatus()] = bind(&Self::getThermalThrottleStatus);
+}
 
 bool HealthMetricsInterface::getDeviceStatus(core::Attribute& attribute)
 {
@@ -45,6 +78,18 @@ bool HealthMetricsInterface::getDeviceLifespan(core::Attribute& attribute)
         return true;
     }
     attribute.setValue(result.getMessage());
+    return false;
+}
+
+bool HealthMetricsInterface::openDeviceStatus(core::Attribute& attribute)
+{
+    attribute = properties::DeviceStatus();
+    const core::AttributeList& deviceProperties = device->getAttributes();
+    attribute.setValue(deviceProperties.getString(core::properties::DeviceStatus()));
+    if (!deviceProperties.getString(core::properties::ErrorString()).empty()) {
+        attribute.setValue(statuses::disableLogicalState().getMessage());
+        return true;
+    }
     return false;
 }
 
@@ -106,6 +151,55 @@ bool HealthMetricsInterface::rawMetric(smart::SMARTInterface& smart, core::Attri
         break;
     }
     return true;
+}
+
+// Metrics both protocols read from the raw value of a vendor SMART attribute.
+
+bool HealthMetricsInterface::getProgramFailCount(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::ProgramFailCount(), "AB", {0, 64, 8});
+}
+
+bool HealthMetricsInterface::getEraseFailCount(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::EraseFailCount(), "AC", {0, 64, 8});
+}
+
+// Attribute ADh packs the minimum, maximum and average erase cycles.
+bool HealthMetricsInterface::getMinEraseCycles(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::MinNandEraseCycles(), "AD", {0, 16, 2});
+}
+
+bool HealthMetricsInterface::getMaxEraseCycles(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::MaxNandEraseCycles(), "AD", {16, 16, 2});
+}
+
+bool HealthMetricsInterface::getAverageEraseCycles(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::AverageNandEraseCycles(), "AD", {32, 16, 2});
+}
+
+bool HealthMetricsInterface::getEndToEndErrorCount(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::EndToEndErrorDetectionCount(), "B8", {0, 64, 8});
+}
+
+bool HealthMetricsInterface::getCrcErrorCount(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::CrcErrorCount(), "C7", {0, 64, 8});
+}
+
+// Attribute EAh: the throttle status in the low byte, the count above it.
+bool HealthMetricsInterface::getThermalThrottleStatus(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::ThermalThrottleStatus(), "EA", {0, 8, 8});
+}
+
+bool HealthMetricsInterface::getThermalThrottleCount(core::Attribute& attribute)
+{
+    return rawMetric(*smart, attribute, properties::ThermalThrottleCount(), "EA", {8, 24, 4});
 }
 
 } // namespace health_metrics

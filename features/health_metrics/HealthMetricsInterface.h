@@ -95,6 +95,12 @@ protected:
     static bool rawMetric(smart::SMARTInterface& smart, core::Attribute& attribute, const core::Attribute& templ,
                           const std::string& id, RawSlice slice);
 
+    // The steps that open both verdicts: the attribute becomes DeviceStatus
+    // holding the device's own status text, and a device with an error
+    // string is reported in the disabled logical state. True when that
+    // already settles the verdict.
+    bool openDeviceStatus(core::Attribute& attribute);
+
     // The lifespan test that ends both verdicts: a lifespan of 0 years or
     // less marks the drive as worn out. True when it fired.
     bool wornOut(core::Attribute& value);

@@ -23,49 +23,27 @@ bool succeeded(const core::Status& status)
 } // namespace
 
 HealthMetrics_ATA::HealthMetrics_ATA(const std::shared_ptr<core::Device>& device)
-    : HealthMetricsInterface(device), smart(), getters(), smartRead(false), smartReadStatus()
+    : HealthMetricsInterface(device), smartRead(false), smartReadStatus()
 {
     using Self = HealthMetrics_ATA;
     auto bind = [this](bool (Self::*getter)(core::Attribute&)) {
         return [this, getter](core::Attribute& attribute) { return (this->*getter)(attribute); };
     };
-    getters[properties::AverageNandEraseCycles()] = bind(&Self::getAverageEraseCycles);
-    getters[properties::CrcErrorCount()] = bind(&Self::getCrcErrorCount);
-    getters[properties::DeviceStatus()] = [this](core::Attribute& attribute) { return getDeviceStatus(attribute); };
-    getters[properties::EndToEndErrorDetectionCount()] = bind(&Self::getEndToEndErrorCount);
-    getters[properties::EnduranceAnalyzer()] = [this](core::Attribute& attribute) {
-        return getDeviceLifespan(attribute);
-    };
-    getters[properties::EraseFailCount()] = bind(&Self::getEraseFailCount);
+    addCommonGetters();
     getters[properties::FailureLog()] = bind(&Self::getFailureLog);
-    getters[properties::MaxNandEraseCycles()] = bind(&Self::getMaxEraseCycles);
-    getters[properties::MinNandEraseCycles()] = bind(&Self::getMinEraseCycles);
     getters[properties::PercentageUsed()] = bind(&Self::getPercentageUsed);
     getters[properties::PowerOnHours()] = bind(&Self::getPowerOnHours);
-    getters[properties::ProgramFailCount()] = bind(&Self::getProgramFailCount);
     getters[properties::Temperature()] = bind(&Self::getCurrentTemperature);
-    getters[properties::ThermalThrottleCount()] = bind(&Self::getThermalThrottleCount);
-    getters[properties::ThermalThrottleStatus()] = bind(&Self::getThermalThrottleStatus);
     getters[properties::UnsafeShutdowns()] = bind(&Self::getUnsafeShutdowns);
     smart = std::make_unique<smart::AtaSMART>(device);
 }
 
-HealthMetrics_ATA::~HealthMetrics_ATA()
-{
-    getters.clear();
-    smart.reset();
-}
+HealthMetrics_ATA::~HealthMetrics_ATA() = default;
 
 core::Status HealthMetrics_ATA::canRun()
 {
     SXV_LOG_SCOPE();
-    core::Status result = core::statuses::completedSuccessfully();
-    if (!device->supportsCommandSet(commands::ata::commandSetName)) {
-        result = core::statuses::commandSetNotSupported();
-    }
-    setStatus(result);
-    SXV_LOG_INFO << "Status: " << result.toString();
-    return result;
+    return requireCommandSet(commands::ata::commandSetName);
 }
 
 core::Status HealthMetrics_ATA::readSmart()
@@ -99,51 +77,6 @@ bool HealthMetrics_ATA::getPercentageUsed(core::Attribute& attribute)
     const uint32_t normalized = record->properties.getUInt32(smart::columns::Normalized());
     attribute.setValue(static_cast<uint32_t>(normalized >= 100 ? 0 : 100 - normalized));
     return true;
-}
-
-bool HealthMetrics_ATA::getThermalThrottleCount(core::Attribute& attribute)
-{
-    return rawMetric(*smart, attribute, properties::ThermalThrottleCount(), "EA", {8, 24, 4});
-}
-
-bool HealthMetrics_ATA::getThermalThrottleStatus(core::Attribute& attribute)
-{
-    return rawMetric(*smart, attribute, properties::ThermalThrottleStatus(), "EA", {0, 8, 8});
-}
-
-bool HealthMetrics_ATA::getCrcErrorCount(core::Attribute& attribute)
-{
-    return rawMetric(*smart, attribute, properties::CrcErrorCount(), "C7", {0, 64, 8});
-}
-
-bool HealthMetrics_ATA::getEndToEndErrorCount(core::Attribute& attribute)
-{
-    return rawMetric(*smart, attribute, properties::EndToEndErrorDetectionCount(), "B8", {0, 64, 8});
-}
-
-bool HealthMetrics_ATA::getMaxEraseCycles(core::Attribute& attribute)
-{
-    return rawMetric(*smart, attribute, properties::MaxNandEraseCycles(), "AD", {16, 16, 2});
-}
-
-bool HealthMetrics_ATA::getMinEraseCycles(core::Attribute& attribute)
-{
-    return rawMetric(*smart, attribute, properties::MinNandEraseCycles(), "AD", {0, 16, 2});
-}
-
-bool HealthMetrics_ATA::getAverageEraseCycles(core::Attribute& attribute)
-{
-    return rawMetric(*smart, attribute, properties::AverageNandEraseCycles(), "AD", {32, 16, 2});
-}
-
-bool HealthMetrics_ATA::getEraseFailCount(core::Attribute& attribute)
-{
-    return rawMetric(*smart, attribute, properties::EraseFailCount(), "AC", {0, 64, 8});
-}
-
-bool HealthMetrics_ATA::getProgramFailCount(core::Attribute& attribute)
-{
-    return rawMetric(*smart, attribute, properties::ProgramFailCount(), "AB", {0, 64, 8});
 }
 
 bool HealthMetrics_ATA::hexRawMetric(core::Attribute& attribute, const core::Attribute& templ, const std::string& id)
@@ -226,15 +159,10 @@ bool HealthMetrics_ATA::getSmartPrefail(core::Attribute& attribute)
 
 bool HealthMetrics_ATA::getDeviceStatus(core::Attribute& attribute)
 {
-    attribute = properties::DeviceStatus();
-    core::Attribute scratch("", "", core::attribute_types::String());
-    const core::AttributeList& deviceProperties = device->getAttributes();
-    attribute.setValue(deviceProperties.getString(core::properties::DeviceStatus()));
-
-    if (!deviceProperties.getString(core::properties::ErrorString()).empty()) {
-        attribute.setValue(statuses::disableLogicalState().getMessage());
+    if (openDeviceStatus(attribute)) {
         return true;
     }
+    core::Attribute scratch("", "", core::attribute_types::String());
 
     core::Payload failureLog;
     if (readFailureLog(failureLog) && failureLog.data()[0] == FAILURE_LOG_MARK) {

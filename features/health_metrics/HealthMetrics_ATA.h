@@ -32,15 +32,6 @@ public:
     bool getDeviceStatus(core::Attribute& attribute) override;
 
     bool getPercentageUsed(core::Attribute& attribute);
-    bool getThermalThrottleCount(core::Attribute& attribute);
-    bool getThermalThrottleStatus(core::Attribute& attribute);
-    bool getCrcErrorCount(core::Attribute& attribute);
-    bool getEndToEndErrorCount(core::Attribute& attribute);
-    bool getMaxEraseCycles(core::Attribute& attribute);
-    bool getMinEraseCycles(core::Attribute& attribute);
-    bool getAverageEraseCycles(core::Attribute& attribute);
-    bool getEraseFailCount(core::Attribute& attribute);
-    bool getProgramFailCount(core::Attribute& attribute);
     bool getUnsafeShutdowns(core::Attribute& attribute);
     bool getPowerOnHours(core::Attribute& attribute);
     bool getCurrentTemperature(core::Attribute& attribute);
@@ -55,8 +46,6 @@ private:
     // "0x" and the raw value of record `id` in hexadecimal.
     bool hexRawMetric(core::Attribute& attribute, const core::Attribute& templ, const std::string& id);
 
-    std::unique_ptr<smart::SMARTInterface> smart;
-    GetterMap getters;
     // The outcome of the latest SMART read; the verdict tells when it failed.
     bool smartRead;
     core::Status smartReadStatus;

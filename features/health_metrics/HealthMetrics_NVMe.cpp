@@ -27,42 +27,30 @@ constexpr uint32_t COMPOSITE_TEMPERATURE_OFFSET = 1;
 } // namespace
 
 HealthMetrics_NVMe::HealthMetrics_NVMe(const std::shared_ptr<core::Device>& device)
-    : HealthMetricsInterface(device), healthLogReader(), tempStatisticsReader(), smart(), getters(),
-      healthPage(), tempStatisticsPage(), healthLogRead(false), healthLogStatus()
+    : HealthMetricsInterface(device), healthLogReader(), tempStatisticsReader(), healthPage(),
+      tempStatisticsPage(), healthLogRead(false), healthLogStatus()
 {
     using Self = HealthMetrics_NVMe;
     auto bind = [this](bool (Self::*getter)(core::Attribute&)) {
         return [this, getter](core::Attribute& attribute) { return (this->*getter)(attribute); };
     };
+    addCommonGetters();
     getters[properties::AvailableSpare()] = bind(&Self::getAvailableSpare);
     getters[properties::AvailableSpareBelowThreshold()] = bind(&Self::getAvailableSpareBelowThreshold);
-    getters[properties::AverageNandEraseCycles()] = bind(&Self::getAverageEraseCycles);
-    getters[properties::CrcErrorCount()] = bind(&Self::getCrcErrorCount);
-    getters[properties::DeviceStatus()] = [this](core::Attribute& attribute) { return getDeviceStatus(attribute); };
-    getters[properties::EndToEndErrorDetectionCount()] = bind(&Self::getEndToEndErrorCount);
-    getters[properties::EnduranceAnalyzer()] = [this](core::Attribute& attribute) {
-        return getDeviceLifespan(attribute);
-    };
-    getters[properties::EraseFailCount()] = bind(&Self::getEraseFailCount);
     getters[properties::ErrorInfoLogEntries()] = bind(&Self::getNumErrInfoLogEntries);
     getters[properties::HighestLifetimeTemperature()] = bind(&Self::getHighestTemperature);
     getters[properties::LowestLifetimeTemperature()] = bind(&Self::getLowestTemperature);
-    getters[properties::MaxNandEraseCycles()] = bind(&Self::getMaxEraseCycles);
     getters[properties::MediaErrors()] = bind(&Self::getMediaErrors);
     getters[properties::MemoryBackupDeviceFailed()] = bind(&Self::getMemoryBackupFail);
-    getters[properties::MinNandEraseCycles()] = bind(&Self::getMinEraseCycles);
     getters[properties::PercentageUsed()] = bind(&Self::getPercentageUsed);
     getters[properties::PowerCycles()] = bind(&Self::getSafePowerCycles);
     getters[properties::PowerOnHours()] = bind(&Self::getPowerOnHours);
-    getters[properties::ProgramFailCount()] = bind(&Self::getProgramFailCount);
     getters[properties::ReadOnlyMode()] = bind(&Self::getReadOnlyMode);
     getters[properties::ReliabilityDegraded()] = bind(&Self::getReliabilityDegraded);
     getters[properties::SpecifiedPCBMaxOperatingTemp()] = bind(&Self::getMaxOptemp);
     getters[properties::SpecifiedPCBMinOperatingTemp()] = bind(&Self::getMinOptemp);
     getters[properties::Temperature()] = bind(&Self::getCurrentTemperature);
     getters[properties::TemperatureThresholdExceeded()] = bind(&Self::getTempThresholdExceeded);
-    getters[properties::ThermalThrottleCount()] = bind(&Self::getThermalThrottleCount);
-    getters[properties::ThermalThrottleStatus()] = bind(&Self::getThermalThrottleStatus);
     getters[properties::UnsafeShutdowns()] = bind(&Self::getUnsafeShutdowns);
 
     healthLogReader = std::make_unique<nvme_get_log::NVMeGetLog_SMARTHealthLog>(device);
@@ -70,24 +58,12 @@ HealthMetrics_NVMe::HealthMetrics_NVMe(const std::shared_ptr<core::Device>& devi
     smart = std::make_unique<smart::NVMeSMART>(device);
 }
 
-HealthMetrics_NVMe::~HealthMetrics_NVMe()
-{
-    getters.clear();
-    smart.reset();
-    tempStatisticsReader.reset();
-    healthLogReader.reset();
-}
+HealthMetrics_NVMe::~HealthMetrics_NVMe() = default;
 
 core::Status HealthMetrics_NVMe::canRun()
 {
     SXV_LOG_SCOPE();
-    core::Status result = core::statuses::completedSuccessfully();
-    if (!device->supportsCommandSet(commands::nvme::commandSetName)) {
-        result = core::statuses::commandSetNotSupported();
-    }
-    setStatus(result);
-    SXV_LOG_INFO << "Status: " << result.toString();
-    return result;
+    return requireCommandSet(commands::nvme::commandSetName);
 }
 
 core::Status HealthMetrics_NVMe::readHealthLog()
@@ -209,42 +185,6 @@ bool HealthMetrics_NVMe::getMinOptemp(core::Attribute& a)
 {
     return temperatureStatistic(a, properties::SpecifiedPCBMinOperatingTemp(), 96);
 }
-bool HealthMetrics_NVMe::getProgramFailCount(core::Attribute& a)
-{
-    return rawMetric(*smart, a, properties::ProgramFailCount(), "AB", {0, 64, 8});
-}
-bool HealthMetrics_NVMe::getEraseFailCount(core::Attribute& a)
-{
-    return rawMetric(*smart, a, properties::EraseFailCount(), "AC", {0, 64, 8});
-}
-bool HealthMetrics_NVMe::getAverageEraseCycles(core::Attribute& a)
-{
-    return rawMetric(*smart, a, properties::AverageNandEraseCycles(), "AD", {32, 16, 2});
-}
-bool HealthMetrics_NVMe::getMinEraseCycles(core::Attribute& a)
-{
-    return rawMetric(*smart, a, properties::MinNandEraseCycles(), "AD", {0, 16, 2});
-}
-bool HealthMetrics_NVMe::getMaxEraseCycles(core::Attribute& a)
-{
-    return rawMetric(*smart, a, properties::MaxNandEraseCycles(), "AD", {16, 16, 2});
-}
-bool HealthMetrics_NVMe::getEndToEndErrorCount(core::Attribute& a)
-{
-    return rawMetric(*smart, a, properties::EndToEndErrorDetectionCount(), "B8", {0, 64, 8});
-}
-bool HealthMetrics_NVMe::getCrcErrorCount(core::Attribute& a)
-{
-    return rawMetric(*smart, a, properties::CrcErrorCount(), "C7", {0, 64, 8});
-}
-bool HealthMetrics_NVMe::getThermalThrottleStatus(core::Attribute& a)
-{
-    return rawMetric(*smart, a, properties::ThermalThrottleStatus(), "EA", {0, 8, 8});
-}
-bool HealthMetrics_NVMe::getThermalThrottleCount(core::Attribute& a)
-{
-    return rawMetric(*smart, a, properties::ThermalThrottleCount(), "EA", {8, 24, 4});
-}
 bool HealthMetrics_NVMe::getAvailableSpareBelowThreshold(core::Attribute& a)
 {
     return warningBit(a, properties::AvailableSpareBelowThreshold(), 0);
@@ -265,15 +205,10 @@ bool HealthMetrics_NVMe::getMemoryBackupFail(core::Attribute& a)
 
 bool HealthMetrics_NVMe::getDeviceStatus(core::Attribute& attribute)
 {
-    attribute = properties::DeviceStatus();
-    core::Attribute scratch("", "", core::attribute_types::String());
-    const core::AttributeList& deviceProperties = device->getAttributes();
-    attribute.setValue(deviceProperties.getString(core::properties::DeviceStatus()));
-
-    if (!deviceProperties.getString(core::properties::ErrorString()).empty()) {
-        attribute.setValue(statuses::disableLogicalState().getMessage());
+    if (openDeviceStatus(attribute)) {
         return true;
     }
+    core::Attribute scratch("", "", core::attribute_types::String());
 
     if (!healthLogRead) {
         readHealthLog();

@@ -44,15 +44,6 @@ public:
     bool getLowestTemperature(core::Attribute& attribute);
     bool getMaxOptemp(core::Attribute& attribute);
     bool getMinOptemp(core::Attribute& attribute);
-    bool getProgramFailCount(core::Attribute& attribute);
-    bool getEraseFailCount(core::Attribute& attribute);
-    bool getAverageEraseCycles(core::Attribute& attribute);
-    bool getMinEraseCycles(core::Attribute& attribute);
-    bool getMaxEraseCycles(core::Attribute& attribute);
-    bool getEndToEndErrorCount(core::Attribute& attribute);
-    bool getCrcErrorCount(core::Attribute& attribute);
-    bool getThermalThrottleStatus(core::Attribute& attribute);
-    bool getThermalThrottleCount(core::Attribute& attribute);
     bool getAvailableSpareBelowThreshold(core::Attribute& attribute);
     bool getTempThresholdExceeded(core::Attribute& attribute);
     bool getReliabilityDegraded(core::Attribute& attribute);
@@ -74,8 +65,6 @@ private:
 
     std::unique_ptr<nvme_get_log::NVMeGetLog_SMARTHealthLog> healthLogReader;
     std::unique_ptr<nvme_get_log::NVMeGetLog_TempStatistics> tempStatisticsReader;
-    std::unique_ptr<smart::SMARTInterface> smart;
-    GetterMap getters;
 
     // The pages of the latest reads; empty when that read failed, so no
     // metric is ever worked out from an earlier read.

@@ -58,13 +58,7 @@ core::Status Identify::identify()
     }
 
     commands::ata::IdentifyDevice identifyDevice;
-    const core::CommandResult identifyResult = device->sendCommand(identifyDevice);
-    result = identifyResult.getStatus();
-    // Whatever a failed command left in its buffer is not identify data.
-    if (result == core::statuses::completedSuccessfully()) {
-        identifyData = identifyResult.getOutputPayload();
-    }
-    return result;
+    return sendIdentifyCommand(identifyDevice);
 }
 
 std::unique_ptr<core::xml::XmlElement> Identify::getXml()

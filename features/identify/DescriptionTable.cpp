@@ -188,10 +188,34 @@ void appendChildren(core::xml::XmlObject& item, const Row* rows, std::size_t cou
     }
 }
 
+void appendEntry(core::xml::XmlObject& parent, const std::string& name, const std::string& description,
+                 const std::string& value, const Row* rows, std::size_t count, const Context& context,
+                 uint32_t first)
+{
+    std::unique_ptr<core::xml::XmlObject> entry(new core::xml::XmlObject(name, description, value));
+    appendChildren(*entry, rows, count, context, first);
+    parent.objects.push_back(std::move(entry));
+}
+
+std::string byteRangeName(uint32_t first, uint32_t size)
+{
+    return "Byte " + toString(first) + "-" + toString(first + size - 1);
+}
+
 void setTitle(core::xml::XmlObject& root, const std::string& title)
 {
     root[core::xml::tags::Name] = title;
     root[core::xml::tags::Key] = root.getAttribute(core::xml::tags::Name);
+}
+
+bool titleWholeStructure(core::xml::XmlObject& root, const core::Payload& data, uint32_t size,
+                         const std::string& title)
+{
+    if (data.size() < size) {
+        return false;
+    }
+    setTitle(root, title);
+    return true;
 }
 
 std::unique_ptr<core::xml::XmlObject> titledRoot(const std::string& title)

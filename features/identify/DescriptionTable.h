@@ -192,12 +192,34 @@ void appendChildren(core::xml::XmlObject& item, const Row (&rows)[N], const Cont
     appendChildren(item, rows, N, context, base);
 }
 
+// Appends one repeated entry of a structure (a power state descriptor, an LBA
+// format) to `parent`: an item named `name` showing `value`, with the rows of
+// `rows` as its bit children, read from the entry's first byte `first` on.
+void appendEntry(core::xml::XmlObject& parent, const std::string& name, const std::string& description,
+                 const std::string& value, const Row* rows, std::size_t count, const Context& context,
+                 uint32_t first);
+
+template <std::size_t N>
+void appendEntry(core::xml::XmlObject& parent, const std::string& name, const std::string& description,
+                 const std::string& value, const Row (&rows)[N], const Context& context, uint32_t first)
+{
+    appendEntry(parent, name, description, value, rows, N, context, first);
+}
+
+// The name of an entry of `size` bytes from `first` on: "Byte <first>-<last>".
+std::string byteRangeName(uint32_t first, uint32_t size);
+
 // The formatted value of one row.
 std::string formatValue(const Row& row, const Context& context, uint32_t base);
 
 // An empty root titled `title` in both "name" and "key".
 std::unique_ptr<core::xml::XmlObject> titledRoot(const std::string& title);
 void setTitle(core::xml::XmlObject& root, const std::string& title);
+// Titles `root` when `data` holds the whole structure of `size` bytes and
+// tells whether it did; shorter data leaves the bare root, with nothing to
+// describe.
+bool titleWholeStructure(core::xml::XmlObject& root, const core::Payload& data, uint32_t size,
+                         const std::string& title);
 
 // The version and maker flags of a device's properties.
 uint8_t deviceFlags(const core::AttributeList& device);

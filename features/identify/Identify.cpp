@@ -2,6 +2,8 @@
 
 #include "commands/ata/AtaCommand.h"
 #include "commands/nvme/NvmeCommand.h"
+#include "core/Command.h"
+#include "core/CommandResult.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "features/identify/ATAIdentify.h"
@@ -26,6 +28,16 @@ IdentifyInterface::~IdentifyInterface() = default;
 core::Payload IdentifyInterface::getIdentifyData() const
 {
     return identifyData;
+}
+
+core::Status IdentifyInterface::sendIdentifyCommand(const core::Command& command)
+{
+    const core::CommandResult commandResult = device->sendCommand(command);
+    const core::Status result = commandResult.getStatus();
+    if (result == core::statuses::completedSuccessfully()) {
+        identifyData = commandResult.getOutputPayload();
+    }
+    return result;
 }
 
 Identify::Identify(const std::shared_ptr<core::Device>& device) : IdentifyInterface(device)

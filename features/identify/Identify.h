@@ -45,6 +45,11 @@ public:
     virtual core::Payload getIdentifyData() const;
 
 protected:
+    // Sends the reader's identify command; its data replaces the stored data
+    // only when it succeeds, as whatever a failed command left in its buffer
+    // is not identify data. The command's status is the result.
+    core::Status sendIdentifyCommand(const core::Command& command);
+
     std::shared_ptr<core::Device> device;
     core::Payload identifyData;
 };

@@ -60,10 +60,9 @@ const Row SECONDARY_ENTRY_ROWS[] = {
 std::unique_ptr<core::xml::XmlObject> primaryControllerCapabilitiesToXml(const core::Payload& data)
 {
     std::unique_ptr<core::xml::XmlObject> root(new core::xml::XmlObject());
-    if (data.size() < IDENTIFY_DATA_SIZE) {
+    if (!titleWholeStructure(*root, data, IDENTIFY_DATA_SIZE, "Primary Controller Capabilities")) {
         return root;
     }
-    setTitle(*root, "Primary Controller Capabilities");
     appendRows(*root, PRIMARY_ROWS, Context{data, nullptr, 0});
     return root;
 }
@@ -71,10 +70,9 @@ std::unique_ptr<core::xml::XmlObject> primaryControllerCapabilitiesToXml(const c
 std::unique_ptr<core::xml::XmlObject> secondaryControllerListToXml(const core::Payload& data)
 {
     std::unique_ptr<core::xml::XmlObject> root(new core::xml::XmlObject());
-    if (data.size() < IDENTIFY_DATA_SIZE) {
+    if (!titleWholeStructure(*root, data, IDENTIFY_DATA_SIZE, "Secondary Controller List")) {
         return root;
     }
-    setTitle(*root, "Secondary Controller List");
     const Context context{data, nullptr, 0};
     appendRows(*root, SECONDARY_HEADER_ROWS, context);
 
@@ -87,8 +85,7 @@ std::unique_ptr<core::xml::XmlObject> secondaryControllerListToXml(const core::P
             break;
         }
         std::unique_ptr<core::xml::XmlObject> entry(new core::xml::XmlObject(
-            "Byte " + core::strings::toString(first) + "-" + core::strings::toString(first + ENTRY_SIZE - 1),
-            "SC Entry " + core::strings::toString(i), ""));
+            byteRangeName(first, ENTRY_SIZE), "SC Entry " + core::strings::toString(i), ""));
         appendRows(*entry, SECONDARY_ENTRY_ROWS, context, first);
         root->objects.push_back(std::move(entry));
     }

@@ -219,10 +219,9 @@ std::unique_ptr<core::xml::XmlObject> controllerDataToXml(const core::Payload& d
                                                           const core::AttributeList& device)
 {
     std::unique_ptr<core::xml::XmlObject> root(new core::xml::XmlObject());
-    if (data.size() < IDENTIFY_DATA_SIZE) {
+    if (!titleWholeStructure(*root, data, IDENTIFY_DATA_SIZE, "Identify Controller")) {
         return root;
     }
-    setTitle(*root, "Identify Controller");
     const Context context{data, &device, deviceFlags(device)};
     appendRows(*root, CONTROLLER_ROWS, context);
 
@@ -237,11 +236,8 @@ std::unique_ptr<core::xml::XmlObject> controllerDataToXml(const core::Payload& d
         if (uint64_t(first) + POWER_STATE_SIZE > data.size()) {
             break;
         }
-        std::unique_ptr<core::xml::XmlObject> state(new core::xml::XmlObject(
-            "Byte " + core::strings::toString(first) + "-" + core::strings::toString(first + POWER_STATE_SIZE - 1),
-            "Power State " + core::strings::toString(n) + " Descriptor", ""));
-        appendChildren(*state, POWER_STATE_ROWS, context, first);
-        root->objects.push_back(std::move(state));
+        appendEntry(*root, byteRangeName(first, POWER_STATE_SIZE),
+                    "Power State " + core::strings::toString(n) + " Descriptor", "", POWER_STATE_ROWS, context, first);
     }
 
     appendRows(*root, VENDOR_ROWS, context);

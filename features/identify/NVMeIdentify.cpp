@@ -130,14 +130,7 @@ core::Status Identify::identify()
     SXV_LOG_INFO << "NSID = " << nsid;
     command.setNamespaceId(nsid);
     command.setControllerNamespaceStructure(cns);
-
-    const core::CommandResult commandResult = device->sendCommand(command);
-    result = commandResult.getStatus();
-    // Whatever a failed command left in its buffer is not identify data.
-    if (result == core::statuses::completedSuccessfully()) {
-        identifyData = commandResult.getOutputPayload();
-    }
-    return result;
+    return sendIdentifyCommand(command);
 }
 
 std::unique_ptr<core::xml::XmlElement> Identify::getXml()

@@ -101,10 +101,9 @@ std::unique_ptr<core::xml::XmlObject> namespaceDataToXml(const core::Payload& da
                                                          const core::AttributeList& device)
 {
     std::unique_ptr<core::xml::XmlObject> root(new core::xml::XmlObject());
-    if (data.size() < IDENTIFY_DATA_SIZE) {
+    if (!titleWholeStructure(*root, data, IDENTIFY_DATA_SIZE, "Identify Namespace")) {
         return root;
     }
-    setTitle(*root, "Identify Namespace");
     const Context context{data, &device, deviceFlags(device)};
     appendRows(*root, NAMESPACE_ROWS, context);
 
@@ -113,11 +112,9 @@ std::unique_ptr<core::xml::XmlObject> namespaceDataToXml(const core::Payload& da
     const Row entry = item("", "", bytes(0, 3), hex());
     for (uint32_t n = 0; n < LBA_FORMAT_COUNT; ++n) {
         const uint32_t first = LBA_FORMATS_OFFSET + LBA_FORMAT_SIZE * n;
-        std::unique_ptr<core::xml::XmlObject> format(new core::xml::XmlObject(
-            "Byte " + core::strings::toString(first + LBA_FORMAT_SIZE - 1),
-            "LBA Format " + core::strings::toString(n) + " Support", formatValue(entry, context, first)));
-        appendChildren(*format, LBA_FORMAT_ROWS, context, first);
-        root->objects.push_back(std::move(format));
+        appendEntry(*root, "Byte " + core::strings::toString(first + LBA_FORMAT_SIZE - 1),
+                    "LBA Format " + core::strings::toString(n) + " Support", formatValue(entry, context, first),
+                    LBA_FORMAT_ROWS, context, first);
     }
     return root;
 }

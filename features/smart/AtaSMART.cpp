@@ -27,15 +27,6 @@ bool succeeded(const core::Status& status)
     return status == core::statuses::completedSuccessfully();
 }
 
-uint64_t readLe(const uint8_t* bytes, uint32_t count)
-{
-    uint64_t value = 0;
-    for (uint32_t i = count; i > 0; --i) {
-        value = (value << 8) | bytes[i - 1];
-    }
-    return value;
-}
-
 } // namespace
 
 AtaSMART::AtaSMART(const std::shared_ptr<core::Device>& device) : SMARTInterface(device), thresholds()
@@ -155,11 +146,7 @@ SMARTAttributeList AtaSMART::getSmartAttributes()
             raw = readLe(data + e + 5, 4);
         }
 
-        auto record = std::make_unique<SMARTAttribute>(idText, deviceProperties);
-        record->setProperty(columns::ID(), idText);
-        record->setProperty(columns::Description(), SMARTAttribute::getDescription(deviceProperties, idText));
-        record->setProperty(columns::Raw(), raw);
-        record->setProperty(columns::Normalized(), normalized);
+        std::unique_ptr<SMARTAttribute> record = newAttributeRecord(idText, raw, normalized);
         record->setProperty(columns::Worst(), worst);
         record->setProperty(columns::Status(), flags);
         record->setProperty(columns::Threshold(), threshold);
@@ -191,14 +178,7 @@ core::Status AtaSMART::resetTimedWorkloadAttributes()
 
 RawDataMap AtaSMART::getRawData()
 {
-    RawDataMap raw;
-    if (smartData.size() != 0) {
-        raw[RAW_SMART_ATTRIBUTES] = smartData;
-    }
-    if (thresholds.size() != 0) {
-        raw[RAW_SMART_THRESHOLDS] = thresholds;
-    }
-    return raw;
+    return rawBuffers(RAW_SMART_THRESHOLDS, thresholds);
 }
 
 } // namespace smart

@@ -66,15 +66,6 @@ const PropertyFunction WARNING_FLAGS[] = {
     sp::ReadOnlyWarning, sp::VolatileMemoryWarning,
 };
 
-uint64_t readLe(const uint8_t* bytes, uint32_t count)
-{
-    uint64_t value = 0;
-    for (uint32_t i = count; i > 0; --i) {
-        value = (value << 8) | bytes[i - 1];
-    }
-    return value;
-}
-
 } // namespace
 
 NVMeSMART::NVMeSMART(const std::shared_ptr<core::Device>& device) : SMARTInterface(device), healthLog()
@@ -144,7 +135,6 @@ SMARTAttributeList NVMeSMART::getSmartAttributes()
 {
     SXV_LOG_SCOPE();
     SMARTAttributeList records;
-    const core::AttributeList& deviceProperties = device->getAttributes();
 
     const uint32_t length = smartData.data() == nullptr ? 0 : smartData.size();
     for (uint32_t o = 0; o + NVME_VENDOR_ENTRY_SIZE <= length; o += NVME_VENDOR_ENTRY_SIZE) {
@@ -158,11 +148,7 @@ SMARTAttributeList NVMeSMART::getSmartAttributes()
         if (idText == "F4" || idText == "F5" || idText == "F8") {
             raw <<= BYTES_COUNTER_SHIFT;
         }
-        auto record = std::make_unique<SMARTAttribute>(idText, deviceProperties);
-        record->setProperty(columns::ID(), idText);
-        record->setProperty(columns::Description(), SMARTAttribute::getDescription(deviceProperties, idText));
-        record->setProperty(columns::Raw(), raw);
-        record->setProperty(columns::Normalized(), static_cast<uint32_t>(entry[3]));
+        std::unique_ptr<SMARTAttribute> record = newAttributeRecord(idText, raw, entry[3]);
         record->setProperty(columns::Action(), ACTION_PASS);
         records.push_back(std::move(record));
     }
@@ -258,14 +244,7 @@ core::Status NVMeSMART::resetTimedWorkloadAttributes()
 
 RawDataMap NVMeSMART::getRawData()
 {
-    RawDataMap raw;
-    if (smartData.size() != 0) {
-        raw[RAW_SMART_ATTRIBUTES] = smartData;
-    }
-    if (healthLog.size() != 0) {
-        raw[RAW_SMART_HEALTH] = healthLog;
-    }
-    return raw;
+    return rawBuffers(RAW_SMART_HEALTH, healthLog);
 }
 
 } // namespace smart

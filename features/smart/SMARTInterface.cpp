@@ -15,6 +15,39 @@ SMARTInterface::SMARTInterface(const std::shared_ptr<core::Device>& device)
 
 SMARTInterface::~SMARTInterface() = default;
 
+uint64_t SMARTInterface::readLe(const uint8_t* bytes, uint32_t count)
+{
+    uint64_t value = 0;
+    for (uint32_t i = count; i > 0; --i) {
+        value = (value << 8) | bytes[i - 1];
+    }
+    return value;
+}
+
+std::unique_ptr<SMARTAttribute> SMARTInterface::newAttributeRecord(const std::string& id, uint64_t raw,
+                                                                   uint32_t normalized) const
+{
+    const core::AttributeList& deviceProperties = device->getAttributes();
+    auto record = std::make_unique<SMARTAttribute>(id, deviceProperties);
+    record->setProperty(columns::ID(), id);
+    record->setProperty(columns::Description(), SMARTAttribute::getDescription(deviceProperties, id));
+    record->setProperty(columns::Raw(), raw);
+    record->setProperty(columns::Normalized(), normalized);
+    return record;
+}
+
+RawDataMap SMARTInterface::rawBuffers(const std::string& extraName, const core::Payload& extra) const
+{
+    RawDataMap raw;
+    if (smartData.size() != 0) {
+        raw[RAW_SMART_ATTRIBUTES] = smartData;
+    }
+    if (extra.size() != 0) {
+        raw[extraName] = extra;
+    }
+    return raw;
+}
+
 void SMARTInterface::setIncludeNVMeSmartHealthLog(bool include)
 {
     properties.set(core::Attribute(properties::IncludeNVMeSmartHealthLog(), include));

@@ -48,6 +48,19 @@ public:
     virtual RawDataMap getRawData() = 0;
 
 protected:
+    // An unsigned little-endian number of `count` bytes (at most 8).
+    static uint64_t readLe(const uint8_t* bytes, uint32_t count);
+
+    // A record of attribute `id` with the columns every implementation fills
+    // first, in this order: ID, Description, Raw, Normalized.
+    std::unique_ptr<SMARTAttribute> newAttributeRecord(const std::string& id, uint64_t raw,
+                                                       uint32_t normalized) const;
+
+    // The raw buffers of the latest read: the attribute data under
+    // RAW_SMART_ATTRIBUTES and `extra` under `extraName`, each only when
+    // it holds data.
+    RawDataMap rawBuffers(const std::string& extraName, const core::Payload& extra) const;
+
     std::shared_ptr<core::Device> device;
     core::Payload smartData;
 };

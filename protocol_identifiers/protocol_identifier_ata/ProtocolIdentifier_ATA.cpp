@@ -12,6 +12,7 @@
 #include "core/Properties.h"
 #include "core/Strings.h"
 #include "protocol_identifiers/AttributeSetters.h"
+#include "protocol_identifiers/ModelNumber.h"
 
 namespace sxv {
 namespace protocol_identifiers {
@@ -86,10 +87,7 @@ void storeIdentify(core::Device& device, const IdentifyData& identify)
         model = BOOTLOADER_MODEL;
     }
     model = strings::trim(model);
-    device.setAttributeValue(properties::ModelNumber(), model);
-    if (strings::contains(model, "Tavlo", true)) {
-        core::setBoolAttribute(attributes, properties::Tavlo(), true);
-    }
+    storeModelNumber(device, model);
 
     // A drive that failed reports its state in place of a serial number.
     std::string errorString = identify.string(140, 10);

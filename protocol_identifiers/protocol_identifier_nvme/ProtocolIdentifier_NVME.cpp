@@ -10,6 +10,7 @@
 #include "core/Properties.h"
 #include "core/Strings.h"
 #include "protocol_identifiers/AttributeSetters.h"
+#include "protocol_identifiers/ModelNumber.h"
 
 namespace sxv {
 namespace protocol_identifiers {
@@ -52,10 +53,7 @@ void storeController(core::Device& device, const uint8_t* data)
                                         static_cast<int>(VENDOR_SPECIFIC_LENGTH)));
 
     const std::string model = textAt(data, 24, 40);
-    device.setAttributeValue(properties::ModelNumber(), model);
-    if (strings::contains(model, "Tavlo", true)) {
-        core::setBoolAttribute(attributes, properties::Tavlo(), true);
-    }
+    storeModelNumber(device, model);
     device.setAttributeValue(properties::Firmware(), textAt(data, 64, 8));
     device.setAttributeValue(properties::SerialNumber(), textAt(data, 4, 20));
 

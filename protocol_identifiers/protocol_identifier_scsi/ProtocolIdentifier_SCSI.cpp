@@ -9,7 +9,7 @@
 #include "core/Payload.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
-#include "protocol_identifiers/AttributeSetters.h"
+#include "protocol_identifiers/ModelNumber.h"
 
 namespace sxv {
 namespace protocol_identifiers {
@@ -56,10 +56,7 @@ void storeInquiry(core::Device& device, const core::Payload& data)
 {
     const std::string model = textAt(data, 16, 16);
     SXV_LOG_DEBUG << "Model number = " << model;
-    device.setAttributeValue(properties::ModelNumber(), model);
-    if (strings::contains(model, "Tavlo", true)) {
-        core::setBoolAttribute(device.getAttributes(), properties::Tavlo(), true);
-    }
+    storeModelNumber(device, model);
     const std::string firmware = textAt(data, 32, 4);
     SXV_LOG_DEBUG << "Firmware = " << firmware;
     device.setAttributeValue(properties::Firmware(), firmware);

@@ -5,6 +5,7 @@
 #include "commands/ata/AtaCommand.h"
 #include "core/XmlConverter.h"
 #include "core/xml/XmlElement.h"
+#include "protocol_results/common/ResultSupport.h"
 
 namespace sxv {
 namespace protocol_results {
@@ -26,9 +27,7 @@ void ProtocolResult::setPreviousTaskFile(const uint8_t* taskFile)
 
 std::unique_ptr<core::ProtocolResult> ProtocolResult::clone() const
 {
-    std::unique_ptr<ProtocolResult> copy(new ProtocolResult());
-    copy->copyFrom(*this);
-    return copy;
+    return cloneResult(*this);
 }
 
 void ProtocolResult::copyFrom(const ProtocolResult& other)
@@ -66,15 +65,9 @@ std::string ProtocolResult::describe() const
 
 std::unique_ptr<core::xml::XmlObject> ProtocolResult::describeXml() const
 {
-    std::unique_ptr<core::xml::XmlObject> object(new core::xml::XmlObject());
-    (*object)["category"] = "protocolResult";
-    (*object)["name"] = getProtocolName();
-    std::unique_ptr<core::xml::XmlProperty> current = core::XmlConverter::bytesToXml(currentTaskFile, TASK_FILE_SIZE);
-    (*current)["name"] = "currentTaskFile";
-    object->properties.push_back(std::move(current));
-    std::unique_ptr<core::xml::XmlProperty> previous = core::XmlConverter::bytesToXml(previousTaskFile, TASK_FILE_SIZE);
-    (*previous)["name"] = "previousTaskFile";
-    object->properties.push_back(std::move(previous));
+    std::unique_ptr<core::xml::XmlObject> object = resultXml(*this);
+    addProperty(*object, core::XmlConverter::bytesToXml(currentTaskFile, TASK_FILE_SIZE), "currentTaskFile");
+    addProperty(*object, core::XmlConverter::bytesToXml(previousTaskFile, TASK_FILE_SIZE), "previousTaskFile");
     return object;
 }
 

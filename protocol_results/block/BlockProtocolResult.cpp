@@ -2,8 +2,7 @@
 
 #include "core/Attribute.h"
 #include "core/Strings.h"
-#include "core/XmlConverter.h"
-#include "core/xml/XmlElement.h"
+#include "protocol_results/common/ResultSupport.h"
 
 namespace sxv {
 namespace protocol_results {
@@ -15,9 +14,7 @@ ProtocolResult::~ProtocolResult() = default;
 
 std::unique_ptr<core::ProtocolResult> ProtocolResult::clone() const
 {
-    std::unique_ptr<ProtocolResult> copy(new ProtocolResult());
-    copy->copyFrom(*this);
-    return copy;
+    return cloneResult(*this);
 }
 
 void ProtocolResult::copyFrom(const ProtocolResult& other)
@@ -33,13 +30,8 @@ std::string ProtocolResult::describe() const
 
 std::unique_ptr<core::xml::XmlObject> ProtocolResult::describeXml() const
 {
-    std::unique_ptr<core::xml::XmlObject> object(new core::xml::XmlObject());
-    (*object)["category"] = "protocolResult";
-    (*object)["name"] = getProtocolName();
     const core::Attribute templ("bytesTransferred", "bytesTransferred", core::attribute_types::Uint64());
-    object->properties.push_back(
-        core::XmlConverter::attributeToXml(core::Attribute(templ, bytesTransferred)));
-    return object;
+    return resultXml(*this, core::Attribute(templ, bytesTransferred));
 }
 
 }  // namespace block

@@ -1,8 +1,7 @@
 #include "protocol_results/driver/DriverProtocolResult.h"
 
 #include "core/Attribute.h"
-#include "core/XmlConverter.h"
-#include "core/xml/XmlElement.h"
+#include "protocol_results/common/ResultSupport.h"
 
 namespace sxv {
 namespace protocol_results {
@@ -14,9 +13,7 @@ ProtocolResult::~ProtocolResult() = default;
 
 std::unique_ptr<core::ProtocolResult> ProtocolResult::clone() const
 {
-    std::unique_ptr<ProtocolResult> copy(new ProtocolResult());
-    copy->copyFrom(*this);
-    return copy;
+    return cloneResult(*this);
 }
 
 void ProtocolResult::copyFrom(const ProtocolResult& other)
@@ -32,12 +29,8 @@ std::string ProtocolResult::describe() const
 
 std::unique_ptr<core::xml::XmlObject> ProtocolResult::describeXml() const
 {
-    std::unique_ptr<core::xml::XmlObject> object(new core::xml::XmlObject());
-    (*object)["category"] = "protocolResult";
-    (*object)["name"] = getProtocolName();
     const core::Attribute templ("ReturnCode", "ReturnCode", core::attribute_types::Sint32());
-    object->properties.push_back(core::XmlConverter::attributeToXml(core::Attribute(templ, returnCode)));
-    return object;
+    return resultXml(*this, core::Attribute(templ, returnCode));
 }
 
 }  // namespace driver

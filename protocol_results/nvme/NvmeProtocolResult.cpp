@@ -4,6 +4,7 @@
 #include "core/Strings.h"
 #include "core/XmlConverter.h"
 #include "core/xml/XmlElement.h"
+#include "protocol_results/common/ResultSupport.h"
 
 namespace sxv {
 namespace protocol_results {
@@ -18,9 +19,7 @@ ProtocolResult::~ProtocolResult() = default;
 
 std::unique_ptr<core::ProtocolResult> ProtocolResult::clone() const
 {
-    std::unique_ptr<ProtocolResult> copy(new ProtocolResult());
-    copy->copyFrom(*this);
-    return copy;
+    return cloneResult(*this);
 }
 
 void ProtocolResult::copyFrom(const ProtocolResult& other)
@@ -81,12 +80,8 @@ std::string ProtocolResult::describe() const
 
 std::unique_ptr<core::xml::XmlObject> ProtocolResult::describeXml() const
 {
-    std::unique_ptr<core::xml::XmlObject> object(new core::xml::XmlObject());
-    (*object)["category"] = "protocolResult";
-    (*object)["name"] = getProtocolName();
-    std::unique_ptr<core::xml::XmlProperty> entry = core::XmlConverter::payloadToXml(completionQueueEntry);
-    (*entry)["name"] = "completionQueue";
-    object->properties.push_back(std::move(entry));
+    std::unique_ptr<core::xml::XmlObject> object = resultXml(*this);
+    addProperty(*object, core::XmlConverter::payloadToXml(completionQueueEntry), "completionQueue");
     return object;
 }
 

@@ -7,6 +7,7 @@
 #include "core/Strings.h"
 #include "core/XmlConverter.h"
 #include "core/xml/XmlElement.h"
+#include "protocol_results/common/ResultSupport.h"
 
 namespace sxv {
 namespace protocol_results {
@@ -100,9 +101,7 @@ ProtocolResult::~ProtocolResult() = default;
 
 std::unique_ptr<core::ProtocolResult> ProtocolResult::clone() const
 {
-    std::unique_ptr<ProtocolResult> copy(new ProtocolResult());
-    copy->copyFrom(*this);
-    return copy;
+    return cloneResult(*this);
 }
 
 void ProtocolResult::copyFrom(const ProtocolResult& other)
@@ -118,12 +117,8 @@ std::string ProtocolResult::describe() const
 
 std::unique_ptr<core::xml::XmlObject> ProtocolResult::describeXml() const
 {
-    std::unique_ptr<core::xml::XmlObject> object(new core::xml::XmlObject());
-    (*object)["category"] = "protocolResult";
-    (*object)["name"] = getProtocolName();
-    std::unique_ptr<core::xml::XmlProperty> sense = core::XmlConverter::payloadToXml(senseData);
-    (*sense)["name"] = "sense";
-    object->properties.push_back(std::move(sense));
+    std::unique_ptr<core::xml::XmlObject> object = resultXml(*this);
+    addProperty(*object, core::XmlConverter::payloadToXml(senseData), "sense");
     return object;
 }
 

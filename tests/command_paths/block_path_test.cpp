@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -141,6 +142,24 @@ TEST_F(BlockPath, ClosedConnectionIsNotReadAsStandardInput)
     read.setTransferBlocks(1);
     const core::CommandResult result = closedPath.sendCommand(read, core::Payload(), options);
     EXPECT_EQ(core::Status(core::Status::CATEGORY_SYSTEM, EBADF, ""), result.getStatus());
+}
+
+// A node that is not block storage (a pipe here, a driver's socket in the field) would keep
+// the read waiting for a peer forever: the path refuses it at once.
+TEST_F(BlockPath, NodeThatIsNotBlockStorageIsRefusedWithoutWaiting)
+{
+    const std::string fifo = file + ".fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    auto pipeNode = std::make_shared<connections::path::Connection>(fifo);
+    ASSERT_EQ(core::Status(), pipeNode->open());
+    command_paths::block::CommandPath pipePath(pipeNode);
+    commands::block::Read read;
+    read.setTransferBlocks(1);
+    const core::CommandResult result = pipePath.sendCommand(read, core::Payload(), options);
+    EXPECT_EQ(core::Status(core::Status::CATEGORY_SYSTEM, ENOTBLK, ""), result.getStatus());
+    EXPECT_FALSE(pipePath.test(options));
+    pipeNode->close();
+    ::unlink(fifo.c_str());
 }
 
 TEST_F(BlockPath, HugeTransfersAndOffsetsAreRefusedNotWrapped)

@@ -199,6 +199,16 @@ protected:
         ASSERT_FALSE(queued);
     }
 
+    // Command 0 held by the sender at the probe's gate, commands 1 .. the limit filling the
+    // submission queue behind it.
+    void fillTheSubmissionQueue(AsyncEngine& engine) {
+        add(engine, 0);
+        ASSERT_TRUE(eventually([&] { return probe->inGate.load() == 1; }));
+        for (uint32_t id = 1; id <= AsyncEngine::SUBMISSION_QUEUE_LIMIT; ++id) {
+            add(engine, id);
+        }
+    }
+
     std::shared_ptr<Probe> probe;
     FakeCommandPath path;
     AttributeList options;
@@ -312,11 +322,7 @@ TEST_F(AsyncEngineTest, AddWaitsWhileTheSubmissionQueueIsFull) {
     Gate gate;
     probe->gate = &gate;
     TestEngine engine(1, 1, probe);
-    add(engine, 0);
-    ASSERT_TRUE(eventually([&] { return probe->inGate.load() == 1; }));
-    for (uint32_t id = 1; id <= AsyncEngine::SUBMISSION_QUEUE_LIMIT; ++id) {
-        add(engine, id);
-    }
+    ASSERT_NO_FATAL_FAILURE(fillTheSubmissionQueue(engine));
 
     std::future<int> extra = std::async(std::launch::async, [&] {
         std::unique_ptr<AsyncEngineCommand> queued = command(65);
@@ -379,11 +385,7 @@ TEST_F(AsyncEngineTest, StopReleasesAnAddWaitingForRoom) {
     Gate gate;
     probe->gate = &gate;
     TestEngine engine(1, 1, probe);
-    add(engine, 0);
-    ASSERT_TRUE(eventually([&] { return probe->inGate.load() == 1; }));
-    for (uint32_t id = 1; id <= AsyncEngine::SUBMISSION_QUEUE_LIMIT; ++id) {
-        add(engine, id);
-    }
+    ASSERT_NO_FATAL_FAILURE(fillTheSubmissionQueue(engine));
     std::future<std::pair<int, bool>> waiting = std::async(std::launch::async, [&] {
         std::unique_ptr<AsyncEngineCommand> queued = command(99);
         int code = engine.add(queued).getCode();

@@ -36,6 +36,23 @@ struct FinderScript {
     std::shared_ptr<Journal> journal;
     size_t devicesSeen = 0;
     std::vector<std::shared_ptr<ProductIdentifier>> identifiersSeen;
+
+    // Notes what a scan was handed, and the scanner's name in the journal.
+    void noteScan(const std::string& name, const DeviceList& devices,
+                  const std::vector<std::shared_ptr<ProductIdentifier>>& identifiers)
+    {
+        devicesSeen = devices.size();
+        identifiersSeen = identifiers;
+        if (journal) {
+            journal->push_back(name);
+        }
+    }
+    void appendPrepared(DeviceList& devices) const
+    {
+        for (const Device& device : toAdd) {
+            devices.push_back(std::make_unique<Device>(device));
+        }
+    }
 };
 
 class FakeFinder : public DeviceFinder {
@@ -46,14 +63,8 @@ public:
     }
     void scan(DeviceList& devices) override
     {
-        script->devicesSeen = devices.size();
-        script->identifiersSeen = getProductIdentifiers();
-        if (script->journal) {
-            script->journal->push_back(getName());
-        }
-        for (const Device& device : script->toAdd) {
-            devices.push_back(std::make_unique<Device>(device));
-        }
+        script->noteScan(getName(), devices, getProductIdentifiers());
+        script->appendPrepared(devices);
     }
     std::unique_ptr<DeviceFinder> clone() const override
     {
@@ -73,18 +84,12 @@ public:
     }
     void scan(DeviceList& devices) override
     {
-        script->devicesSeen = devices.size();
-        script->identifiersSeen = getProductIdentifiers();
-        if (script->journal) {
-            script->journal->push_back(getName());
-        }
+        script->noteScan(getName(), devices, getProductIdentifiers());
         // Extensions may change what the finders found.
         for (auto& device : devices) {
             device->setAttributeValue(properties::Vendor(), "seen by " + getName());
         }
-        for (const Device& device : script->toAdd) {
-            devices.push_back(std::make_unique<Device>(device));
-        }
+        script->appendPrepared(devices);
     }
     std::unique_ptr<DeviceFinderExtension> clone() const override
     {

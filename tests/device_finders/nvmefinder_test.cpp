@@ -15,6 +15,7 @@
 #include "core/Properties.h"
 #include "protocol_identifiers/protocol_identifier_nvme/ProtocolIdentifier_NVME.h"
 #include "tests/support/DiscoveryFakes.h"
+#include "tests/support/FinderFixture.h"
 
 namespace {
 
@@ -44,14 +45,8 @@ public:
     bool bound;
 };
 
-class NvmeFinderTest : public ::testing::Test {
+class NvmeFinderTest : public testsupport::FinderFixture<DeviceFinder> {
 protected:
-    NvmeFinderTest() : platform(std::make_shared<testsupport::FakePlatform>(tree.root))
-    {
-        tree.directory("/dev");
-        finder.setPlatform(platform);
-    }
-
     void nodes(const std::vector<std::string>& names)
     {
         for (const std::string& name : names) {
@@ -68,20 +63,6 @@ protected:
         chmod(tree.path(VOMU + "/" + name).c_str(), 0755);
     }
 
-    Devices scan()
-    {
-        Devices devices;
-        finder.scan(devices);
-        return devices;
-    }
-    static std::vector<std::string> paths(const Devices& devices)
-    {
-        std::vector<std::string> result;
-        for (const auto& device : devices) {
-            result.push_back(device->getAttributes().getString(properties::DevicePath()));
-        }
-        return result;
-    }
     std::shared_ptr<testsupport::ScriptedPath> madePath(const std::string& node, const std::string& name)
     {
         for (const auto& path : platform->paths) {
@@ -93,9 +74,6 @@ protected:
         return nullptr;
     }
 
-    testsupport::FakeTree tree;
-    std::shared_ptr<testsupport::FakePlatform> platform;
-    DeviceFinder finder;
     std::vector<std::unique_ptr<ListeningSocket>> sockets;
 };
 

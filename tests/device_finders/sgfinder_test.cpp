@@ -11,6 +11,7 @@
 #include "protocol_identifiers/protocol_identifier_ata/ProtocolIdentifier_ATA.h"
 #include "protocol_identifiers/protocol_identifier_scsi/ProtocolIdentifier_SCSI.h"
 #include "tests/support/DiscoveryFakes.h"
+#include "tests/support/FinderFixture.h"
 
 namespace {
 
@@ -21,14 +22,9 @@ using Devices = std::vector<std::unique_ptr<Device>>;
 
 const std::string SATA_HOST = "pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0";
 
-class SgFinderTest : public ::testing::Test {
+class SgFinderTest : public testsupport::FinderFixture<DeviceFinder> {
 protected:
-    SgFinderTest() : platform(std::make_shared<testsupport::FakePlatform>(tree.root))
-    {
-        tree.directory("/dev");
-        tree.directory("/sys/class/block");
-        finder.setPlatform(platform);
-    }
+    SgFinderTest() { tree.directory("/sys/class/block"); }
 
     // A SCSI generic node with its sysfs entry; `host` is the SCSI device's place in the
     // device tree.
@@ -50,20 +46,6 @@ protected:
     }
     void mounts(const std::string& content) { tree.file("/proc/self/mounts", content); }
 
-    Devices scan()
-    {
-        Devices devices;
-        finder.scan(devices);
-        return devices;
-    }
-    static std::vector<std::string> paths(const Devices& devices)
-    {
-        std::vector<std::string> result;
-        for (const auto& device : devices) {
-            result.push_back(device->getAttributes().getString(properties::DevicePath()));
-        }
-        return result;
-    }
     static std::vector<std::string> osPartitions(const Device& device)
     {
         std::vector<std::string> marked;
@@ -74,10 +56,6 @@ protected:
         }
         return marked;
     }
-
-    testsupport::FakeTree tree;
-    std::shared_ptr<testsupport::FakePlatform> platform;
-    DeviceFinder finder;
 };
 
 TEST_F(SgFinderTest, ListsDisksInListingOrderLeavingOutUsbAndOtherTypes)

@@ -99,7 +99,9 @@ inline bool nodeNumberInUse(const std::set<std::string>& names, int number)
 }
 
 // The service for the life of the object. Only one test at a time uses the node directory
-// (a lock file beside it), since what a scan finds there is the whole machine's.
+// (a lock file beside it), since what a scan finds there is the whole machine's. The lock is
+// taken per object: a test keeps one started service at a time and puts all its drives in
+// it (a second one in the same process would wait for the first for ever).
 class SimService {
 public:
     SimService() = default;
@@ -132,6 +134,9 @@ public:
 
         const std::set<std::string> names = nodeNames();
         std::vector<std::string> args = {"python3", simdriveScript()};
+        // BLKGETSIZE stores a long: as wide as this build's.
+        args.push_back("--long-size");
+        args.push_back(std::to_string(sizeof(long)));
         args.insert(args.end(), serviceOptions.begin(), serviceOptions.end());
         int candidate = 0;
         for (int number : wanted) {
@@ -176,12 +181,7 @@ public:
         nodes.clear();
         if (outputFd >= 0) ::close(outputFd);
         outputFd = -1;
-        if (!tempDir.empty()) {
-            const std::string command = "rm -rf '" + tempDir + "'";
-            if (std::system(command.c_str()) != 0) {
-            }
-            tempDir.clear();
-        }
+        removeTempDir();
         if (lockFd >= 0) ::close(lockFd);
         lockFd = -1;
     }
@@ -201,6 +201,20 @@ public:
     const std::string& errorOutput() const { return errors; }
 
 private:
+    void removeTempDir()
+    {
+        if (tempDir.empty()) return;
+        if (DIR* dir = ::opendir(tempDir.c_str())) {
+            while (dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") ::unlink((tempDir + "/" + name).c_str());
+            }
+            ::closedir(dir);
+        }
+        ::rmdir(tempDir.c_str());
+        tempDir.clear();
+    }
+
     bool lock(std::string& error)
     {
         ::mkdir(NODE_ROOT, 0755);
@@ -266,6 +280,9 @@ private:
             errors.assign(std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>());
             error = "the drive service did not start: " + errors;
         }
+        // The service has read its images: nothing of them need outlive the start, even
+        // when the test is killed later.
+        removeTempDir();
         return ready;
     }
 

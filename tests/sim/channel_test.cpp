@@ -4,11 +4,14 @@
 
 #include <linux/fs.h>
 #include <linux/nvme_ioctl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "connections/linux/connection_path_vomu/UserIoctl.h"
@@ -89,6 +92,7 @@ protected:
             R"("0x02": {"fields": {"critical_warning": 4, "composite_temperature": 310, "percentage_used": 7,
                                    "power_on_hours": 1234}})",
             R"("0xCA": {"entries": [{"id": 171, "normalized": 99, "raw": 5}, {"id": 244, "normalized": 100, "raw": 3}]})",
+            R"("0xC5": {"fields": {"highest_temperature": 71, "estimated_offset": -2}, "bytes": {"200": "DEADBEEF"}})",
         };
         image.features = {R"("0x02": 0)", R"("0x06": 1)"};
         std::string error;
@@ -174,6 +178,12 @@ TEST_F(ChannelTest, LogPagesComeFromTheImageAtTheRequestedOffset)
     EXPECT_EQ(5u, le(vendor.data, 5, 6));
     EXPECT_EQ(244u, le(vendor.data, 12, 2));
     EXPECT_EQ(0u, le(vendor.data, 24, 2));  // no third entry
+
+    Admin temperatures = admin(controller.fd, 0x02, 0xFFFFFFFF, logPage(0xC5, 512), 512);
+    ASSERT_EQ(0, temperatures.returned);
+    EXPECT_EQ(71u, le(temperatures.data, 24, 8));
+    EXPECT_EQ(static_cast<uint64_t>(-2), le(temperatures.data, 104, 8));  // signed field
+    EXPECT_EQ(0xEFBEADDEu, le(temperatures.data, 200, 4));                 // raw bytes in order
 
     // A buffer longer than the log gets zeros after it, not the caller's old bytes.
     Admin longer = admin(controller.fd, 0x02, 0xFFFFFFFF, logPage(0x02, 1024), 1024);
@@ -291,6 +301,20 @@ TEST(ChannelFormatTest, SubmittedIoMovesWhatTheNamespaceFormatSays)
     }
 }
 
+TEST(ChannelFailureTest, AnImageCanMakeTheDriveFailACommand)
+{
+    // Internal Error for every Get Log Page; Identify still works.
+    SimService service;
+    std::string error;
+    ASSERT_TRUE(service.start({}, error, {R"({"serial": "SIMFAIL0001", "admin_statuses": {"0x02": "0x0006"},
+                                             "logs": {"0x02": {}}})"}))
+        << error;
+    Node controller(service.controllerPath(0));
+    ASSERT_GE(controller.fd, 0);
+    EXPECT_EQ(6, admin(controller.fd, 0x02, 0xFFFFFFFF, logPage(0x02, 512), 512).returned);
+    EXPECT_EQ(0, admin(controller.fd, 0x06, 0, 1, 4096).returned);
+}
+
 TEST(ServiceLifeTest, StoppingRemovesEveryNodeItMade)
 {
     std::vector<std::string> nodes;
@@ -311,6 +335,46 @@ TEST(ServiceLifeTest, StoppingRemovesEveryNodeItMade)
     for (const std::string& node : nodes) {
         struct stat info;
         EXPECT_NE(0, ::lstat(node.c_str(), &info)) << node << " was left behind";
+    }
+}
+
+TEST(ServiceLifeTest, ATestThatDiesTakesItsNodesWithIt)
+{
+    int report[2];
+    ASSERT_EQ(0, ::pipe(report));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        SimService service;
+        std::string error;
+        if (service.start({DriveImage()}, error)) {
+            std::string paths;
+            for (const std::string& node : service.madeNodes()) paths += node + "\n";
+            if (::write(report[1], paths.data(), paths.size()) < 0) ::_exit(2);
+        }
+        ::raise(SIGKILL);  // no destructor runs
+    }
+    ::close(report[1]);
+    std::string paths;
+    char buffer[1024];
+    ssize_t n;
+    while ((n = ::read(report[0], buffer, sizeof buffer)) > 0) paths.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::istringstream lines(paths);
+    std::vector<std::string> nodes;
+    for (std::string line; std::getline(lines, line);) nodes.push_back(line);
+    ASSERT_EQ(2u, nodes.size()) << paths;
+
+    for (const std::string& node : nodes) {
+        struct stat info;
+        bool gone = false;
+        for (int i = 0; i < 50 && !gone; ++i) {
+            gone = ::lstat(node.c_str(), &info) != 0;
+            if (!gone) ::usleep(100000);
+        }
+        EXPECT_TRUE(gone) << node << " outlived the test that made it";
     }
 }
 

@@ -1,5 +1,7 @@
 // The built program against simulated drives: the drive list, selection, SMART attributes
 // and the health verdict, read from the program's JSON output.
+// Boost's JSON reader still pulls in the old global bind placeholders.
+#define BOOST_BIND_GLOBAL_PLACEHOLDERS
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/json_parser.hpp>
@@ -310,9 +312,8 @@ TEST(SimToolTest, ADriveThatCannotReadItsHealthLogIsNotReportedHealthy)
 }
 
 // A service may keep the caller's own connection to a node open and silent for as long as
-// the caller holds it. Disabled: the scan tries a block read on the namespace socket, which
-// waits for data that never comes (the block path must not test a socket node).
-TEST(SimToolTest, DISABLED_ScanDoesNotWaitOnTheConnectionTheServiceKeepsOpen)
+// the caller holds it: the scan must not wait on it (the block path never reads a socket).
+TEST(SimToolTest, ScanDoesNotWaitOnTheConnectionTheServiceKeepsOpen)
 {
     SimService service;
     service.serviceOptions = {"--idle-timeout", "0"};

@@ -9,6 +9,8 @@
 #include <boost/regex.hpp>
 
 #include <cctype>
+#include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -91,6 +93,46 @@ struct RuleShape
     std::vector<RowShape> rows;
 };
 
+inline RowShape row(const std::string& shape, const std::string& oem, char text, const char* configForm = nullptr,
+                    bool lsi = false)
+{
+    return RowShape{shape, oem, configForm, lsi, text};
+}
+
+inline std::vector<RowShape> repeated(std::size_t count, const RowShape& expected)
+{
+    return std::vector<RowShape>(count, expected);
+}
+
+// The rows of a rule are written family by family: a + b is a's rows followed by b's.
+inline std::vector<RowShape> operator+(std::vector<RowShape> a, const std::vector<RowShape>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The rules of the given groups, group by group in the order given.
+inline std::vector<CataloguedRule> joinedGroups(std::initializer_list<const std::vector<CataloguedRule>*> groups)
+{
+    std::vector<CataloguedRule> all;
+    for (const auto* group : groups) {
+        all.insert(all.end(), group->begin(), group->end());
+    }
+    return all;
+}
+
+// The group with the named rule left out.
+inline std::vector<CataloguedRule> groupWithout(const std::vector<CataloguedRule>& group, const std::string& name)
+{
+    std::vector<CataloguedRule> out;
+    for (const auto& entry : group) {
+        if (std::string(entry.name) != name) {
+            out.push_back(entry);
+        }
+    }
+    return out;
+}
+
 inline const RuleEvaluator& ruleNamed(const std::vector<CataloguedRule>& rules, const std::string& name)
 {
     for (const auto& entry : rules) {
@@ -144,6 +186,16 @@ inline void checkRuleShape(const std::vector<CataloguedRule>& rules, const RuleS
 }
 
 // All strings of one kind in a rule, in order.
+// Every rule of the group has the shape given for it, the shapes in any order, and the group
+// holds no other rule.
+inline void checkGroupShapes(const std::vector<CataloguedRule>& group, const std::vector<RuleShape>& shapes)
+{
+    ASSERT_EQ(shapes.size(), group.size());
+    for (const auto& expected : shapes) {
+        checkRuleShape(group, expected);
+    }
+}
+
 inline std::vector<std::string> stringsOf(const RuleEvaluator& rule, RuleTestKind kind)
 {
     std::vector<std::string> out;
@@ -169,6 +221,19 @@ inline std::vector<std::string> modelStrings(const RuleEvaluator& rule)
         }
     }
     return out;
+}
+
+// Every model string fits the 40 characters of the identify data's model field and has no
+// blank at either end.
+inline void checkModelStringEdges(const std::vector<CataloguedRule>& rules)
+{
+    for (const auto& entry : rules) {
+        for (const auto& s : modelStrings(*entry.rule)) {
+            EXPECT_LE(s.size(), 40u) << s;
+            EXPECT_NE(' ', s.front()) << s;
+            EXPECT_NE(' ', s.back()) << s;
+        }
+    }
 }
 
 inline bool hasLowerCase(const std::string& text)

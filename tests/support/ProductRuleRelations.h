@@ -33,12 +33,9 @@ using tavlo::RuleTestKind;
 // Every catalogued rule of the rule base.
 inline std::vector<CataloguedRule> wholeCatalogue()
 {
-    std::vector<CataloguedRule> all;
-    for (const auto* group : {&tavlo::cataloguedRules16(), &tavlo::cataloguedRules17(), &tavlo::cataloguedRules18a(),
-                              &tavlo::cataloguedRules18b(), &tavlo::cataloguedRules19(), &tavlo::cataloguedRules20()}) {
-        all.insert(all.end(), group->begin(), group->end());
-    }
-    return all;
+    return product_rule_checks::joinedGroups({&tavlo::cataloguedRules16(), &tavlo::cataloguedRules17(),
+                                              &tavlo::cataloguedRules18a(), &tavlo::cataloguedRules18b(),
+                                              &tavlo::cataloguedRules19(), &tavlo::cataloguedRules20()});
 }
 
 // The model strings of one row (rows counted from 1, as the product table numbers them).

@@ -87,13 +87,24 @@ connections::path::Connection* nodeConnection(core::CommandPath& path)
     return dynamic_cast<connections::path::Connection*>(path.getConnection().get());
 }
 
+connections::path::Connection* requireNode(core::CommandPath& path, core::CommandResult& result)
+{
+    connections::path::Connection* node = nodeConnection(path);
+    if (node == nullptr) {
+        result.setStatus(systemError(EBADF));
+        SXV_LOG_ERROR << "The path has no device-node connection.";
+    }
+    return node;
+}
+
 core::Status checkNodePartitions(core::CommandPath& path)
 {
     connections::path::Connection* node = nodeConnection(path);
     return node != nullptr ? node->checkPartitions() : core::statuses::partitionCheckFailed();
 }
 
-core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, uint16_t commandId, int32_t returned)
+core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, uint16_t commandId,
+                                  int32_t returned)
 {
     protocol_results::nvme::ProtocolResult completion;
     completion.setCompletionQueueEntry(protocol_results::nvme::makeCompletionQueueEntry(dword0, commandId, returned));
@@ -105,6 +116,16 @@ core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, 
     }
     SXV_LOG_DEBUG << "No error detected when sending command";
     return core::Status();
+}
+
+core::Status senseStatus(const protocol_results::scsi::SenseData& sense)
+{
+    if (!protocol_results::scsi::senseReportsFailure(sense)) {
+        return core::Status();
+    }
+    SXV_LOG_ERROR << "Sense error. Response Code = " << static_cast<int>(sense.getResponseCode())
+                  << ". Sense Key = " << static_cast<int>(sense.getSenseKey()) << ".";
+    return core::statuses::scsiCommandProblem();
 }
 
 }  // namespace support

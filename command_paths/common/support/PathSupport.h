@@ -3,6 +3,7 @@
 // Small steps every command path takes the same way.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -11,6 +12,7 @@
 #include "core/CommandPath.h"
 #include "core/CommandResult.h"
 #include "core/Status.h"
+#include "protocol_results/scsi/ScsiProtocolResult.h"
 
 namespace sxv {
 namespace connections {
@@ -60,13 +62,31 @@ void markEnd(core::CommandResult& result, const boost::posix_time::ptime& start)
 // The device-node connection under a path, or null when the path runs on another kind.
 connections::path::Connection* nodeConnection(core::CommandPath& path);
 
+// A path's clone: a new path of the same class on the same connection, with the settings copied.
+template <class Path>
+std::unique_ptr<core::CommandPath> clonePath(const Path& path)
+{
+    std::unique_ptr<Path> copy(new Path(path.getConnection()));
+    copy->copyFrom(path);
+    return copy;
+}
+
+// The device-node connection under a path; when there is none, null with the refusal (EBADF)
+// logged and set on the result.
+connections::path::Connection* requireNode(core::CommandPath& path, core::CommandResult& result);
+
 // The partition check of a path on a device node; a path without one fails the check.
 core::Status checkNodePartitions(core::CommandPath& path);
 
 // Records the completion an NVMe driver call gave back (dword 0, the command identifier and the
 // returned status field) on the result and logs it. The NVMe command problem when the status field's
 // low 11 bits (status code and type) are not 0, else the empty status.
-core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, uint16_t commandId, int32_t returned);
+core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, uint16_t commandId,
+                                  int32_t returned);
+
+// The SCSI command problem, with the response code and sense key logged, when the returned
+// sense data reports a failure (see senseReportsFailure); else the empty status.
+core::Status senseStatus(const protocol_results::scsi::SenseData& sense);
 
 }  // namespace support
 }  // namespace command_paths

@@ -2,12 +2,10 @@
 
 #include <regex>
 
-#include "core/Attribute.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
 #include "device_finders/linux/DeliveryFactory.h"
-#include "device_finders/linux/OSPartitions.h"
 #include "protocol_identifiers/protocol_identifier_nvme/ProtocolIdentifier_NVME.h"
 
 namespace sxv {
@@ -40,7 +38,7 @@ std::string baseNameOf(const std::string& path)
 const char* const DeviceFinder::USER_SPACE_DRIVER_DIRECTORY = "/var/tmp/vomu/dev";
 
 DeviceFinder::DeviceFinder()
-    : core::DeviceFinder(FINDER_NAME), logicalScan(false), platform(std::make_shared<DiscoveryPlatform>())
+    : PlatformDeviceFinder(FINDER_NAME)
 {
 }
 
@@ -55,10 +53,8 @@ std::unique_ptr<core::DeviceFinder> DeviceFinder::clone() const
 
 void DeviceFinder::copyFrom(const DeviceFinder& other)
 {
-    logicalScan = other.logicalScan;
     searchText = other.searchText;
-    platform = other.platform;
-    core::DeviceFinder::copyFrom(other);
+    PlatformDeviceFinder::copyFrom(other);
 }
 
 std::string DeviceFinder::getSearchText() const
@@ -71,28 +67,10 @@ void DeviceFinder::setSearchText(const std::string& text)
     searchText = text;
 }
 
-void DeviceFinder::setPlatform(const std::shared_ptr<DiscoveryPlatform>& newPlatform)
-{
-    platform = newPlatform ? newPlatform : std::make_shared<DiscoveryPlatform>();
-}
-
-const std::shared_ptr<DiscoveryPlatform>& DeviceFinder::getPlatform() const
-{
-    return platform;
-}
-
 void DeviceFinder::scan(std::vector<std::unique_ptr<core::Device>>& devices)
 {
     SXV_LOG_SCOPE();
-    std::vector<std::unique_ptr<core::Device>> found;
-    scanPhysicalDevices(found);
-    if (logicalScan && !found.empty()) {
-        scanLogicalDevices(found);
-        findOSPartition(found);
-    }
-    for (auto& device : found) {
-        devices.push_back(std::move(device));
-    }
+    scanDevices(devices);
 }
 
 std::shared_ptr<core::Connection> DeviceFinder::getConnectionFromDevicePath(const std::string& devicePath)
@@ -294,18 +272,9 @@ void DeviceFinder::scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>
             continue;
         }
         for (const std::string& partitionPath : listChildren(devicePath, 'p', false)) {
-            SXV_LOG_INFO << "Found a partition: " << partitionPath;
-            SXV_LOG_DEBUG << "Adding new Partition object for the partition";
-            core::Partition partition;
-            partition.getAttributes().set(core::Attribute(properties::Path(), partitionPath));
-            device->addPartition(partition);
+            addPartition(*device, partitionPath);
         }
     }
-}
-
-void DeviceFinder::findOSPartition(std::vector<std::unique_ptr<core::Device>>& devices)
-{
-    device_finders::findOSPartition(devices, *platform);
 }
 
 } // namespace nvme

@@ -7,8 +7,8 @@
 #include "core/CommandPath.h"
 #include "core/Connection.h"
 #include "core/Device.h"
-#include "core/DeviceFinder.h"
 #include "device_finders/linux/DiscoveryPlatform.h"
+#include "device_finders/linux/PlatformDeviceFinder.h"
 
 namespace sxv {
 namespace device_finders {
@@ -20,7 +20,7 @@ namespace nvme {
 // shares its controller's "nvme" path and gets the NVMe protocol identifier; a namespace
 // device also gets the namespace path and whichever SCSI, block and Open-Channel SSD paths
 // pass their tests on its node.
-class DeviceFinder : public core::DeviceFinder
+class DeviceFinder : public PlatformDeviceFinder
 {
 public:
     // Where the user-space driver service places its nodes.
@@ -31,17 +31,11 @@ public:
 
     void scan(std::vector<std::unique_ptr<core::Device>>& devices) override;
     std::unique_ptr<core::DeviceFinder> clone() const override;
-    using core::DeviceFinder::copyFrom;
+    using PlatformDeviceFinder::copyFrom;
     virtual void copyFrom(const DeviceFinder& other);
 
     std::string getSearchText() const;
     void setSearchText(const std::string& text);
-    bool getLogicalScan() const { return logicalScan; }
-    void setLogicalScan(bool value) { logicalScan = value; }
-
-    // The host the finder looks at; clones share it.
-    void setPlatform(const std::shared_ptr<DiscoveryPlatform>& platform);
-    const std::shared_ptr<DiscoveryPlatform>& getPlatform() const;
 
     // A new, unopened connection to a node: a socket connection for the user-space
     // driver's nodes, a device-file connection otherwise.
@@ -50,9 +44,8 @@ public:
     // set under which the device's NVMe commands are mapped.
     std::string probeCommandPath(core::Device& device, const std::shared_ptr<core::CommandPath>& commandPath);
 
-    void scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices);
-    void scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>& devices);
-    void findOSPartition(std::vector<std::unique_ptr<core::Device>>& devices);
+    void scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices) override;
+    void scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>& devices) override;
 
 protected:
     DeviceFinder(const DeviceFinder&) = default;
@@ -69,9 +62,7 @@ private:
     std::shared_ptr<core::CommandPath> testedPath(const char* pathName, const std::shared_ptr<core::Connection>& connection,
                                                   core::Device& device) const;
 
-    bool logicalScan;
     std::string searchText;
-    std::shared_ptr<DiscoveryPlatform> platform;
 };
 
 } // namespace nvme

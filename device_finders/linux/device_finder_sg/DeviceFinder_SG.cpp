@@ -2,13 +2,11 @@
 
 #include <regex>
 
-#include "core/Attribute.h"
 #include "core/CommandPath.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
 #include "device_finders/linux/DeliveryFactory.h"
-#include "device_finders/linux/OSPartitions.h"
 #include "protocol_identifiers/protocol_identifier_ata/ProtocolIdentifier_ATA.h"
 #include "protocol_identifiers/protocol_identifier_scsi/ProtocolIdentifier_SCSI.h"
 
@@ -51,7 +49,7 @@ std::vector<std::string> listNodes(const DiscoveryPlatform& platform)
 } // namespace
 
 DeviceFinder::DeviceFinder()
-    : core::DeviceFinder(FINDER_NAME), logicalScan(false), usbScan(false), platform(std::make_shared<DiscoveryPlatform>())
+    : PlatformDeviceFinder(FINDER_NAME), usbScan(false)
 {
 }
 
@@ -66,35 +64,15 @@ std::unique_ptr<core::DeviceFinder> DeviceFinder::clone() const
 
 void DeviceFinder::copyFrom(const DeviceFinder& other)
 {
-    logicalScan = other.logicalScan;
     usbScan = other.usbScan;
     searchText = other.searchText;
-    platform = other.platform;
-    core::DeviceFinder::copyFrom(other);
-}
-
-void DeviceFinder::setPlatform(const std::shared_ptr<DiscoveryPlatform>& newPlatform)
-{
-    platform = newPlatform ? newPlatform : std::make_shared<DiscoveryPlatform>();
-}
-
-const std::shared_ptr<DiscoveryPlatform>& DeviceFinder::getPlatform() const
-{
-    return platform;
+    PlatformDeviceFinder::copyFrom(other);
 }
 
 void DeviceFinder::scan(std::vector<std::unique_ptr<core::Device>>& devices)
 {
     SXV_LOG_SCOPE();
-    std::vector<std::unique_ptr<core::Device>> found;
-    scanPhysicalDevices(found);
-    if (logicalScan && !found.empty()) {
-        scanLogicalDevices(found);
-        findOSPartition(found);
-    }
-    for (auto& device : found) {
-        devices.push_back(std::move(device));
-    }
+    scanDevices(devices);
 }
 
 void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices)
@@ -225,19 +203,9 @@ void DeviceFinder::scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>
         }
         SXV_LOG_INFO << "Partitions found: " << partitions.size();
         for (const std::string& partitionName : partitions) {
-            const std::string path = "/dev/" + partitionName;
-            SXV_LOG_INFO << "Found a partition: " << path;
-            SXV_LOG_DEBUG << "Adding new Partition object for the partition";
-            core::Partition partition;
-            partition.getAttributes().set(core::Attribute(properties::Path(), path));
-            device->addPartition(partition);
+            addPartition(*device, "/dev/" + partitionName);
         }
     }
-}
-
-void DeviceFinder::findOSPartition(std::vector<std::unique_ptr<core::Device>>& devices)
-{
-    device_finders::findOSPartition(devices, *platform);
 }
 
 } // namespace sg

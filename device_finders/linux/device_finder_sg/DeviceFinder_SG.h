@@ -6,8 +6,8 @@
 
 #include "core/Connection.h"
 #include "core/Device.h"
-#include "core/DeviceFinder.h"
 #include "device_finders/linux/DiscoveryPlatform.h"
+#include "device_finders/linux/PlatformDeviceFinder.h"
 
 namespace sxv {
 namespace device_finders {
@@ -18,7 +18,7 @@ namespace sg {
 // command path that works (ATA pass-through before plain SCSI) with its protocol
 // identifier. With logicalScan set it also lists the disks' partitions and marks those of
 // the running system.
-class DeviceFinder : public core::DeviceFinder
+class DeviceFinder : public PlatformDeviceFinder
 {
 public:
     DeviceFinder();
@@ -26,32 +26,23 @@ public:
 
     void scan(std::vector<std::unique_ptr<core::Device>>& devices) override;
     std::unique_ptr<core::DeviceFinder> clone() const override;
-    using core::DeviceFinder::copyFrom;
+    using PlatformDeviceFinder::copyFrom;
     virtual void copyFrom(const DeviceFinder& other);
 
-    bool getLogicalScan() const { return logicalScan; }
-    void setLogicalScan(bool value) { logicalScan = value; }
     bool getUsbScan() const { return usbScan; }
     void setUsbScan(bool value) { usbScan = value; }
 
-    // The host the finder looks at; clones share it.
-    void setPlatform(const std::shared_ptr<DiscoveryPlatform>& platform);
-    const std::shared_ptr<DiscoveryPlatform>& getPlatform() const;
-
-    void scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices);
+    void scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices) override;
     bool detectCommandPath(core::Device& device, const std::shared_ptr<core::Connection>& connection);
-    void scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>& devices);
-    void findOSPartition(std::vector<std::unique_ptr<core::Device>>& devices);
+    void scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>& devices) override;
 
 protected:
     DeviceFinder(const DeviceFinder&) = default;
     DeviceFinder& operator=(const DeviceFinder&) = default;
 
 private:
-    bool logicalScan;
     bool usbScan;
     std::string searchText;
-    std::shared_ptr<DiscoveryPlatform> platform;
 };
 
 } // namespace sg

@@ -18,7 +18,6 @@ namespace sxvi {
 
 namespace {
 
-namespace cx = core::xml;
 namespace ea = features::endurance_analyzer;
 
 const std::string RESET_VALUE = "reset";
@@ -44,9 +43,7 @@ std::unique_ptr<Job> EnduranceAnalyzerJob::clone() const
 
 std::unique_ptr<core::xml::XmlObject> EnduranceAnalyzerJob::describeXml() const
 {
-    auto description = std::make_unique<cx::XmlObject>();
-    (*description)[cx::tags::Name] = jobs::EnduranceAnalyzer;
-    (*description)[cx::tags::Type] = xml::tags::types::SetProperty;
+    auto description = job_helpers::jobObject(jobs::EnduranceAnalyzer, xml::tags::types::SetProperty);
     description->properties.push_back(core::XmlConverter::attributeToXml(ea::properties::EnduranceAnalyzer()));
     return description;
 }

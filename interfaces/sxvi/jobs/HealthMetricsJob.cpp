@@ -70,9 +70,7 @@ std::vector<core::Attribute> HealthMetricsJob::nvmeDefaults()
 
 std::unique_ptr<core::xml::XmlObject> HealthMetricsJob::describeXml() const
 {
-    auto description = std::make_unique<cx::XmlObject>();
-    (*description)[cx::tags::Name] = jobs::HealthMetrics;
-    (*description)[cx::tags::Type] = xml::tags::types::GetProperties;
+    auto description = job_helpers::jobObject(jobs::HealthMetrics, xml::tags::types::GetProperties);
     const core::Attribute parameters[] = {hm::AvailableSpare(),
                                           hm::AverageNandEraseCycles(),
                                           hm::CrcErrorCount(),

@@ -2,6 +2,7 @@
 
 #include "core/Properties.h"
 #include "core/XmlConverter.h"
+#include "core/xml/Vocabulary.h"
 
 namespace sxv {
 namespace interfaces {
@@ -34,6 +35,14 @@ void appendProperties(core::xml::XmlObject& output, const core::AttributeList& a
     for (const auto& entry : attributes) {
         output.properties.push_back(core::XmlConverter::attributeToXml(entry.second));
     }
+}
+
+std::unique_ptr<core::xml::XmlObject> jobObject(const std::string& name, const std::string& type)
+{
+    auto object = std::make_unique<core::xml::XmlObject>();
+    (*object)[core::xml::tags::Name] = name;
+    (*object)[core::xml::tags::Type] = type;
+    return object;
 }
 
 void keepFirstFailure(core::Status& kept, const core::Status& next)

@@ -34,6 +34,10 @@ core::Attribute textProperty(const core::Attribute& property, const std::string&
 // properties, in the list's order.
 void appendProperties(core::xml::XmlObject& output, const core::AttributeList& attributes);
 
+// A new object carrying a job's name and type: the head of a job's description
+// and of a parser's answer.
+std::unique_ptr<core::xml::XmlObject> jobObject(const std::string& name, const std::string& type);
+
 // The first failure wins: a failing drive is never hidden by one after it.
 void keepFirstFailure(core::Status& kept, const core::Status& next);
 

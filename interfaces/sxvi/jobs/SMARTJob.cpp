@@ -31,9 +31,7 @@ std::unique_ptr<Job> SMARTJob::clone() const
 
 std::unique_ptr<core::xml::XmlObject> SMARTJob::describeXml() const
 {
-    auto description = std::make_unique<cx::XmlObject>();
-    (*description)[cx::tags::Name] = jobs::SMART;
-    (*description)[cx::tags::Type] = xml::tags::types::Parser;
+    auto description = job_helpers::jobObject(jobs::SMART, xml::tags::types::Parser);
     return description;
 }
 
@@ -41,9 +39,7 @@ core::Status SMARTJob::getProperties(std::unique_ptr<core::xml::XmlObject>& outp
 {
     SXV_LOG_SCOPE();
     core::Status result = core::statuses::completedSuccessfully();
-    auto root = std::make_unique<cx::XmlObject>();
-    (*root)[cx::tags::Name] = jobs::SMART;
-    (*root)[cx::tags::Type] = xml::tags::types::Parser;
+    auto root = job_helpers::jobObject(jobs::SMART, xml::tags::types::Parser);
 
     const DeviceList devices = getDevices();
     SXV_LOG_INFO << "Number of devices = " << devices.size();

@@ -123,9 +123,7 @@ void TavloSSDJob::setPropertyJob(const core::Attribute& property, const std::sha
 
 std::unique_ptr<core::xml::XmlObject> TavloSSDJob::describeXml() const
 {
-    auto description = std::make_unique<cx::XmlObject>();
-    (*description)[cx::tags::Name] = jobs::TavloSSD;
-    (*description)[cx::tags::Type] = xml::tags::types::Method;
+    auto description = job_helpers::jobObject(jobs::TavloSSD, xml::tags::types::Method);
     return description;
 }
 

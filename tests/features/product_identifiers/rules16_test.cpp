@@ -25,30 +25,12 @@ const char* const SHORT_CODE = "[A-Z0-9]{4}_[0-9]{3}";
 
 std::vector<CataloguedRule> catalogue()
 {
-    std::vector<CataloguedRule> all = tavlo::cataloguedRules16();
-    for (const auto& r : tavlo::cataloguedRules17()) {
-        all.push_back(r);
-    }
-    for (const auto& r : tavlo::cataloguedRules18a()) {
-        all.push_back(r);
-    }
-    return all;
+    return joinedGroups({&tavlo::cataloguedRules16(), &tavlo::cataloguedRules17(), &tavlo::cataloguedRules18a()});
 }
 
 const RuleEvaluator& rule(const std::string& name)
 {
     return ruleNamed(tavlo::cataloguedRules16(), name);
-}
-
-std::vector<RowShape> repeat(std::size_t n, const RowShape& row)
-{
-    return std::vector<RowShape>(n, row);
-}
-
-std::vector<RowShape> operator+(std::vector<RowShape> a, const std::vector<RowShape>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 std::vector<RuleShape> expectedShapes()
@@ -83,12 +65,12 @@ std::vector<RuleShape> expectedShapes()
         {"identifyDetden_DP", &products::Detden_DP, &protocols::NVME,
          {{"7=", "Generic", nullptr, false, 'A'}, {"6=", "Dolzuk", nullptr, false, 'A'}}},
         {"identifyVangun760", &products::Vangun760, &protocols::NVME,
-         repeat(6, {"1=", "Generic", "[A-Z0-9]{4}_[0-9]{3,4}", false, 'A'}) +
-             repeat(4, {"1=", "Rerdon", "[A-Z0-9]{4}_[0-9]{3,4}", false, 'A'})},
+         repeated(6, {"1=", "Generic", "[A-Z0-9]{4}_[0-9]{3,4}", false, 'A'}) +
+             repeated(4, {"1=", "Rerdon", "[A-Z0-9]{4}_[0-9]{3,4}", false, 'A'})},
         {"identifyDalnox", &products::Dalnox, &protocols::NVME, {{"11=,6~", "Generic", nullptr, false, 'G'}}},
         {"identifyManluk", &products::Manluk, &protocols::ATA,
-         repeat(18, {"1m", none, FIVE_DIGITS, true, 'A'}) + repeat(16, {"2m", "Pitkex", FIVE_DIGITS, true, 'A'}) +
-             repeat(16, {"1m", "Rerdon", FIVE_DIGITS, true, 'A'}) + repeat(18, {"2m", "Bulkal", FIVE_DIGITS, true, 'A'})},
+         repeated(18, {"1m", none, FIVE_DIGITS, true, 'A'}) + repeated(16, {"2m", "Pitkex", FIVE_DIGITS, true, 'A'}) +
+             repeated(16, {"1m", "Rerdon", FIVE_DIGITS, true, 'A'}) + repeated(18, {"2m", "Bulkal", FIVE_DIGITS, true, 'A'})},
         {"identifySortar", &products::Sortar, &protocols::ATA,
          {{"16=,17~,10=", "Rerdon", nullptr, false, 'A'}, {"4=", "Sulnan", nullptr, false, 'A'},
           {"1=", "Dolzuk", nullptr, false, 'A'}, {"6=", "Generic", nullptr, false, 'A'},
@@ -100,11 +82,11 @@ std::vector<RuleShape> expectedShapes()
           {"7=", "Sismur", nullptr, false, 'B'}}},
         {"identifyKosgel", &products::Kosgel, &protocols::NVME,
          {{"8=", none, nullptr, false, 'G'}, {"15=", "Generic", nullptr, false, 'G'}}},
-        {"identifyZarbik_E", &products::Zarbik_E, &protocols::NVME, repeat(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
+        {"identifyZarbik_E", &products::Zarbik_E, &protocols::NVME, repeated(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
         {"identifyKalpikRefresh_M2", &products::KalpikRefresh_M2, &protocols::NVME,
          {{"8=", "Generic", nullptr, false, 'A'}, {"2=", "Rutzer", nullptr, false, 'A'}, {"4=", "Betpir", nullptr, false, 'A'}}},
-        {"identifyVangun_E", &products::Vangun_E, &protocols::NVME, repeat(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
-        {"identifyVangun_DC", &products::Vangun_DC, &protocols::NVME, repeat(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
+        {"identifyVangun_E", &products::Vangun_E, &protocols::NVME, repeated(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
+        {"identifyVangun_DC", &products::Vangun_DC, &protocols::NVME, repeated(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
     };
     // Nesgur: row 1 alone, then the Generic, Pitkex, Rerdon and Bulkal groups of base products;
     // P17 has both Generic forms in row 18 and only the long Pitkex form in row 43.
@@ -115,8 +97,8 @@ std::vector<RuleShape> expectedShapes()
     for (int p = 1; p <= 25; ++p) {
         nesgur.rows.push_back({p == 17 ? "1=" : "2=", "Pitkex", FIVE_DIGITS, true, 'A'});
     }
-    nesgur.rows = nesgur.rows + repeat(23, {"1=", "Rerdon", FIVE_DIGITS, true, 'A'}) +
-                  repeat(24, {"1=", "Bulkal", FIVE_DIGITS, true, 'A'});
+    nesgur.rows = nesgur.rows + repeated(23, {"1=", "Rerdon", FIVE_DIGITS, true, 'A'}) +
+                  repeated(24, {"1=", "Bulkal", FIVE_DIGITS, true, 'A'});
     out.push_back(nesgur);
     return out;
 }

@@ -23,14 +23,7 @@ const char* const FIVE_DIGITS = "[0-9]{5}";
 
 std::vector<CataloguedRule> catalogue()
 {
-    std::vector<CataloguedRule> all = tavlo::cataloguedRules16();
-    for (const auto& r : tavlo::cataloguedRules17()) {
-        all.push_back(r);
-    }
-    for (const auto& r : tavlo::cataloguedRules18a()) {
-        all.push_back(r);
-    }
-    return all;
+    return joinedGroups({&tavlo::cataloguedRules16(), &tavlo::cataloguedRules17(), &tavlo::cataloguedRules18a()});
 }
 
 const RuleEvaluator& rule(const std::string& name)

@@ -25,11 +25,6 @@ const RuleEvaluator& rule(const std::string& name)
     return ruleNamed(group(), name);
 }
 
-RowShape row(const std::string& shape, const std::string& oem, char text, const char* configForm = nullptr)
-{
-    return RowShape{shape, oem, configForm, false, text};
-}
-
 // ---- Shape of each rule: rows, strings per row, what each row writes
 
 TEST(Rules18b, EachRuleHasTheRowsOfItsFamily)
@@ -67,10 +62,7 @@ TEST(Rules18b, EachRuleHasTheRowsOfItsFamily)
          {row("4=", "Generic", 'A'), row("1=", "Generic", 'B'), row("14=", "Generic", 'C'), row("6=", "Sulnan", 'C'),
           row("1=", "Rutzer", 'C')}},
     };
-    ASSERT_EQ(shapes.size(), group().size());
-    for (const auto& expected : shapes) {
-        checkRuleShape(group(), expected);
-    }
+    checkGroupShapes(group(), shapes);
 }
 
 TEST(Rules18b, EachRuleRunsAtItsPositionOfThePass)
@@ -84,13 +76,7 @@ TEST(Rules18b, EachRuleRunsAtItsPositionOfThePass)
 TEST(Rules18b, StringsAreUpperCaseAndStandOncePerRule)
 {
     checkStringsAndPatterns(group());
-    for (const auto& entry : group()) {
-        for (const auto& s : modelStrings(*entry.rule)) {
-            EXPECT_LE(s.size(), 40u) << s;
-            EXPECT_NE(' ', s.front()) << s;
-            EXPECT_NE(' ', s.back()) << s;
-        }
-    }
+    checkModelStringEdges(group());
 }
 
 TEST(Rules18b, FiveMarketingStringsOfTheThreeClientFamiliesAreTheirsAlone)

@@ -31,29 +31,7 @@ const RuleEvaluator& rule(const std::string& name)
 // The group without Rutkon, whose Zesver edition lists one model number in two rows.
 std::vector<CataloguedRule> groupWithoutRutkon()
 {
-    std::vector<CataloguedRule> out;
-    for (const auto& entry : group()) {
-        if (std::string(entry.name) != "identifyRutkon") {
-            out.push_back(entry);
-        }
-    }
-    return out;
-}
-
-RowShape row(const std::string& shape, const std::string& oem, char text, const char* configForm = nullptr, bool lsi = false)
-{
-    return RowShape{shape, oem, configForm, lsi, text};
-}
-
-std::vector<RowShape> repeated(std::size_t count, const RowShape& expected)
-{
-    return std::vector<RowShape>(count, expected);
-}
-
-std::vector<RowShape> operator+(std::vector<RowShape> a, const std::vector<RowShape>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+    return groupWithout(group(), "identifyRutkon");
 }
 
 const char* const FIVE_DIGITS = "[0-9]{5}";
@@ -128,10 +106,7 @@ TEST(Rules19, EachRuleHasTheRowsOfItsFamily)
           row("1=", "Rerdon", 'A', FIVE_DIGITS, true), row("1=", "Rerdon", 'A', FIVE_DIGITS, true),
           row("2=", "Bulkal", 'A', FIVE_DIGITS, true), row("2=", "Bulkal", 'A', FIVE_DIGITS, true)}},
     };
-    ASSERT_EQ(shapes.size(), group().size());
-    for (const auto& expected : shapes) {
-        checkRuleShape(group(), expected);
-    }
+    checkGroupShapes(group(), shapes);
 }
 
 TEST(Rules19, EachRuleRunsAtItsPositionOfThePass)
@@ -149,13 +124,7 @@ TEST(Rules19, EachRuleRunsAtItsPositionOfThePass)
 TEST(Rules19, StringsAreUpperCaseAndStandOncePerRule)
 {
     checkStringsAndPatterns(groupWithoutRutkon());
-    for (const auto& entry : group()) {
-        for (const auto& s : modelStrings(*entry.rule)) {
-            EXPECT_LE(s.size(), 40u) << s;
-            EXPECT_NE(' ', s.front()) << s;
-            EXPECT_NE(' ', s.back()) << s;
-        }
-    }
+    checkModelStringEdges(group());
 }
 
 TEST(Rules19, SharedMarketingStringsAndConfigIds)

@@ -32,29 +32,7 @@ const RuleEvaluator& rule(const std::string& name)
 // The group without Zarbik600, whose Rerdon rows repeat model strings of its retail rows.
 std::vector<CataloguedRule> groupWithoutZarbik600()
 {
-    std::vector<CataloguedRule> out;
-    for (const auto& entry : group()) {
-        if (std::string(entry.name) != "identifyZarbik600") {
-            out.push_back(entry);
-        }
-    }
-    return out;
-}
-
-RowShape row(const std::string& shape, const std::string& oem, char text, const char* configForm = nullptr, bool lsi = false)
-{
-    return RowShape{shape, oem, configForm, lsi, text};
-}
-
-std::vector<RowShape> repeated(std::size_t count, const RowShape& expected)
-{
-    return std::vector<RowShape>(count, expected);
-}
-
-std::vector<RowShape> operator+(std::vector<RowShape> a, const std::vector<RowShape>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+    return groupWithout(group(), "identifyZarbik600");
 }
 
 const char* const FIVE_DIGITS = "[0-9]{5}";
@@ -162,11 +140,7 @@ std::vector<RuleShape> shapes()
 
 TEST(Rules20, EachRuleHasTheRowsOfItsFamily)
 {
-    const auto all = shapes();
-    ASSERT_EQ(all.size(), group().size());
-    for (const auto& expected : all) {
-        checkRuleShape(group(), expected);
-    }
+    checkGroupShapes(group(), shapes());
 }
 
 TEST(Rules20, EachRuleRunsAtItsPositionOfThePass)
@@ -189,13 +163,7 @@ TEST(Rules20, EachRuleRunsAtItsPositionOfThePass)
 TEST(Rules20, StringsAreUpperCaseAndStandOncePerRule)
 {
     checkStringsAndPatterns(groupWithoutZarbik600());
-    for (const auto& entry : group()) {
-        for (const auto& s : modelStrings(*entry.rule)) {
-            EXPECT_LE(s.size(), 40u) << s;
-            EXPECT_NE(' ', s.front()) << s;
-            EXPECT_NE(' ', s.back()) << s;
-        }
-    }
+    checkModelStringEdges(group());
 }
 
 TEST(Rules20, NoModelStringOfTheseRulesStandsInAnotherRule)

@@ -14,7 +14,7 @@ small JSON files that a test writes, one per controller:
       "logs": {
         "0x02": {"fields": {"critical_warning": 0, "composite_temperature": 308}},
         "0xCA": {"entries": [{"id": 171, "normalized": 100, "raw": 0}]},
-        "0xC5": {"bytes": {"24": [70, 0, 0, 0]}}
+        "0xC5": {"fields": {"highest_temperature": 70}, "bytes": {"200": "DEADBEEF"}}
       },
       "features": {"0x02": 0}
     }
@@ -22,6 +22,14 @@ small JSON files that a test writes, one per controller:
 Every structure is zero-filled and then written from its fields: a named field from the
 structure's layout table, a field given as "offset:width", or raw bytes at an offset. New
 logs and structures need a layout row here, or none at all when a test gives offsets.
+Further members: "identify_controller_bytes"; per namespace "identify", "identify_bytes"
+and "metadata_in_block"; per log "size" (512 by default); "admin_statuses", an admin opcode
+mapped to the NVMe status the drive answers it with, for failure paths.
+
+The drive answers Identify (controller, namespace, active namespace list), Get Log Page,
+Get and Set Features of the features the image lists, Read, Write and Flush, the block
+size requests on namespace nodes and the namespace identifier request; anything else gets
+the status a drive gives (Invalid Command Opcode, Invalid Field, Invalid Log Page, ...).
 
 Usage: simdrive.py [--dir DIR] [--long-size 4|8] [--idle-timeout SECONDS] NUMBER=IMAGE [...]
 
@@ -29,7 +37,9 @@ For each NUMBER the service makes the controller node nvme<NUMBER> and one names
 nvme<NUMBER>n<nsid> per namespace in DIR (default /var/tmp/vomu/dev). It never replaces a
 node that exists already. When every node listens it prints a line per node and then
 "ready" on standard output; it removes its own nodes and stops on SIGTERM, SIGINT or when its
-standard input reaches its end (so a test that dies takes its drives with it).
+standard input reaches its end (so a test that dies takes its drives with it). A connection
+that brings no request within the idle time is closed (callers keep one such connection
+per node only to learn its address).
 """
 
 import argparse
@@ -94,8 +104,9 @@ IDENTIFY_SIZE = 4096
 # How long a connection may stay without a request before the service closes it.
 DEFAULT_IDLE_SECONDS = 1.0
 
-# Layouts: field name -> (offset, width, kind). Kind "int" is little-endian, "text" is
-# ASCII padded with blanks, "bytes" is a list of byte values or a hex string.
+# Layouts: field name -> (offset, width, kind). Kind "int" is little-endian unsigned, "sint"
+# little-endian two's complement, "text" is ASCII padded with blanks, "bytes" is a list of
+# byte values or a hex string.
 IDENTIFY_CONTROLLER_LAYOUT = {
     "vid": (0, 2, "int"),
     "ssvid": (2, 2, "int"),
@@ -160,6 +171,18 @@ SMART_HEALTH_LAYOUT = {
     "critical_temperature_time": (196, 4, "int"),
 }
 
+# The maker's temperature statistics log: 64-bit fields, degrees Celsius.
+TEMPERATURE_STATISTICS_LAYOUT = {
+    "current_temperature": (0, 8, "int"),
+    "overtemp_shutdown_last": (8, 8, "int"),
+    "overtemp_shutdown_life": (16, 8, "int"),
+    "highest_temperature": (24, 8, "int"),
+    "lowest_temperature": (32, 8, "int"),
+    "maximum_operating_temperature": (80, 8, "int"),
+    "minimum_operating_temperature": (96, 8, "int"),
+    "estimated_offset": (104, 8, "sint"),
+}
+
 # The maker's vendor SMART attribute log: 12-byte entries of id, normalized and raw value.
 VENDOR_SMART_ENTRY = (12, {
     "id": (0, 2, "int"),
@@ -173,7 +196,7 @@ VENDOR_SMART_ENTRY = (12, {
 # of entries, the entry size and layout. Logs not listed here take offsets and bytes only.
 LOG_LAYOUTS = {
     0x02: {"size": 512, "fields": SMART_HEALTH_LAYOUT},
-    0xC5: {"size": 512, "fields": {}},
+    0xC5: {"size": 512, "fields": TEMPERATURE_STATISTICS_LAYOUT},
     0xCA: {"size": 512, "fields": {}, "entries": VENDOR_SMART_ENTRY},
 }
 
@@ -204,6 +227,11 @@ def put(buffer, offset, width, kind, value, what):
         if number < 0 or number >= 1 << (8 * width):
             raise ImageError("%s: %d does not fit in %d bytes" % (what, number, width))
         buffer[offset:offset + width] = number.to_bytes(width, "little")
+    elif kind == "sint":
+        number = parse_number(value)
+        if not -(1 << (8 * width - 1)) <= number < 1 << (8 * width - 1):
+            raise ImageError("%s: %d does not fit in %d signed bytes" % (what, number, width))
+        buffer[offset:offset + width] = number.to_bytes(width, "little", signed=True)
     elif kind == "text":
         text = str(value).encode("ascii")
         if len(text) > width:
@@ -229,8 +257,8 @@ def fill(buffer, layout, fields, what):
         put(buffer, offset, width, kind, value, "%s.%s" % (what, name))
 
 
-def fill_bytes(buffer, pieces, what):
-    for offset_text, data in pieces.items():
+def fill_bytes(buffer, chunks, what):
+    for offset_text, data in chunks.items():
         offset = parse_number(offset_text)
         put(buffer, offset, len(data) // 2 if isinstance(data, str) else len(data), "bytes", data,
             "%s bytes at %s" % (what, offset_text))
@@ -247,9 +275,9 @@ def build_log(log_id, description):
             raise ImageError("%s is not made of entries" % what)
         entry_size, entry_layout = layout["entries"]
         for index, entry in enumerate(entries):
-            piece = bytearray(entry_size)
-            fill(piece, entry_layout, entry, "%s entry %d" % (what, index))
-            put(log, index * entry_size, entry_size, "bytes", list(piece), "%s entry %d" % (what, index))
+            entry_bytes = bytearray(entry_size)
+            fill(entry_bytes, entry_layout, entry, "%s entry %d" % (what, index))
+            put(log, index * entry_size, entry_size, "bytes", list(entry_bytes), "%s entry %d" % (what, index))
     fill_bytes(log, description.get("bytes", {}), what)
     return bytes(log)
 
@@ -417,8 +445,8 @@ class Node:
         if opcode == IO_WRITE:
             with self.drive.lock:
                 for i in range(count):
-                    piece = data[i * size:(i + 1) * size]
-                    ns.blocks_written[first_block + i] = piece.ljust(size, b"\0")
+                    block = data[i * size:(i + 1) * size]
+                    ns.blocks_written[first_block + i] = block.ljust(size, b"\0")
             return 0, b""
         return SC_INVALID_OPCODE, b""
 

@@ -17,8 +17,6 @@ namespace command_paths {
 namespace ata {
 namespace lsi {
 
-using connections::common::lsi::LsiLibraryCommand;
-
 namespace {
 const uint8_t IDENTIFY_SIGNATURE = 0xA5;
 }
@@ -37,9 +35,7 @@ core::Status CommandPath::checkPartitions()
 
 std::unique_ptr<core::CommandPath> CommandPath::clone() const
 {
-    std::unique_ptr<CommandPath> copy(new CommandPath(getConnection()));
-    copy->copyFrom(*this);
-    return copy;
+    return support::clonePath(*this);
 }
 
 void CommandPath::copyFrom(const CommandPath& other)
@@ -74,8 +70,9 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     SXV_LOG_DEBUG << "Sending command: " << command.describe();
 
     uint32_t n = 0;
-    if (!support::transferLength(sent.getTransferBlocks(), 0, sectorSize, n) || n > UINT32_MAX - ata_frame::DATA) {
-        result.setStatus(support::transferTooLarge(support::requestedBytes(sent.getTransferBlocks(), 0, sectorSize)));
+    const core::Status sized = support::sizeTransfer(sent.getTransferBlocks(), 0, sectorSize, n, ata_frame::DATA);
+    if (sized != core::Status()) {
+        result.setStatus(sized);
         return result;
     }
     core::Payload frame(n + ata_frame::DATA);
@@ -125,21 +122,8 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         raid::copyInput(data, f + ata_frame::DATA, n);
     }
 
-    LsiLibraryCommand block;
-    std::memset(&block, 0, sizeof(block));
-    block.commandType = connections::common::lsi::command_types::PASS_THROUGH;
-    block.commandCode = connections::common::lsi::command_codes::ATA_PASS_THROUGH;
-    block.controllerId = raid::controllerId(options);
-    block.deviceId = device;
-    block.dataSize = frame.size();
-    block.data = f;
-
-    const boost::posix_time::ptime start = support::now();
-    result.setStartTime(start);
-    const int32_t rc = raid::processLibCommand(*this, &block);
-    const boost::posix_time::ptime end = support::now();
-    result.setDuration(end - start);
-    result.setEndTime(end);
+    const int32_t rc = raid::sendPassThrough(*this, connections::common::lsi::command_codes::ATA_PASS_THROUGH,
+                                             options, device, frame, result);
 
     const uint8_t* returned = f + ata_frame::DEVICE_TO_HOST_FIS;
     protocol_results::ata::ProtocolResult registers;

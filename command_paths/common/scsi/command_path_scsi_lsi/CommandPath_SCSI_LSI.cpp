@@ -57,6 +57,24 @@ int32_t processLibCommand(core::CommandPath& path, void* command)
     return library->processLibCommand(static_cast<connections::common::lsi::LsiLibraryCommand*>(command));
 }
 
+int32_t sendPassThrough(core::CommandPath& path, uint8_t commandCode, const core::AttributeList& options,
+                        uint16_t device, core::Payload& frame, core::CommandResult& result)
+{
+    connections::common::lsi::LsiLibraryCommand block;
+    std::memset(&block, 0, sizeof(block));
+    block.commandType = connections::common::lsi::command_types::PASS_THROUGH;
+    block.commandCode = commandCode;
+    block.controllerId = controllerId(options);
+    block.deviceId = device;
+    block.dataSize = frame.size();
+    block.data = frame.data();
+
+    const boost::posix_time::ptime start = support::markStart(result);
+    const int32_t rc = processLibCommand(path, &block);
+    support::markEnd(result, start);
+    return rc;
+}
+
 void copyInput(const core::Payload& input, uint8_t* area, uint32_t size)
 {
     const uint32_t copied = input.size() < size ? input.size() : size;
@@ -76,8 +94,6 @@ void copyInput(const core::Payload& input, uint8_t* area, uint32_t size)
 namespace scsi {
 namespace lsi {
 
-using connections::common::lsi::LsiLibraryCommand;
-
 CommandPath::CommandPath(const std::shared_ptr<core::Connection>& connection)
     : core::CommandPath(connection, commandPathName)
 {
@@ -92,9 +108,7 @@ core::Status CommandPath::checkPartitions()
 
 std::unique_ptr<core::CommandPath> CommandPath::clone() const
 {
-    std::unique_ptr<CommandPath> copy(new CommandPath(getConnection()));
-    copy->copyFrom(*this);
-    return copy;
+    return support::clonePath(*this);
 }
 
 void CommandPath::copyFrom(const CommandPath& other)
@@ -116,10 +130,10 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     }
     const uint32_t sectorSize = support::sectorSize(options);
     uint32_t n = 0;
-    if (!support::transferLength(scsiCommand->getTransferBlocks(), scsiCommand->getTransferBytes(), sectorSize, n) ||
-        n > UINT32_MAX - scsi_frame::DATA) {
-        result.setStatus(support::transferTooLarge(support::requestedBytes(
-            scsiCommand->getTransferBlocks(), scsiCommand->getTransferBytes(), sectorSize)));
+    const core::Status sized = support::sizeTransfer(scsiCommand->getTransferBlocks(),
+                                                     scsiCommand->getTransferBytes(), sectorSize, n, scsi_frame::DATA);
+    if (sized != core::Status()) {
+        result.setStatus(sized);
         return result;
     }
     const core::Payload& cdb = scsiCommand->getCDB();
@@ -148,21 +162,8 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     }
     core::byte_order::writeUInt32(n, f, scsi_frame::TRANSFER_LENGTH);
 
-    LsiLibraryCommand block;
-    std::memset(&block, 0, sizeof(block));
-    block.commandType = connections::common::lsi::command_types::PASS_THROUGH;
-    block.commandCode = connections::common::lsi::command_codes::SCSI_PASS_THROUGH;
-    block.controllerId = raid::controllerId(options);
-    block.deviceId = device;
-    block.dataSize = frame.size();
-    block.data = f;
-
-    const boost::posix_time::ptime start = support::now();
-    result.setStartTime(start);
-    const int32_t rc = raid::processLibCommand(*this, &block);
-    const boost::posix_time::ptime end = support::now();
-    result.setDuration(end - start);
-    result.setEndTime(end);
+    const int32_t rc = raid::sendPassThrough(*this, connections::common::lsi::command_codes::SCSI_PASS_THROUGH,
+                                             options, device, frame, result);
 
     protocol_results::scsi::ProtocolResult senseResult;
     senseResult.setSenseData(core::Payload(f + scsi_frame::SENSE, scsi_frame::SENSE_SIZE));
@@ -173,12 +174,8 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         status = core::Status(core::Status::CATEGORY_RAID_LIBRARY, rc, "LSI failured reported.");
         SXV_LOG_ERROR << "LSI failure reported: " << rc;
     } else {
-        const protocol_results::scsi::SenseData sense(senseResult.getSenseData());
-        if (protocol_results::scsi::senseReportsFailure(sense)) {
-            status = core::statuses::scsiCommandProblem();
-            SXV_LOG_ERROR << "Sense error. Response Code = " << static_cast<int>(sense.getResponseCode())
-                          << ". Sense Key = " << static_cast<int>(sense.getSenseKey()) << ".";
-        } else {
+        status = support::senseStatus(protocol_results::scsi::SenseData(senseResult.getSenseData()));
+        if (status == core::Status()) {
             if (flags.DataIn) {
                 // The library says how much arrived; never more than the data area holds.
                 uint32_t returned = core::byte_order::readUInt32(f, scsi_frame::TRANSFER_LENGTH);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CommandPath.h"
+#include "core/CommandResult.h"
 
 namespace sxv {
 namespace command_paths {
@@ -56,6 +57,12 @@ uint16_t deviceId(const core::AttributeList& options);
 
 // Sends one block through the path's RAID library connection; 28 when the path has none.
 int32_t processLibCommand(core::CommandPath& path, void* command);
+
+// Hands a pass-through frame to the RAID library as a pass-through block with `commandCode`,
+// addressed to `device` behind the controller the options name, and stamps the exchange's times
+// on the result. Returns the library's return code (see processLibCommand).
+int32_t sendPassThrough(core::CommandPath& path, uint8_t commandCode, const core::AttributeList& options,
+                        uint16_t device, core::Payload& frame, core::CommandResult& result);
 
 // Copies the input into a data area of `size` bytes with the warnings both RAID paths log.
 void copyInput(const core::Payload& input, uint8_t* area, uint32_t size);

@@ -1,5 +1,6 @@
 #include "command_paths/linux/ata/command_path_ata_scsi_sg/CommandPath_ATA_SCSI_SG.h"
 
+#include "command_paths/common/support/PathSupport.h"
 #include "commands/ata/AtaCommand.h"
 #include "commands/ata/AtaCommands.h"
 #include "commands/scsi/AtaPassThrough.h"
@@ -87,9 +88,7 @@ CommandPath::~CommandPath() = default;
 
 std::unique_ptr<core::CommandPath> CommandPath::clone() const
 {
-    std::unique_ptr<CommandPath> copy(new CommandPath(getConnection()));
-    copy->copyFrom(*this);
-    return copy;
+    return support::clonePath(*this);
 }
 
 void CommandPath::copyFrom(const CommandPath& other)

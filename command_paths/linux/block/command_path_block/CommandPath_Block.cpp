@@ -1,6 +1,7 @@
 #include "command_paths/linux/block/command_path_block/CommandPath_Block.h"
 
 #include <aio.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -30,6 +31,13 @@ void cancelAndWait(int descriptor, struct aiocb64& control)
     }
 }
 
+// Block devices, and regular files standing in for them, answer reads at an offset.
+bool isBlockStorage(int descriptor)
+{
+    struct stat info;
+    return ::fstat(descriptor, &info) == 0 && (S_ISBLK(info.st_mode) || S_ISREG(info.st_mode));
+}
+
 }  // namespace
 
 CommandPath::CommandPath(const std::shared_ptr<core::Connection>& connection)
@@ -46,15 +54,12 @@ CommandPath::~CommandPath()
 
 core::Status CommandPath::checkPartitions()
 {
-    connections::path::Connection* node = support::nodeConnection(*this);
-    return node != nullptr ? node->checkPartitions() : core::statuses::partitionCheckFailed();
+    return support::checkNodePartitions(*this);
 }
 
 std::unique_ptr<core::CommandPath> CommandPath::clone() const
 {
-    std::unique_ptr<CommandPath> copy(new CommandPath(getConnection()));
-    copy->copyFrom(*this);
-    return copy;
+    return support::clonePath(*this);
 }
 
 void CommandPath::copyFrom(const CommandPath& other)
@@ -68,8 +73,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     core::CommandResult result;
     core::Status status;
     SXV_LOG_DEBUG << "Sending command: " << command.describe();
-    const boost::posix_time::ptime start = support::now();
-    result.setStartTime(start);
+    const boost::posix_time::ptime start = support::markStart(result);
 
     const commands::block::Command* blockCommand = dynamic_cast<const commands::block::Command*>(&command);
     connections::path::Connection* node = support::nodeConnection(*this);
@@ -80,6 +84,11 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         // Descriptor 0 of a closed connection is the standard input, not the device.
         status = support::systemError(EBADF);
         SXV_LOG_ERROR << "The path has no open device-node connection.";
+    } else if (!isBlockStorage(node->getFileDescriptor())) {
+        // A read on a socket or pipe (a user-space driver's node, say) waits for a peer that
+        // may never send, and a cancel cannot end it: only block devices and files are read.
+        status = support::systemError(ENOTBLK);
+        SXV_LOG_ERROR << "The connection is not a block device.";
     } else {
         result.setCommand(command);
         const uint32_t sectorSize = support::sectorSize(options);
@@ -169,9 +178,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
             }
         }
     }
-    const boost::posix_time::ptime end = support::now();
-    result.setEndTime(end);
-    result.setDuration(end - start);
+    support::markEnd(result, start);
     result.setStatus(status);
     return result;
 }

@@ -51,15 +51,12 @@ CommandPath::~CommandPath()
 
 core::Status CommandPath::checkPartitions()
 {
-    connections::path::Connection* node = support::nodeConnection(*this);
-    return node != nullptr ? node->checkPartitions() : core::statuses::partitionCheckFailed();
+    return support::checkNodePartitions(*this);
 }
 
 std::unique_ptr<core::CommandPath> CommandPath::clone() const
 {
-    std::unique_ptr<CommandPath> copy(new CommandPath(getConnection()));
-    copy->copyFrom(*this);
-    return copy;
+    return support::clonePath(*this);
 }
 
 void CommandPath::copyFrom(const CommandPath& other)
@@ -80,14 +77,11 @@ core::CommandResult CommandPath::sendDriverRequest(const core::Command& command)
         return result;
     }
     SXV_LOG_DEBUG << "About to call ioctl() with special IOCTL code";
-    const boost::posix_time::ptime start = support::now();
-    result.setStartTime(start);
+    const boost::posix_time::ptime start = support::markStart(result);
     errno = 0;
     const int returned = node->getIoctlFunction()(node->getFileDescriptor(), request->getIoctlCode());
     const int error = errno;
-    const boost::posix_time::ptime end = support::now();
-    result.setDuration(end - start);
-    result.setEndTime(end);
+    support::markEnd(result, start);
     if (returned < 0) {
         status = support::systemError(error);
         SXV_LOG_ERROR << "IOCTL returned a negative, it returned " << returned << " (" << status.getMessage() << ")";
@@ -106,8 +100,7 @@ core::CommandResult CommandPath::sendDriverRequest(const core::Command& command)
 void CommandPath::queueEventRequest(const core::Command& command, core::AttributeList& options,
                                     core::CommandResult& result, core::Status& status)
 {
-    const boost::posix_time::ptime start = support::now();
-    result.setStartTime(start);
+    const boost::posix_time::ptime start = support::markStart(result);
     result.setCommand(command);
     SXV_LOG_DEBUG << "Asynchronous command received";
 
@@ -122,9 +115,7 @@ void CommandPath::queueEventRequest(const core::Command& command, core::Attribut
     }
     const core::Status added = getAsyncEngine()->add(queued);
     status = added == core::Status() ? core::statuses::aerCommandQueued() : added;
-    const boost::posix_time::ptime end = support::now();
-    result.setDuration(end - start);
-    result.setEndTime(end);
+    support::markEnd(result, start);
     SXV_LOG_DEBUG << "AER command was queued";
 }
 
@@ -158,10 +149,10 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     result.setCommand(command);
     result.setInputPayload(data);
     uint32_t length = 0;
-    if (!support::transferLength(nvmeCommand->getTransferBlocks(), nvmeCommand->getTransferBytes(), sectorSize,
-                                 length)) {
-        result.setStatus(support::transferTooLarge(support::requestedBytes(
-            nvmeCommand->getTransferBlocks(), nvmeCommand->getTransferBytes(), sectorSize)));
+    const core::Status sized =
+        support::sizeTransfer(nvmeCommand->getTransferBlocks(), nvmeCommand->getTransferBytes(), sectorSize, length);
+    if (sized != core::Status()) {
+        result.setStatus(sized);
         return result;
     }
     core::Payload buffer(length);
@@ -173,11 +164,8 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         }
     }
 
-    connections::path::Connection* node = support::nodeConnection(*this);
+    connections::path::Connection* node = support::requireNode(*this, result);
     if (node == nullptr) {
-        status = support::systemError(EBADF);
-        SXV_LOG_ERROR << "The path has no device-node connection.";
-        result.setStatus(status);
         return result;
     }
 
@@ -189,8 +177,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     record.timeout_ms = static_cast<uint32_t>(getTimeout()) * 1000u;
     SXV_LOG_DEBUG << "NVMe IOCTL Timeout (nvme_admin_cmd->timeout_ms): " << record.timeout_ms;
 
-    const boost::posix_time::ptime start = support::now();
-    result.setStartTime(start);
+    const boost::posix_time::ptime start = support::markStart(result);
     int returned;
     errno = 0;
     if (flags.Admin) {
@@ -214,24 +201,11 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         return result;
     }
 
-    const boost::posix_time::ptime end = support::now();
-    result.setDuration(end - start);
-    result.setEndTime(end);
+    support::markEnd(result, start);
     if (flags.DataIn || flags.DataBi) {
         result.setOutputPayload(buffer);
     }
-    protocol_results::nvme::ProtocolResult completion;
-    completion.setCompletionQueueEntry(
-        protocol_results::nvme::makeCompletionQueueEntry(record.result, record.rsvd1, returned));
-    result.setProtocolResult(completion);
-    SXV_LOG_DEBUG << completion.describe();
-    if ((returned & 0x7FF) != 0) {
-        status = core::statuses::nvmeCommandProblem();
-        SXV_LOG_ERROR << "Status reported an issue";
-    } else {
-        SXV_LOG_DEBUG << "No error detected when sending command";
-    }
-    result.setStatus(status);
+    result.setStatus(support::recordNvmeCompletion(result, record.result, record.rsvd1, returned));
     return result;
 }
 
@@ -257,9 +231,7 @@ CommandPath::CommandPath(const std::shared_ptr<core::Connection>& connection)
 
 std::unique_ptr<core::CommandPath> CommandPath::clone() const
 {
-    std::unique_ptr<CommandPath> copy(new CommandPath(getConnection()));
-    copy->copyFrom(*this);
-    return copy;
+    return support::clonePath(*this);
 }
 
 void CommandPath::copyFrom(const CommandPath& other)

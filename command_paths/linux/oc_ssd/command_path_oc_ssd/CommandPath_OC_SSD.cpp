@@ -24,15 +24,12 @@ CommandPath::~CommandPath() = default;
 
 core::Status CommandPath::checkPartitions()
 {
-    connections::path::Connection* node = support::nodeConnection(*this);
-    return node != nullptr ? node->checkPartitions() : core::statuses::partitionCheckFailed();
+    return support::checkNodePartitions(*this);
 }
 
 std::unique_ptr<core::CommandPath> CommandPath::clone() const
 {
-    std::unique_ptr<CommandPath> copy(new CommandPath(getConnection()));
-    copy->copyFrom(*this);
-    return copy;
+    return support::clonePath(*this);
 }
 
 void CommandPath::copyFrom(const CommandPath& other)
@@ -57,9 +54,10 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     }
     const uint32_t sectorSize = support::sectorSize(options);
     uint32_t length = 0;
-    if (!support::transferLength(vector->getTransferBlocks(), vector->getTransferBytes(), sectorSize, length)) {
-        result.setStatus(support::transferTooLarge(
-            support::requestedBytes(vector->getTransferBlocks(), vector->getTransferBytes(), sectorSize)));
+    const core::Status sized =
+        support::sizeTransfer(vector->getTransferBlocks(), vector->getTransferBytes(), sectorSize, length);
+    if (sized != core::Status()) {
+        result.setStatus(sized);
         return result;
     }
     core::Payload buffer(length);
@@ -74,10 +72,8 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         }
         buffer.copyFrom(data);
     }
-    connections::path::Connection* node = support::nodeConnection(*this);
+    connections::path::Connection* node = support::requireNode(*this, result);
     if (node == nullptr) {
-        result.setStatus(support::systemError(EBADF));
-        SXV_LOG_ERROR << "The path has no device-node connection.";
         return result;
     }
 
@@ -105,8 +101,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     SXV_LOG_DEBUG << "pVio->metadata_len: " << record.metadata_len;
     SXV_LOG_DEBUG << "pVio->timeout_ms:   " << record.timeout_ms;
 
-    const boost::posix_time::ptime start = support::now();
-    result.setStartTime(start);
+    const boost::posix_time::ptime start = support::markStart(result);
     int returned;
     if (flags.Admin) {
         SXV_LOG_DEBUG << "Calling ioctl (NVME_NVM_IOCTL_ADMIN_VIO)";
@@ -116,9 +111,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         returned = node->getIoctlFunction()(node->getFileDescriptor(), NVME_NVM_IOCTL_IO_VIO, &record);
     }
     const int error = errno;
-    const boost::posix_time::ptime end = support::now();
-    result.setEndTime(end);
-    result.setDuration(end - start);
+    support::markEnd(result, start);
 
     if (returned < 0) {
         status = support::systemError(error);
@@ -129,17 +122,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     if (flags.DataIn || flags.DataBi) {
         result.setOutputPayload(buffer);
     }
-    protocol_results::nvme::ProtocolResult completion;
-    completion.setCompletionQueueEntry(protocol_results::nvme::makeCompletionQueueEntry(record.result, 0, returned));
-    result.setProtocolResult(completion);
-    SXV_LOG_DEBUG << completion.describe();
-    if ((returned & 0x7FF) != 0) {
-        status = core::statuses::nvmeCommandProblem();
-        SXV_LOG_ERROR << "Status reported an issue";
-    } else {
-        SXV_LOG_DEBUG << "No error detected when sending command";
-    }
-    result.setStatus(status);
+    result.setStatus(support::recordNvmeCompletion(result, record.result, 0, returned));
     return result;
 }
 

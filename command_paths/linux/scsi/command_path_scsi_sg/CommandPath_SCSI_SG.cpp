@@ -48,15 +48,12 @@ CommandPath::~CommandPath() = default;
 
 core::Status CommandPath::checkPartitions()
 {
-    connections::path::Connection* node = support::nodeConnection(*this);
-    return node != nullptr ? node->checkPartitions() : core::statuses::partitionCheckFailed();
+    return support::checkNodePartitions(*this);
 }
 
 std::unique_ptr<core::CommandPath> CommandPath::clone() const
 {
-    std::unique_ptr<CommandPath> copy(new CommandPath(getConnection()));
-    copy->copyFrom(*this);
-    return copy;
+    return support::clonePath(*this);
 }
 
 void CommandPath::copyFrom(const CommandPath& other)
@@ -89,10 +86,10 @@ core::CommandResult CommandPath::sendScsiCommand(const core::Command& command, c
     result.setInputPayload(data);
 
     uint32_t length = 0;
-    if (!support::transferLength(scsiCommand->getTransferBlocks(), scsiCommand->getTransferBytes(), sectorSize,
-                                 length)) {
-        result.setStatus(support::transferTooLarge(support::requestedBytes(
-            scsiCommand->getTransferBlocks(), scsiCommand->getTransferBytes(), sectorSize)));
+    const core::Status sized =
+        support::sizeTransfer(scsiCommand->getTransferBlocks(), scsiCommand->getTransferBytes(), sectorSize, length);
+    if (sized != core::Status()) {
+        result.setStatus(sized);
         return result;
     }
     core::Payload buffer(length);
@@ -128,8 +125,7 @@ core::CommandResult CommandPath::sendScsiCommand(const core::Command& command, c
     header.sbp = sense;
     header.timeout = static_cast<unsigned int>(getTimeout()) * 1000u;
 
-    const boost::posix_time::ptime start = support::now();
-    result.setStartTime(start);
+    const boost::posix_time::ptime start = support::markStart(result);
     const int returned = node->getIoctlFunction()(node->getFileDescriptor(), SG_IO, &header);
     if (returned != 0) {
         status = support::systemError(errno);
@@ -138,9 +134,7 @@ core::CommandResult CommandPath::sendScsiCommand(const core::Command& command, c
         result.setStatus(status);
         return result;
     }
-    const boost::posix_time::ptime end = support::now();
-    result.setDuration(end - start);
-    result.setEndTime(end);
+    support::markEnd(result, start);
 
     // What the kernel says it did not move is not output: a data-in transfer keeps only the
     // bytes that arrived.
@@ -179,10 +173,8 @@ core::CommandResult CommandPath::sendScsiCommand(const core::Command& command, c
             // there is nothing to clear it.
             status = core::statuses::scsiCommandProblem();
             SXV_LOG_ERROR << "Sense error. CHECK CONDITION without valid sense data (" << senseLength << " bytes).";
-        } else if (protocol_results::scsi::senseReportsFailure(parsed)) {
-            status = core::statuses::scsiCommandProblem();
-            SXV_LOG_ERROR << "Sense error. Response Code = " << static_cast<int>(parsed.getResponseCode())
-                          << ". Sense Key = " << static_cast<int>(parsed.getSenseKey()) << ".";
+        } else {
+            status = support::senseStatus(parsed);
         }
     }
     if (status == core::Status()) {
