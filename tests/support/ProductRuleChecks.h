@@ -196,6 +196,16 @@ inline void checkGroupShapes(const std::vector<CataloguedRule>& group, const std
     }
 }
 
+// As checkGroupShapes, the rules also standing in the order of the shapes.
+inline void checkGroupShapesInOrder(const std::vector<CataloguedRule>& group, const std::vector<RuleShape>& shapes)
+{
+    ASSERT_EQ(shapes.size(), group.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        EXPECT_EQ(shapes[i].name, group[i].name);
+        checkRuleShape(group, shapes[i]);
+    }
+}
+
 inline std::vector<std::string> stringsOf(const RuleEvaluator& rule, RuleTestKind kind)
 {
     std::vector<std::string> out;

@@ -107,13 +107,7 @@ std::vector<RuleShape> expectedShapes()
 
 TEST(Rules16Catalogue, EveryRuleHasItsFamilysShape)
 {
-    const auto group = tavlo::cataloguedRules16();
-    const auto all = expectedShapes();
-    ASSERT_EQ(all.size(), group.size());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(all[i].name, group[i].name);
-        checkRuleShape(group, all[i]);
-    }
+    checkGroupShapesInOrder(tavlo::cataloguedRules16(), expectedShapes());
 }
 
 TEST(Rules16Catalogue, StringCounts)

@@ -101,13 +101,7 @@ std::vector<RuleShape> expectedShapes()
 
 TEST(Rules17Catalogue, EveryRuleHasItsFamilysShape)
 {
-    const auto group = tavlo::cataloguedRules17();
-    const auto all = expectedShapes();
-    ASSERT_EQ(all.size(), group.size());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(all[i].name, group[i].name);
-        checkRuleShape(group, all[i]);
-    }
+    ASSERT_NO_FATAL_FAILURE(checkGroupShapesInOrder(tavlo::cataloguedRules17(), expectedShapes()));
     EXPECT_EQ(rule("identifyMatnex").table().rows[0].marketing, rule("identifyMatnex_HD").table().rows[0].marketing);
 }
 

@@ -64,13 +64,7 @@ std::vector<RuleShape> expectedShapes()
 
 TEST(Rules18aCatalogue, EveryRuleHasItsFamilysShape)
 {
-    const auto group = tavlo::cataloguedRules18a();
-    const auto all = expectedShapes();
-    ASSERT_EQ(all.size(), group.size());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(all[i].name, group[i].name);
-        checkRuleShape(group, all[i]);
-    }
+    checkGroupShapesInOrder(tavlo::cataloguedRules18a(), expectedShapes());
 }
 
 TEST(Rules18aCatalogue, NisgaxModelsAndConfigIds)
