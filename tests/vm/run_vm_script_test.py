@@ -14,9 +14,9 @@ SCRIPT = os.path.join(HERE, "..", "..", "scripts", "vm", "run-vm.py")
 
 # Keep compiled files out of the source tree.
 sys.dont_write_bytecode = True
-spec = importlib.util.spec_from_file_location("run_vm", SCRIPT)
-run_vm = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(run_vm)
+loader_spec = importlib.util.spec_from_file_location("run_vm", SCRIPT)
+run_vm = importlib.util.module_from_spec(loader_spec)
+loader_spec.loader.exec_module(run_vm)
 
 MARK = run_vm.MARK
 

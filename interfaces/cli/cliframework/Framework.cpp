@@ -63,13 +63,13 @@ std::vector<CommandEntry> Framework::buildCommands()
     std::vector<CommandEntry> commands;
     for (auto& entry : featureMap) {
         if (entry.second == nullptr) continue;
-        std::vector<CommandSpec> specs;
-        entry.second->getPaths(specs);
-        for (auto& spec : specs) {
-            spec.addOption(OPTION_HELP);
-            spec.addOption(OPTION_OUTPUT);
+        std::vector<CommandSpec> commandSpecs;
+        entry.second->getPaths(commandSpecs);
+        for (auto& commandSpec : commandSpecs) {
+            commandSpec.addOption(OPTION_HELP);
+            commandSpec.addOption(OPTION_OUTPUT);
             CommandEntry candidate;
-            candidate.spec = spec;
+            candidate.spec = commandSpec;
             candidate.feature = entry.second;
             commands.push_back(candidate);
         }
@@ -116,13 +116,13 @@ std::vector<Token> Framework::tokenize(int argc, const char* const* argv, const 
     return tokens;
 }
 
-std::vector<CommandPart>* Framework::getCommandPart(TokenType type, CommandSpec& spec)
+std::vector<CommandPart>* Framework::getCommandPart(TokenType type, CommandSpec& commandSpec)
 {
     CLI_TRACE("getCommandPart");
     switch (type) {
-    case TokenType::Option: return &spec.options;
-    case TokenType::Target: return &spec.targets;
-    case TokenType::Property: return &spec.properties;
+    case TokenType::Option: return &commandSpec.options;
+    case TokenType::Target: return &commandSpec.targets;
+    case TokenType::Property: return &commandSpec.properties;
     default: return nullptr;
     }
 }

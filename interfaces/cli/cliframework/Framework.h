@@ -49,7 +49,7 @@ private:
 
     std::vector<Token> tokenize(int argc, const char* const* argv, const std::vector<CommandEntry>& commands);
     void filterIncompleteCommands(TokenType type, std::vector<CommandEntry>& commands);
-    static std::vector<CommandPart>* getCommandPart(TokenType type, CommandSpec& spec);
+    static std::vector<CommandPart>* getCommandPart(TokenType type, CommandSpec& commandSpec);
     static bool hasHelpOption(int argc, const char* const* argv);
     static std::string tokenArrayToString(int argc, const char* const* argv);
     static std::string tokenArrayToString(const std::vector<Token>& tokens);

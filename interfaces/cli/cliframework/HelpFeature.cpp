@@ -18,13 +18,13 @@ HelpFeature::HelpFeature(const CommandSpec& command_) : command(command_)
 void HelpFeature::getPaths(std::vector<CommandSpec>& paths)
 {
     CLI_TRACE("getPaths");
-    CommandSpec spec(0, "Help", VERB_HELP,
+    CommandSpec commandSpec(0, "Help", VERB_HELP,
                      "Retrieve a list of supported commands. Filter the results by providing a specific verb or "
                      "command name. By default, if the filter is specific enough to indicate a single command, "
                      "detailed help will be displayed for that command.");
-    spec.addProperty(PROPERTY_NAME);
-    spec.addProperty(PROPERTY_VERB);
-    paths.push_back(spec);
+    commandSpec.addProperty(PROPERTY_NAME);
+    commandSpec.addProperty(PROPERTY_VERB);
+    paths.push_back(commandSpec);
 }
 
 bool HelpFeature::matchCommandName(const std::string& filter, const std::string& commandName)

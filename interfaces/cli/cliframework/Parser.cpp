@@ -53,12 +53,12 @@ bool Parser::filterOn(const Token& token)
     logger.stream << "Filtering on " << tokenTypeToString(token.type) << ": " << token.text;
     logger.flushStream();
     for (size_t i = commands->size(); i-- > 0;) {
-        CommandSpec& spec = (*commands)[i].spec;
+        CommandSpec& commandSpec = (*commands)[i].spec;
         std::vector<CommandPart>* parts = nullptr;
         switch (token.type) {
-        case TokenType::Target: parts = &spec.targets; break;
-        case TokenType::Property: parts = &spec.properties; break;
-        case TokenType::Option: parts = &spec.options; break;
+        case TokenType::Target: parts = &commandSpec.targets; break;
+        case TokenType::Property: parts = &commandSpec.properties; break;
+        case TokenType::Option: parts = &commandSpec.options; break;
         default:
             logger.streamLevel = 0;
             logger.stream << "filterOn only accepts Token Types Target, Property, and Options, but '"

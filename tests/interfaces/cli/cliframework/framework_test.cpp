@@ -52,9 +52,9 @@ class OwnHelpFeature : public FeatureBase {
 public:
     void getPaths(std::vector<CommandSpec>& paths) override
     {
-        CommandSpec spec(0, "Load", VERB_LOAD, "");
-        spec.addOption("-help", false, "topic", true, "Own help.", "");
-        paths.push_back(spec);
+        CommandSpec commandSpec(0, "Load", VERB_LOAD, "");
+        commandSpec.addOption("-help", false, "topic", true, "Own help.", "");
+        paths.push_back(commandSpec);
     }
     ResultBase* run(CommandSpecId, const ParsedCommand&) override { return nullptr; }
 };

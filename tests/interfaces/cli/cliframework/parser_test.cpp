@@ -61,10 +61,10 @@ std::vector<std::string> names(const std::vector<CommandEntry>& commands)
     return out;
 }
 
-std::vector<std::string> names(const std::vector<CommandSpec>& specs)
+std::vector<std::string> names(const std::vector<CommandSpec>& commandSpecs)
 {
     std::vector<std::string> out;
-    for (const auto& s : specs) out.push_back(s.name);
+    for (const auto& s : commandSpecs) out.push_back(s.name);
     return out;
 }
 

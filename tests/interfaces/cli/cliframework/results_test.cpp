@@ -25,7 +25,7 @@ public:
     std::string outputCSV() const override { return "csv"; }
 };
 
-CommandSpec spec(const std::string& verb, const std::string& target)
+CommandSpec commandSpec(const std::string& verb, const std::string& target)
 {
     CommandSpec s(0, verb, verb, "");
     s.addTarget(target, true, "", false, "");
@@ -196,7 +196,7 @@ TEST(CliSyntaxErrorKinds, Messages)
 TEST(CliSyntaxErrorResult, PotentialCommandsOnlyInTextAndEsx)
 {
     ParseErrorResult r("x");
-    r.setPotentialCommands({spec("show", "-a"), spec("start", "-b"), spec("show", "-a")});
+    r.setPotentialCommands({commandSpec("show", "-a"), commandSpec("start", "-b"), commandSpec("show", "-a")});
     const std::string text = "Syntax Error: Invalid command. Error at or around 'x'.\nDid you mean: \nshow -a\nstart -b\nshow -a\n";
     EXPECT_EQ(r.outputText(), text);
     EXPECT_EQ(r.outputTextTable(), text);

@@ -79,27 +79,27 @@ TEST(CliCommonParts, SourceAndDestinationDifferOnlyInRequired)
 
 TEST(CliCommandSpecParts, AddingAnExistingNameKeepsTheStoredPart)
 {
-    CommandSpec spec(1, "Version", "version", "d");
-    spec.addOption(OPTION_HELP);
+    CommandSpec commandSpec(1, "Version", "version", "d");
+    commandSpec.addOption(OPTION_HELP);
     CommandPart other = OPTION_HELP;
     other.description = "changed";
-    CommandPart& stored = spec.addOption(other);
-    EXPECT_EQ(spec.options.size(), 1u);
+    CommandPart& stored = commandSpec.addOption(other);
+    EXPECT_EQ(commandSpec.options.size(), 1u);
     EXPECT_EQ(stored.description, OPTION_HELP.description);
 
     other.name = "-HELP";
-    spec.addOption(other);
-    EXPECT_EQ(spec.options.size(), 2u) << "names compare with case";
+    commandSpec.addOption(other);
+    EXPECT_EQ(commandSpec.options.size(), 2u) << "names compare with case";
 
-    spec.addTarget("Path", false, "", false, "");
-    spec.addProperty("Path", false, "", false, "");
-    EXPECT_EQ(spec.targets.size(), 1u);
-    EXPECT_EQ(spec.properties.size(), 1u);
+    commandSpec.addTarget("Path", false, "", false, "");
+    commandSpec.addProperty("Path", false, "", false, "");
+    EXPECT_EQ(commandSpec.targets.size(), 1u);
+    EXPECT_EQ(commandSpec.properties.size(), 1u);
 }
 
 struct SynopsisCase {
     const char* name;
-    CommandSpec spec;
+    CommandSpec commandSpec;
     const char* synopsis;
 };
 
@@ -135,7 +135,7 @@ TEST(CliCommandSpecSynopsis, PiecesByRequiredAndValueFlags)
         {"verb alone", bare, "help"},
         {"options before targets before properties", order, "start -o -t P"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.spec.asStr(), c.synopsis) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(c.commandSpec.asStr(), c.synopsis) << c.name;
 }
 
 // The logger writes nothing unless a channel is attached; a fixture attaches one to a
