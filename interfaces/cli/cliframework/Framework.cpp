@@ -69,7 +69,7 @@ std::vector<CommandEntry> Framework::buildCommands()
             commandSpec.addOption(OPTION_HELP);
             commandSpec.addOption(OPTION_OUTPUT);
             CommandEntry candidate;
-            candidate.spec = commandSpec;
+            candidate.commandSpec = commandSpec;
             candidate.feature = entry.second;
             commands.push_back(candidate);
         }
@@ -95,13 +95,13 @@ std::vector<Token> Framework::tokenize(int argc, const char* const* argv, const 
     CLI_TRACE("tokenize");
     std::vector<std::string> verbs, targets, options, properties;
     for (const auto& entry : commands) {
-        verbs.push_back(entry.spec.verb);
-        for (const auto& part : entry.spec.targets) targets.push_back(part.name);
-        for (const auto& part : entry.spec.options) {
+        verbs.push_back(entry.commandSpec.verb);
+        for (const auto& part : entry.commandSpec.targets) targets.push_back(part.name);
+        for (const auto& part : entry.commandSpec.options) {
             options.push_back(part.name);
             if (!part.shortName.empty()) options.push_back(part.shortName);
         }
-        for (const auto& part : entry.spec.properties) properties.push_back(part.name);
+        for (const auto& part : entry.commandSpec.properties) properties.push_back(part.name);
     }
     Lexer lexer(verbs, targets, options, properties);
     std::vector<Token> tokens = lexer.tokenize(argc, argv);
@@ -131,15 +131,15 @@ void Framework::filterIncompleteCommands(TokenType type, std::vector<CommandEntr
 {
     CLI_TRACE("filterIncompleteCommands");
     for (size_t i = commands.size(); i-- > 0;) {
-        std::vector<CommandPart>* parts = getCommandPart(type, commands[i].spec);
+        std::vector<CommandPart>* parts = getCommandPart(type, commands[i].commandSpec);
         if (parts == nullptr) continue;
         for (const auto& part : *parts) {
             if (!part.required || part.found) continue;
             logger.stream << tokenTypeToString(type) << " '" << part.name << "' required, but not found?\n";
             logger.flushStream();
-            logger.stream << "Removing: " << commands[i].spec.asStr() << "\n";
+            logger.stream << "Removing: " << commands[i].commandSpec.asStr() << "\n";
             logger.flushStream();
-            removedCommands.push_back(commands[i].spec);
+            removedCommands.push_back(commands[i].commandSpec);
             commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
@@ -240,14 +240,14 @@ ResultBase* Framework::execute(int argc, const char* const* argv)
                 std::unique_ptr<HelpFeature> help;
                 FeatureBase* feature = entry.feature;
                 if (parsed.options.count(OPTION_HELP.name)) {
-                    help.reset(new HelpFeature(entry.spec));
+                    help.reset(new HelpFeature(entry.commandSpec));
                     feature = help.get();
                 }
-                logger.stream << "Executing: " << entry.spec.asStr() << "\n";
+                logger.stream << "Executing: " << entry.commandSpec.asStr() << "\n";
                 logger.flushStream();
                 result = feature->validate(parsed);
-                if (result == nullptr) result = parser.checkValues(entry.spec);
-                if (result == nullptr) result = feature->run(entry.spec.id, parsed);
+                if (result == nullptr) result = parser.checkValues(entry.commandSpec);
+                if (result == nullptr) result = feature->run(entry.commandSpec.id, parsed);
             }
         } else if (commands.empty()) {
             auto* error = new ParseErrorResult();
@@ -259,7 +259,7 @@ ResultBase* Framework::execute(int argc, const char* const* argv)
                                      "might be more than one CommandSpec with the same required syntax.",
                                      "");
             logger.stream << "The conflicting commands are: ";
-            for (const auto& entry : commands) logger.stream << "\"" << entry.spec.asStr() << "\" ";
+            for (const auto& entry : commands) logger.stream << "\"" << entry.commandSpec.asStr() << "\" ";
             logger.stream << "\n";
             logger.flushStream();
         }

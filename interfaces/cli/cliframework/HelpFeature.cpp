@@ -42,9 +42,9 @@ ResultBase* HelpFeature::run(CommandSpecId id, const ParsedCommand& parsed)
         const std::string nameFilter = Parser::getPropertyValue(parsed, PROPERTY_NAME.name);
         const std::vector<CommandEntry> candidates = Framework::getInstance()->buildCommands();
         for (const auto& entry : candidates) {
-            if (!verbFilter.empty() && toLowerCopy(verbFilter) != toLowerCopy(entry.spec.verb)) continue;
-            if (!nameFilter.empty() && !matchCommandName(nameFilter, entry.spec.name)) continue;
-            result->push_back(entry.spec);
+            if (!verbFilter.empty() && toLowerCopy(verbFilter) != toLowerCopy(entry.commandSpec.verb)) continue;
+            if (!nameFilter.empty() && !matchCommandName(nameFilter, entry.commandSpec.name)) continue;
+            result->push_back(entry.commandSpec);
         }
     } else {
         result->push_back(command);

@@ -27,10 +27,10 @@ void Parser::removeCandidate(size_t index, bool logRemoval)
 {
     CommandEntry& entry = (*commands)[index];
     if (logRemoval) {
-        logger.stream << "Removing: " << entry.spec.asStr();
+        logger.stream << "Removing: " << entry.commandSpec.asStr();
         logger.flushStream();
     }
-    removedCommands.push_back(entry.spec);
+    removedCommands.push_back(entry.commandSpec);
     commands->erase(commands->begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -41,7 +41,7 @@ void Parser::filterOnVerb(const std::string& verb)
     logger.stream << "Filtering on verb" << ": " << verb;
     logger.flushStream();
     for (size_t i = commands->size(); i-- > 0;) {
-        if (!stringsIEqual((*commands)[i].spec.verb, verb)) removeCandidate(i, true);
+        if (!stringsIEqual((*commands)[i].commandSpec.verb, verb)) removeCandidate(i, true);
     }
 }
 
@@ -53,7 +53,7 @@ bool Parser::filterOn(const Token& token)
     logger.stream << "Filtering on " << tokenTypeToString(token.type) << ": " << token.text;
     logger.flushStream();
     for (size_t i = commands->size(); i-- > 0;) {
-        CommandSpec& commandSpec = (*commands)[i].spec;
+        CommandSpec& commandSpec = (*commands)[i].commandSpec;
         std::vector<CommandPart>* parts = nullptr;
         switch (token.type) {
         case TokenType::Target: parts = &commandSpec.targets; break;
@@ -234,7 +234,7 @@ ResultBase* Parser::parse(const std::vector<Token>& tokens)
         auto* noInput = new NoInputErrorResult();
         if (commands != nullptr) {
             std::vector<CommandSpec> all;
-            for (const auto& entry : *commands) all.push_back(entry.spec);
+            for (const auto& entry : *commands) all.push_back(entry.commandSpec);
             noInput->setPotentialCommands(all);
         }
         error = noInput;

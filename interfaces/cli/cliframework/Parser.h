@@ -24,7 +24,7 @@ struct ParsedCommand {
 
 // One candidate command and the feature that provides it (not owned).
 struct CommandEntry {
-    CommandSpec spec;
+    CommandSpec commandSpec;
     FeatureBase* feature = nullptr;
 };
 

@@ -98,18 +98,18 @@ TEST_F(CliFrameworkTest, RegistryOrderAndCommonOptions)
 {
     std::vector<std::string> names;
     for (const auto& entry : framework->buildCommands()) {
-        names.push_back(entry.spec.name);
-        ASSERT_GE(entry.spec.options.size(), 2u);
-        EXPECT_EQ(entry.spec.options[entry.spec.options.size() - 2].name, "-help");
-        EXPECT_EQ(entry.spec.options.back().name, "-output");
+        names.push_back(entry.commandSpec.name);
+        ASSERT_GE(entry.commandSpec.options.size(), 2u);
+        EXPECT_EQ(entry.commandSpec.options[entry.commandSpec.options.size() - 2].name, "-help");
+        EXPECT_EQ(entry.commandSpec.options.back().name, "-output");
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Help", "ListDrives", "ShowSmart", "StartScan", "SecureErase", "Version"}));
 
     framework->addFeature("Own", new OwnHelpFeature());
     for (const auto& entry : framework->buildCommands()) {
-        if (entry.spec.name != "Load") continue;
-        ASSERT_EQ(entry.spec.options.size(), 2u);
-        EXPECT_EQ(entry.spec.options[0].description, "Own help.");
+        if (entry.commandSpec.name != "Load") continue;
+        ASSERT_EQ(entry.commandSpec.options.size(), 2u);
+        EXPECT_EQ(entry.commandSpec.options[0].description, "Own help.");
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(CliFrameworkTest, DestroyingDeletesFeaturesAndANewFrameworkStartsClean)
     framework = Framework::getInstance();
     EXPECT_EQ(framework->toolName, "");
     ASSERT_EQ(framework->buildCommands().size(), 1u);
-    EXPECT_EQ(framework->buildCommands()[0].spec.name, "Help");
+    EXPECT_EQ(framework->buildCommands()[0].commandSpec.name, "Help");
 }
 
 // Command lines that reach a feature: which command ran and with what.

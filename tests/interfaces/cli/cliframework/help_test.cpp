@@ -151,7 +151,7 @@ TEST_F(CliHelpTest, FiltersByVerbAndName)
 TEST_F(CliHelpTest, HelpOnOneCommandCarriesTheCommonOptions)
 {
     std::vector<CommandEntry> commands = framework->buildCommands();
-    const CommandSpec& version = commands.back().spec;
+    const CommandSpec& version = commands.back().commandSpec;
     ASSERT_EQ(version.name, "Version");
     HelpFeature feature(version);
     ParsedCommand command;

@@ -33,9 +33,9 @@ std::vector<CommandEntry> candidates()
     startPath.addTarget("-scan", true, "", false, "");
     startPath.addProperty("Path", false, "path", true, "");
     std::vector<CommandEntry> list(3);
-    list[0].spec = show;
-    list[1].spec = start;
-    list[2].spec = startPath;
+    list[0].commandSpec = show;
+    list[1].commandSpec = start;
+    list[2].commandSpec = startPath;
     return list;
 }
 
@@ -43,13 +43,13 @@ std::vector<Token> lex(const std::vector<std::string>& args, const std::vector<C
 {
     std::vector<std::string> verbs, targets, options, properties;
     for (const auto& e : commands) {
-        verbs.push_back(e.spec.verb);
-        for (const auto& p : e.spec.targets) targets.push_back(p.name);
-        for (const auto& p : e.spec.options) {
+        verbs.push_back(e.commandSpec.verb);
+        for (const auto& p : e.commandSpec.targets) targets.push_back(p.name);
+        for (const auto& p : e.commandSpec.options) {
             options.push_back(p.name);
             if (!p.shortName.empty()) options.push_back(p.shortName);
         }
-        for (const auto& p : e.spec.properties) properties.push_back(p.name);
+        for (const auto& p : e.commandSpec.properties) properties.push_back(p.name);
     }
     return Lexer(verbs, targets, options, properties).tokenize(args);
 }
@@ -57,7 +57,7 @@ std::vector<Token> lex(const std::vector<std::string>& args, const std::vector<C
 std::vector<std::string> names(const std::vector<CommandEntry>& commands)
 {
     std::vector<std::string> out;
-    for (const auto& e : commands) out.push_back(e.spec.name);
+    for (const auto& e : commands) out.push_back(e.commandSpec.name);
     return out;
 }
 
@@ -130,9 +130,9 @@ TEST(CliParserGrammar, FoundMarksOnTheKeptCandidates)
 {
     Outcome o = parseLine({"show", "-all", "-tavlossd", "1"});
     ASSERT_EQ(o.left.size(), 1u);
-    EXPECT_TRUE(o.left[0].spec.targets[0].found);
-    EXPECT_TRUE(o.left[0].spec.options[0].found);   // -all
-    EXPECT_FALSE(o.left[0].spec.options[1].found);  // -display
+    EXPECT_TRUE(o.left[0].commandSpec.targets[0].found);
+    EXPECT_TRUE(o.left[0].commandSpec.options[0].found);   // -all
+    EXPECT_FALSE(o.left[0].commandSpec.options[1].found);  // -display
 }
 
 // One row per way a line can break the grammar: the exact message, the kind and the
@@ -212,7 +212,7 @@ TEST(CliParserOutputOnError, KeepsWhatWasReadAndRescuesNvmxml)
 
 TEST(CliParserValues, MissingAndUnexpectedValuesInPartOrder)
 {
-    CommandSpec show = candidates()[0].spec;
+    CommandSpec show = candidates()[0].commandSpec;
     const struct {
         std::vector<std::string> args;
         std::string message;
