@@ -35,6 +35,14 @@ public:
 
     bool hasCategory(int value) const { return category == value; }
 
+    // The one success test of the kit: category 0 and code 0, whatever the message
+    // (the same rule as comparing with statuses::completedSuccessfully()). A status of
+    // any other category is never a success, whatever its code. Some findings are
+    // reported as category 0, code 0 with a message of their own (a drive's device
+    // status of code 0, for one): they pass this test too, and a caller that must tell
+    // such a finding from a plain success reads getMessage().
+    bool succeeded() const { return category == CATEGORY_CORE && code == 0; }
+
     bool operator==(const Status& other) const;
     bool operator!=(const Status& other) const { return !(*this == other); }
 
