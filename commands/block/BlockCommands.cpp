@@ -38,9 +38,10 @@ std::unique_ptr<core::xml::XmlObject> Command::describeXml() const {
     return object;
 }
 
-Read::Read() : Command("Read") { getFlags()->Read = true; }
-
-Write::Write() : Command("Write") { getFlags()->Write = true; }
+#define SXV_BLOCK_CONSTRUCTOR(Class) \
+    Class::Class() : Command(#Class) { getFlags()->Class = true; }
+SXV_BLOCK_COMMANDS(SXV_BLOCK_CONSTRUCTOR)
+#undef SXV_BLOCK_CONSTRUCTOR
 
 }  // namespace block
 }  // namespace commands

@@ -50,15 +50,19 @@ private:
     uint64_t lba = 0;
 };
 
-class Read : public Command {
-public:
-    Read();
-};
+// Every class of the family: the command named after its class, with the flag of the same name
+// set.
+#define SXV_BLOCK_COMMANDS(X) \
+    X(Read)                   \
+    X(Write)
 
-class Write : public Command {
-public:
-    Write();
-};
+#define SXV_BLOCK_CLASS(Class)       \
+    class Class : public Command {   \
+    public:                          \
+        Class();                     \
+    };
+SXV_BLOCK_COMMANDS(SXV_BLOCK_CLASS)
+#undef SXV_BLOCK_CLASS
 
 }  // namespace block
 }  // namespace commands

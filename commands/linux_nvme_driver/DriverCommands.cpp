@@ -35,11 +35,10 @@ std::unique_ptr<core::xml::XmlObject> Command::describeXml() const {
     return object;
 }
 
-NVMeReset::NVMeReset() : Command("NVMe Reset") { setIoctlCode(RESET_REQUEST_CODE); }
-
-NVMeSubsystemReset::NVMeSubsystemReset() : Command("NVMe Subsystem Reset") {
-    setIoctlCode(SUBSYSTEM_RESET_REQUEST_CODE);
-}
+#define SXV_LINUX_NVME_DRIVER_CONSTRUCTOR(Class, name, requestCode) \
+    Class::Class() : Command(name) { setIoctlCode(requestCode); }
+SXV_LINUX_NVME_DRIVER_COMMANDS(SXV_LINUX_NVME_DRIVER_CONSTRUCTOR)
+#undef SXV_LINUX_NVME_DRIVER_CONSTRUCTOR
 
 }  // namespace linux_nvme_driver
 }  // namespace commands

@@ -48,15 +48,18 @@ private:
     uint32_t ioctlCode = 0;
 };
 
-class NVMeReset : public Command {
-public:
-    NVMeReset();
-};
+// X(Class, name, request code): every request of the family.
+#define SXV_LINUX_NVME_DRIVER_COMMANDS(X)                                 \
+    X(NVMeReset, "NVMe Reset", RESET_REQUEST_CODE)                        \
+    X(NVMeSubsystemReset, "NVMe Subsystem Reset", SUBSYSTEM_RESET_REQUEST_CODE)
 
-class NVMeSubsystemReset : public Command {
-public:
-    NVMeSubsystemReset();
-};
+#define SXV_LINUX_NVME_DRIVER_CLASS(Class, name, requestCode) \
+    class Class : public Command {                            \
+    public:                                                   \
+        Class();                                              \
+    };
+SXV_LINUX_NVME_DRIVER_COMMANDS(SXV_LINUX_NVME_DRIVER_CLASS)
+#undef SXV_LINUX_NVME_DRIVER_CLASS
 
 }  // namespace linux_nvme_driver
 }  // namespace commands

@@ -65,19 +65,18 @@ NonDataCommand::NonDataCommand(const std::string& commandName) : Command(command
     getFlags()->DataNone = true;
 }
 
-VectorChunkReset::VectorChunkReset() : NonDataCommand("VectorChunkReset") { setOpcode(0x90); }
-
-VectorChunkWrite::VectorChunkWrite() : WriteCommand("VectorChunkWrite") { setOpcode(0x91); }
-
-VectorChunkRead::VectorChunkRead() : ReadCommand("VectorChunkRead") { setOpcode(0x92); }
-
-VectorChunkCopy::VectorChunkCopy() : NonDataCommand("VectorChunkCopy") { setOpcode(0x93); }
-
-Geometry::Geometry() : ReadCommand("Geometry") {
-    getFlags()->Admin = true;
-    setOpcode(0xE2);
-    setTransferBytes(4096);
-}
+#define SXV_OC_SSD_CONSTRUCTOR(Class, Base, opcode, admin, transferBytes) \
+    Class::Class() : Base(#Class) {                                        \
+        if (admin) {                                                       \
+            getFlags()->Admin = true;                                      \
+        }                                                                  \
+        setOpcode(opcode);                                                 \
+        if (transferBytes != 0) {                                          \
+            setTransferBytes(transferBytes);                               \
+        }                                                                  \
+    }
+SXV_OC_SSD_COMMANDS(SXV_OC_SSD_CONSTRUCTOR)
+#undef SXV_OC_SSD_CONSTRUCTOR
 
 }  // namespace oc_ssd
 }  // namespace commands

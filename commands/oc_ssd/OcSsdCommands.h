@@ -76,31 +76,22 @@ SXV_OC_SSD_KIND(WriteCommand)
 SXV_OC_SSD_KIND(NonDataCommand)
 #undef SXV_OC_SSD_KIND
 
-class VectorChunkReset : public NonDataCommand {
-public:
-    VectorChunkReset();
-};
+// X(Class, kind base, opcode, administration command, fixed transfer bytes or 0): every class of
+// the family, each named after its class. Geometry reads the 4096-byte geometry data structure.
+#define SXV_OC_SSD_COMMANDS(X)                              \
+    X(VectorChunkReset, NonDataCommand, 0x90, false, 0)     \
+    X(VectorChunkWrite, WriteCommand, 0x91, false, 0)       \
+    X(VectorChunkRead, ReadCommand, 0x92, false, 0)         \
+    X(VectorChunkCopy, NonDataCommand, 0x93, false, 0)      \
+    X(Geometry, ReadCommand, 0xE2, true, 4096)
 
-class VectorChunkWrite : public WriteCommand {
-public:
-    VectorChunkWrite();
-};
-
-class VectorChunkRead : public ReadCommand {
-public:
-    VectorChunkRead();
-};
-
-class VectorChunkCopy : public NonDataCommand {
-public:
-    VectorChunkCopy();
-};
-
-// The 4096-byte geometry data structure (administration command).
-class Geometry : public ReadCommand {
-public:
-    Geometry();
-};
+#define SXV_OC_SSD_CLASS(Class, Base, opcode, admin, transferBytes) \
+    class Class : public Base {                                     \
+    public:                                                         \
+        Class();                                                    \
+    };
+SXV_OC_SSD_COMMANDS(SXV_OC_SSD_CLASS)
+#undef SXV_OC_SSD_CLASS
 
 }  // namespace oc_ssd
 }  // namespace commands

@@ -4,11 +4,10 @@ namespace sxv {
 namespace commands {
 namespace smart {
 
-SMARTEnableOperations::SMARTEnableOperations() { setCommandSetName(smart::commandSetName); }
-SMARTDisableOperations::SMARTDisableOperations() { setCommandSetName(smart::commandSetName); }
-SMARTReadData::SMARTReadData() { setCommandSetName(smart::commandSetName); }
-SMARTReadThresholds::SMARTReadThresholds() { setCommandSetName(smart::commandSetName); }
-IdentifyDevice::IdentifyDevice() { setCommandSetName(smart::commandSetName); }
+#define SXV_SMART_CONSTRUCTOR(Class) \
+    Class::Class() { setCommandSetName(smart::commandSetName); }
+SXV_SMART_COMMANDS(SXV_SMART_CONSTRUCTOR)
+#undef SXV_SMART_CONSTRUCTOR
 
 }  // namespace smart
 }  // namespace commands

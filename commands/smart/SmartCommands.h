@@ -13,30 +13,21 @@ namespace smart {
 
 inline const std::string commandSetName = "SMART";
 
-class SMARTEnableOperations : public ata::SMARTEnableOperations {
-public:
-    SMARTEnableOperations();
-};
+// Every class of the set: the ATA class of the same name.
+#define SXV_SMART_COMMANDS(X)  \
+    X(SMARTEnableOperations)   \
+    X(SMARTDisableOperations)  \
+    X(SMARTReadData)           \
+    X(SMARTReadThresholds)     \
+    X(IdentifyDevice)
 
-class SMARTDisableOperations : public ata::SMARTDisableOperations {
-public:
-    SMARTDisableOperations();
-};
-
-class SMARTReadData : public ata::SMARTReadData {
-public:
-    SMARTReadData();
-};
-
-class SMARTReadThresholds : public ata::SMARTReadThresholds {
-public:
-    SMARTReadThresholds();
-};
-
-class IdentifyDevice : public ata::IdentifyDevice {
-public:
-    IdentifyDevice();
-};
+#define SXV_SMART_CLASS(Class)          \
+    class Class : public ata::Class {   \
+    public:                             \
+        Class();                        \
+    };
+SXV_SMART_COMMANDS(SXV_SMART_CLASS)
+#undef SXV_SMART_CLASS
 
 }  // namespace smart
 }  // namespace commands

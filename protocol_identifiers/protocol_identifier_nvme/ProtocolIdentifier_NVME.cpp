@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command_paths/linux/nvme/command_path_nvme/CommandPath_NVME.h"
 #include "commands/nvme/NvmeCommands.h"
 #include "core/Attribute.h"
 #include "core/Logging.h"
@@ -26,7 +27,6 @@ const uint32_t IDENTIFY_SIZE = 4096;
 const uint8_t CNS_NAMESPACE = 0;
 const uint8_t CNS_CONTROLLER = 1;
 const uint32_t NAMESPACE_ID_UNKNOWN = 0xFFFFFFFF;
-const char* const NAMESPACE_PATH_NAME = "nvme_namespace";
 const uint32_t VENDOR_SPECIFIC_OFFSET = 3072;
 const uint32_t VENDOR_SPECIFIC_LENGTH = 1024;
 
@@ -196,7 +196,7 @@ void ProtocolIdentifier::setupNamespaceId(core::Device& device)
     SXV_LOG_DEBUG << "Attempting to get namespace id from ioctl NVME_IOCTL_ID for devicePath:"
                   << attributes.getString(properties::DevicePath());
 
-    std::shared_ptr<core::CommandPath> path = device.getCommandPath(NAMESPACE_PATH_NAME);
+    std::shared_ptr<core::CommandPath> path = device.getCommandPath(command_paths::nvme_namespace::commandPathName);
     if (!path) {
         SXV_LOG_DEBUG << "Could not find nvme namespace commandPath";
         return;

@@ -2,6 +2,10 @@
 
 #include <regex>
 
+#include "command_paths/common/ata/command_path_ata_lsi/CommandPath_ATA_LSI.h"
+#include "command_paths/common/scsi/command_path_scsi_lsi/CommandPath_SCSI_LSI.h"
+#include "commands/ata/AtaCommand.h"
+#include "commands/scsi/ScsiCommand.h"
 #include "connections/linux/connection_dll_linux/Connection_DLL_Linux.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
@@ -18,8 +22,6 @@ namespace {
 
 namespace properties = core::properties;
 namespace strings = core::strings;
-namespace names = device_finders::command_path_names;
-namespace sets = device_finders::command_set_names;
 
 const char* const EXTENSION_NAME = "LSI::Linux";
 const char* const SCSI_GENERIC_NODE = "/dev/sg";
@@ -75,13 +77,13 @@ std::shared_ptr<core::CommandPath> DeviceFinderExtension::createCommandPath(
 void DeviceFinderExtension::createDevice(const std::shared_ptr<LsiConnection>& connection, core::Device& device)
 {
     struct Candidate {
-        const char* pathName;
-        const char* commandSet;
+        const std::string& pathName;
+        const std::string& commandSet;
         bool ata;
     };
     const Candidate candidates[] = {
-        {names::ATA_LSI, sets::ATA, true},
-        {names::SCSI_LSI, sets::SCSI, false},
+        {command_paths::ata::lsi::commandPathName, commands::ata::commandSetName, true},
+        {command_paths::scsi::lsi::commandPathName, commands::scsi::commandSetName, false},
     };
     for (const Candidate& candidate : candidates) {
         std::shared_ptr<core::CommandPath> path = createCommandPath(candidate.pathName, connection);

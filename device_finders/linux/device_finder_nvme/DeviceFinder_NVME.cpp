@@ -2,6 +2,15 @@
 
 #include <regex>
 
+#include "command_paths/linux/block/command_path_block/CommandPath_Block.h"
+#include "command_paths/linux/nvme/command_path_nvme/CommandPath_NVME.h"
+#include "command_paths/linux/oc_ssd/command_path_oc_ssd/CommandPath_OC_SSD.h"
+#include "command_paths/linux/scsi/command_path_scsi_sg/CommandPath_SCSI_SG.h"
+#include "commands/block/BlockCommands.h"
+#include "commands/linux_nvme_driver/DriverCommands.h"
+#include "commands/nvme/NvmeCommand.h"
+#include "commands/oc_ssd/OcSsdCommands.h"
+#include "commands/scsi/ScsiCommand.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
@@ -85,10 +94,10 @@ std::shared_ptr<core::Connection> DeviceFinder::getConnectionFromDevicePath(cons
 
 std::string DeviceFinder::probeCommandPath(core::Device& device, const std::shared_ptr<core::CommandPath>& commandPath)
 {
-    device.addCommandSet(command_set_names::NVME, commandPath->getName());
+    device.addCommandSet(commands::nvme::commandSetName, commandPath->getName());
     device.runIdentifiers();
-    device.removeCommandSet(command_set_names::NVME);
-    return command_set_names::NVME;
+    device.removeCommandSet(commands::nvme::commandSetName);
+    return commands::nvme::commandSetName;
 }
 
 bool DeviceFinder::isUserSpaceDriverNode(const std::string& path) const
@@ -156,7 +165,7 @@ std::vector<std::string> DeviceFinder::listChildren(const std::string& basePath,
     return children;
 }
 
-std::shared_ptr<core::CommandPath> DeviceFinder::testedPath(const char* pathName,
+std::shared_ptr<core::CommandPath> DeviceFinder::testedPath(const std::string& pathName,
                                                             const std::shared_ptr<core::Connection>& connection,
                                                             core::Device& device) const
 {
@@ -186,7 +195,7 @@ void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>
         std::string probeSet;
 
         std::shared_ptr<core::CommandPath> nvmePath =
-            platform->createCommandPath(command_path_names::NVME, controllerConnection);
+            platform->createCommandPath(command_paths::nvme::commandPathName, controllerConnection);
         core::AttributeList noOptions;
         if (!nvmePath || !nvmePath->test(noOptions)) {
             continue;
@@ -209,30 +218,30 @@ void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>
             if (probeSet.empty()) {
                 probeSet = probeCommandPath(*device, nvmePath);
             }
-            device->addCommandSet(command_set_names::NVME_DRIVER, nvmePath->getName());
+            device->addCommandSet(commands::linux_nvme_driver::commandSetName, nvmePath->getName());
 
             std::shared_ptr<core::CommandPath> namespaceCommandPath =
-                platform->createCommandPath(command_path_names::NVME_NAMESPACE, connection);
+                platform->createCommandPath(command_paths::nvme_namespace::commandPathName, connection);
             if (namespaceCommandPath) {
                 device->addCommandPath(namespaceCommandPath);
                 device->addCommandSet(probeSet, namespaceCommandPath->getName());
             }
 
             SXV_LOG_DEBUG << "Checking for SCSI support";
-            if (auto path = testedPath(command_path_names::SCSI_SG, connection, *device)) {
+            if (auto path = testedPath(command_paths::scsi::sg::commandPathName, connection, *device)) {
                 SXV_LOG_INFO << "Found a supported command path: " << path->getName();
                 device->addCommandPath(path);
-                device->addCommandSet(command_set_names::SCSI, path->getName());
+                device->addCommandSet(commands::scsi::commandSetName, path->getName());
             }
             SXV_LOG_DEBUG << "Checking for Block support";
-            if (auto path = testedPath(command_path_names::BLOCK, connection, *device)) {
+            if (auto path = testedPath(command_paths::block::commandPathName, connection, *device)) {
                 device->addCommandPath(path);
-                device->addCommandSet(command_set_names::BLOCK, path->getName());
+                device->addCommandSet(commands::block::commandSetName, path->getName());
             }
             SXV_LOG_DEBUG << "Checking for Open-Channel SSD support";
-            if (auto path = testedPath(command_path_names::OC_SSD, connection, *device)) {
+            if (auto path = testedPath(command_paths::oc_ssd::commandPathName, connection, *device)) {
                 device->addCommandPath(path);
-                device->addCommandSet(command_set_names::OC_SSD, path->getName());
+                device->addCommandSet(commands::oc_ssd::commandSetName, path->getName());
             }
 
             device->getProductIdentifiers() = getProductIdentifiers();
@@ -248,13 +257,13 @@ void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>
                 probeSet = probeCommandPath(*device, nvmePath);
             }
             device->addCommandSet(probeSet, nvmePath->getName());
-            device->addCommandSet(command_set_names::NVME_DRIVER, nvmePath->getName());
+            device->addCommandSet(commands::linux_nvme_driver::commandSetName, nvmePath->getName());
             device->setAttributeValue(properties::DevicePath(), controllerPath);
 
             SXV_LOG_DEBUG << "Checking for Open-Channel SSD support";
-            if (auto path = testedPath(command_path_names::OC_SSD, controllerConnection, *device)) {
+            if (auto path = testedPath(command_paths::oc_ssd::commandPathName, controllerConnection, *device)) {
                 device->addCommandPath(path);
-                device->addCommandSet(command_set_names::OC_SSD, path->getName());
+                device->addCommandSet(commands::oc_ssd::commandSetName, path->getName());
             }
             device->getProductIdentifiers() = getProductIdentifiers();
             devices.push_back(std::move(device));

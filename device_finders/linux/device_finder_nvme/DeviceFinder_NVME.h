@@ -59,7 +59,7 @@ private:
     std::vector<std::string> listChildren(const std::string& basePath, char separator, bool anchored) const;
     bool isUserSpaceDriverNode(const std::string& path) const;
     bool acceptUserSpaceDriverNode(const std::string& path) const;
-    std::shared_ptr<core::CommandPath> testedPath(const char* pathName, const std::shared_ptr<core::Connection>& connection,
+    std::shared_ptr<core::CommandPath> testedPath(const std::string& pathName, const std::shared_ptr<core::Connection>& connection,
                                                   core::Device& device) const;
 
     std::string searchText;

@@ -2,6 +2,10 @@
 
 #include <regex>
 
+#include "command_paths/linux/ata/command_path_ata_scsi_sg/CommandPath_ATA_SCSI_SG.h"
+#include "command_paths/linux/scsi/command_path_scsi_sg/CommandPath_SCSI_SG.h"
+#include "commands/ata/AtaCommand.h"
+#include "commands/scsi/ScsiCommand.h"
 #include "core/CommandPath.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
@@ -134,14 +138,14 @@ bool DeviceFinder::detectCommandPath(core::Device& device, const std::shared_ptr
 {
     SXV_LOG_SCOPE();
     struct Candidate {
-        const char* pathName;
-        const char* commandSet;
+        const std::string& pathName;
+        const std::string& commandSet;
         bool ata;
     };
     // ATA first: a drive that answers ATA gets the ATA path only.
     const Candidate candidates[] = {
-        {command_path_names::ATA_SCSI_SG, command_set_names::ATA, true},
-        {command_path_names::SCSI_SG, command_set_names::SCSI, false},
+        {command_paths::ata::scsi_sg::commandPathName, commands::ata::commandSetName, true},
+        {command_paths::scsi::sg::commandPathName, commands::scsi::commandSetName, false},
     };
     for (const Candidate& candidate : candidates) {
         std::shared_ptr<core::CommandPath> path = platform->createCommandPath(candidate.pathName, connection);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "commands/nvme/NvmeCommand.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/XmlConverter.h"
@@ -20,7 +21,6 @@ namespace sxvi {
 namespace {
 namespace cx = core::xml;
 namespace hm = features::health_metrics::properties;
-const std::string NVME_COMMAND_SET = "NVME";
 } // namespace
 
 HealthMetricsJob::HealthMetricsJob() : Job(jobs::HealthMetrics) {}
@@ -115,7 +115,7 @@ core::Status HealthMetricsJob::getProperties(std::unique_ptr<core::xml::XmlObjec
             for (const auto& property : commonDefaults()) {
                 requested.set(property);
             }
-            if (device->supportsCommandSet(NVME_COMMAND_SET)) {
+            if (device->supportsCommandSet(commands::nvme::commandSetName)) {
                 for (const auto& property : nvmeDefaults()) {
                     requested.set(property);
                 }
