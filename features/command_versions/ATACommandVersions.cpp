@@ -3,7 +3,7 @@
 #include "commands/ata/AtaCommands.h"
 #include "core/CommandResult.h"
 #include "core/Logging.h"
-#include "core/Properties.h"
+#include "features/DriveSectorSize.h"
 
 namespace sxv {
 namespace features {
@@ -11,21 +11,20 @@ namespace command_versions {
 
 namespace {
 
-const uint32_t DEFAULT_SECTOR_SIZE = 512;
-
 // One vendor command of either series, asking for one sector of the table.
 template <class SeriesCommand>
 core::Status readSeries(core::Device& device, core::Payload& data)
 {
+    // One sector, as the command path sizes it.
+    uint32_t sectorSize = 0;
+    if (!driveSectorSize(device, sectorSize)) {
+        SXV_LOG_ERROR << "Sector size " << sectorSize << " is larger than any drive's.";
+        return core::statuses::outOfBounds();
+    }
     SeriesCommand command;
     command.setSubCommand(VU_COMMAND_VERSIONS_SUBCMD);
     command.setSectorCount(1);
     command.setDataIn();
-    // One sector, as the command path sizes it.
-    uint32_t sectorSize = device.getAttributes().getUInt32(core::properties::SectorSize());
-    if (sectorSize == 0) {
-        sectorSize = DEFAULT_SECTOR_SIZE;
-    }
     core::Payload answer;
     const core::Status status =
         checkedAnswer(device.sendCommand(command, core::Payload(sectorSize)), sectorSize, answer);

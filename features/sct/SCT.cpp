@@ -8,6 +8,7 @@
 #include "core/Memory.h"
 #include "core/Properties.h"
 #include "core/PropertiesTable.h"
+#include "features/DriveSectorSize.h"
 #include "features/FeatureStatuses.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
 
@@ -93,16 +94,17 @@ core::Status SCT::sendSCT()
     // Every size is settled before the key sector goes out: once the drive
     // has the request, a data phase the host cannot hold would leave it
     // half-done.
-    uint32_t sectorSize = device->getAttributes().getUInt32(core::properties::SectorSize());
-    if (sectorSize == 0) {
-        sectorSize = SCT_DEFAULT_SECTOR_SIZE;
+    uint32_t sectorSize = 0;
+    if (!driveSectorSize(*device, sectorSize)) {
+        SXV_LOG_ERROR << "Sector size " << sectorSize << " is larger than any drive's.";
+        status = core::statuses::outOfBounds();
     }
     const uint32_t sectors = properties.getUInt32(properties::Sectors());
     uint32_t pieceLimit = SCT_DEFAULT_TRANSFER_SIZE;
     if (properties.has(properties::TransferSize())) {
         // An empty entry reads as 0; a piece of 0 sectors would never finish.
         pieceLimit = properties.getUInt8(properties::TransferSize());
-        if (pieceLimit == 0) {
+        if (status.succeeded() && pieceLimit == 0) {
             SXV_LOG_ERROR << "A transfer size of 0 sectors cannot read anything.";
             status = core::statuses::invalidArguments();
         }

@@ -47,8 +47,6 @@ constexpr uint8_t SCT_COMMAND_LOG = 0xE0;
 constexpr uint8_t SCT_DATA_LOG = 0xE1;
 // The most sectors one SMART READ LOG moves: all its 8-bit count holds.
 constexpr uint8_t SCT_DEFAULT_TRANSFER_SIZE = 255;
-// Used when the device has no sector size, or 0.
-constexpr uint32_t SCT_DEFAULT_SECTOR_SIZE = 512;
 
 constexpr uint32_t SCT_KEY_SECTOR_SIZE = 512;
 constexpr uint32_t SCT_PARAMETER_BLOCK_SIZE = 508;
@@ -79,7 +77,8 @@ public:
     // Writes the key sector, keeps the value the drive returns in its
     // registers, and reads "Sectors" sectors of data in pieces of at most
     // "TransferSize" sectors. Sizes that cannot be held (a data phase past 4 GiB,
-    // a "TransferSize" of 0, a parameter block longer than 508 bytes) are
+    // a sector size past any drive's, a "TransferSize" of 0, a parameter block
+    // longer than 508 bytes) are
     // refused before anything is sent. A piece that fails, or comes back
     // shorter or longer than asked, fails the whole request.
     core::Status sendSCT();

@@ -150,6 +150,35 @@ TEST(ATACommandVersions, EachSeriesSectorIsKeptWhenItsOwnCommandGaveIt)
     }
 }
 
+TEST(ATACommandVersions, OneSectorIsTheDrivesSectorSize)
+{
+    struct Case
+    {
+        int sectorSize;  // -1: property absent
+        uint32_t expected;
+        int code;
+    };
+    const Case cases[] = {
+        {-1, 512, 0}, {0, 512, 0}, {4096, 4096, 0}, {65537, 0, 14}, {0x7FFFFFFF, 0, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sectorSize);
+        auto script = std::make_shared<Script>();
+        script->handler = [&](const core::Command&) { return Reply::ok(filled(c.expected, 1)); };
+        auto device = markedDevice(script, {"ATA"});
+        if (c.sectorSize >= 0) {
+            device->setAttribute(core::Attribute(props::SectorSize(), static_cast<uint32_t>(c.sectorSize)));
+        }
+        CommandVersions versions(device);
+        EXPECT_EQ(c.code, versions.readCommandVersions().getCode());
+        EXPECT_EQ(c.code == 0 ? 2u : 0u, script->sent.size()) << "a corrupt sector size sizes no buffer";
+        for (const SentCommand& sent : script->sent) {
+            EXPECT_EQ(c.expected, sent.data.size());
+        }
+        EXPECT_EQ(c.code == 0 ? 2 * c.expected : 0u, versions.getData().size());
+    }
+}
+
 TEST(CommandVersions, OnlyMarkedDrivesWithACommandSetAreServed)
 {
     struct Case

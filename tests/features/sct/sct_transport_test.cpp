@@ -201,6 +201,7 @@ TEST_F(SctDrive, SizesThatCannotBeHeldAreRefusedBeforeAnythingIsSent)
         int code;
     };
     const Case cases[] = {
+        {"sector size past any drive's", 65537, 1, false, -1, 508, 14},
         {"sector size near 4 GiB", 0xFFFFFFFFu, 2, false, -1, 508, 14},
         {"exactly 4 GiB", 0x80000000u, 2, false, -1, 508, 14},
         {"many sectors", 65536, 65536, false, -1, 508, 14},
