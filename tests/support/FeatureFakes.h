@@ -18,6 +18,7 @@
 #include "core/Device.h"
 #include "core/Payload.h"
 #include "core/Properties.h"
+#include "core/ProtocolResult.h"
 #include "core/Status.h"
 
 namespace featuretest {
@@ -25,21 +26,24 @@ namespace featuretest {
 using sxv::core::Payload;
 using sxv::core::Status;
 
-// What the drive answers: a status and, for a successful read, the data.
+// What the drive answers: a status, for a successful read the data, and the
+// registers it returned when a test gives them.
 struct Reply
 {
     Status status;
     Payload data;
+    std::shared_ptr<sxv::core::ProtocolResult> registers;
 
-    static Reply ok(const Payload& data = Payload()) { return Reply{Status(), data}; }
-    static Reply fail(const Status& status) { return Reply{status, Payload()}; }
+    static Reply ok(const Payload& data = Payload()) { return Reply{Status(), data, nullptr}; }
+    static Reply fail(const Status& status) { return Reply{status, Payload(), nullptr}; }
 };
 
-// A record of one command the path was given.
+// A record of one command the path was given, with the data it came with.
 struct SentCommand
 {
     std::shared_ptr<sxv::core::Command> command;
     int timeout;
+    Payload data;
 
     const sxv::commands::ata::Command* ata() const
     {
@@ -93,13 +97,17 @@ public:
     sxv::core::CommandResult sendCommand(const sxv::core::Command& command, const Payload& data,
                                          sxv::core::AttributeList&) override
     {
-        script->sent.push_back(SentCommand{std::shared_ptr<sxv::core::Command>(command.clone()), getTimeout()});
+        script->sent.push_back(
+            SentCommand{std::shared_ptr<sxv::core::Command>(command.clone()), getTimeout(), data});
         Reply reply = script->handler ? script->handler(command) : Reply::ok();
         sxv::core::CommandResult result;
         result.setCommand(command);
         result.setInputPayload(data);
         result.setStatus(reply.status);
         result.setOutputPayload(reply.data);
+        if (reply.registers) {
+            result.setProtocolResult(*reply.registers);
+        }
         return result;
     }
     bool test(sxv::core::AttributeList&) override { return true; }

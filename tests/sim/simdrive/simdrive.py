@@ -16,7 +16,8 @@ small JSON files that a test writes, one per controller:
         "0xCA": {"entries": [{"id": 171, "normalized": 100, "raw": 0}]},
         "0xC5": {"fields": {"highest_temperature": 70}, "bytes": {"200": "DEADBEEF"}}
       },
-      "features": {"0x02": 0}
+      "features": {"0x02": 0},
+      "command_versions": {"entries": [{"opcode": 6, "sub_command": 0, "version": 2}]}
     }
 
 Every structure is zero-filled and then written from its fields: a named field from the
@@ -24,7 +25,9 @@ structure's layout table, a field given as "offset:width", or raw bytes at an of
 logs and structures need a layout row here, or none at all when a test gives offsets.
 Further members: "identify_controller_bytes"; per namespace "identify", "identify_bytes"
 and "metadata_in_block"; per log "size" (512 by default); "admin_statuses", an admin opcode
-mapped to the NVMe status the drive answers it with, for failure paths.
+mapped to the NVMe status the drive answers it with, for failure paths; "command_versions",
+the table the maker's vendor read (admin opcode 0xC2, sub-command 0 in command dword 12)
+returns, 1024 bytes of 4-byte entries (a drive without it does not know the opcode).
 
 The drive answers Identify (controller, namespace, active namespace list), Get Log Page,
 Get and Set Features of the features the image lists, Read, Write and Flush, the block
@@ -95,6 +98,9 @@ ADMIN_GET_LOG_PAGE = 0x02
 ADMIN_IDENTIFY = 0x06
 ADMIN_SET_FEATURES = 0x09
 ADMIN_GET_FEATURES = 0x0A
+ADMIN_VENDOR_READ = 0xC2
+# Sub-command (command dword 12) of the vendor read that returns the command-version table.
+COMMAND_VERSIONS_SUBCMD = 0x00
 IO_FLUSH = 0x00
 IO_WRITE = 0x01
 IO_READ = 0x02
@@ -201,6 +207,15 @@ LOG_LAYOUTS = {
 }
 
 
+# The command-version table: one 4-byte entry per vendor command, its opcode, sub-command and
+# the version of it the firmware speaks.
+COMMAND_VERSIONS_LAYOUT = {"size": 1024, "fields": {}, "entries": (4, {
+    "opcode": (0, 1, "int"),
+    "sub_command": (1, 1, "int"),
+    "version": (2, 2, "int"),
+})}
+
+
 class ImageError(Exception):
     pass
 
@@ -265,8 +280,11 @@ def fill_bytes(buffer, chunks, what):
 
 
 def build_log(log_id, description):
-    layout = LOG_LAYOUTS.get(log_id, {"size": 512, "fields": {}})
-    what = "log 0x%02X" % log_id
+    return build_table(LOG_LAYOUTS.get(log_id, {"size": 512, "fields": {}}), description, "log 0x%02X" % log_id)
+
+
+def build_table(layout, description, what):
+    """A zeroed structure of the layout's size with the description's fields, entries and bytes."""
     log = bytearray(parse_number(description.get("size", layout["size"])))
     fill(log, layout["fields"], description.get("fields", {}), what)
     entries = description.get("entries", [])
@@ -323,6 +341,10 @@ class Drive:
         fill_bytes(self.identify_controller, description.get("identify_controller_bytes", {}), "identify_controller")
         self.logs = {parse_number(k): build_log(parse_number(k), v) for k, v in description.get("logs", {}).items()}
         self.features = {parse_number(k): parse_number(v) for k, v in description.get("features", {}).items()}
+        self.command_versions = None
+        if "command_versions" in description:
+            self.command_versions = build_table(COMMAND_VERSIONS_LAYOUT, description["command_versions"],
+                                                "command_versions")
         self.admin_statuses = {parse_number(k): parse_number(v)
                                for k, v in description.get("admin_statuses", {}).items()}
 
@@ -410,11 +432,20 @@ class Node:
             self.drive.features[feature] = command.cdw[11]
         return 0, b""
 
+    def vendor_read(self, command):
+        if self.drive.command_versions is None:
+            return SC_INVALID_OPCODE, b""
+        if command.cdw[12] != COMMAND_VERSIONS_SUBCMD:
+            return SC_INVALID_FIELD, b""
+        # Command dword 10 counts the double words asked for.
+        return 0, self.drive.command_versions[:4 * command.cdw[10]]
+
     ADMIN = {
         ADMIN_IDENTIFY: identify,
         ADMIN_GET_LOG_PAGE: get_log_page,
         ADMIN_GET_FEATURES: get_features,
         ADMIN_SET_FEATURES: set_features,
+        ADMIN_VENDOR_READ: vendor_read,
     }
 
     def admin(self, command, data):

@@ -1,0 +1,72 @@
+#include "features/command_versions/ATACommandVersions.h"
+
+#include "commands/ata/AtaCommands.h"
+#include "core/CommandResult.h"
+#include "core/Logging.h"
+#include "features/DriveSectorSize.h"
+
+namespace sxv {
+namespace features {
+namespace command_versions {
+
+namespace {
+
+// One vendor command of either series, asking for one sector of the table.
+template <class SeriesCommand>
+core::Status readSeries(core::Device& device, core::Payload& data)
+{
+    // One sector, as the command path sizes it.
+    uint32_t sectorSize = 0;
+    if (!driveSectorSize(device, sectorSize)) {
+        SXV_LOG_ERROR << "Sector size " << sectorSize << " is larger than any drive's.";
+        return core::statuses::outOfBounds();
+    }
+    SeriesCommand command;
+    command.setSubCommand(VU_COMMAND_VERSIONS_SUBCMD);
+    command.setSectorCount(1);
+    command.setDataIn();
+    core::Payload answer;
+    const core::Status status =
+        checkedAnswer(device.sendCommand(command, core::Payload(sectorSize)), sectorSize, answer);
+    if (status.succeeded()) {
+        data.append(answer);
+    }
+    return status;
+}
+
+} // namespace
+
+ATACommandVersions::ATACommandVersions(const std::shared_ptr<core::Device>& device)
+    : CommandVersionsInterface(device)
+{
+}
+
+ATACommandVersions::~ATACommandVersions() = default;
+
+core::Status ATACommandVersions::canRun()
+{
+    SXV_LOG_SCOPE();
+    core::Status result = core::statuses::completedSuccessfully();
+    if (!device->supportsCommandSet(commands::ata::commandSetName)) {
+        result = core::statuses::commandSetNotSupported();
+    }
+    setStatus(result);
+    SXV_LOG_INFO << result.toString();
+    return result;
+}
+
+core::Status ATACommandVersions::readCommandVersions()
+{
+    SXV_LOG_SCOPE();
+    core::Status status = canRun();
+    if (!status.succeeded()) {
+        return status;
+    }
+    status = readSeries<commands::ata::VUCommandF0Series>(*device, data);
+    status = readSeries<commands::ata::VUCommandFBSeries>(*device, data);
+    return status;
+}
+
+} // namespace command_versions
+} // namespace features
+} // namespace sxv
