@@ -44,5 +44,31 @@ bool readRecord(const uint8_t* data, uint64_t length, uint64_t offset, Record& o
     return true;
 }
 
+// Reads a record that a reply may cut short (sense data, parameter data that ends at
+// the device's own length): the bytes the data holds are copied and the rest of `out`
+// reads as zero. False, with `out` untouched, when fewer than `required` bytes are
+// there or `required` exceeds the record.
+template <typename Record>
+bool readRecordPrefix(const uint8_t* data, uint64_t length, uint64_t required, Record& out)
+{
+    static_assert(std::is_trivially_copyable<Record>::value, "a wire record is plain bytes");
+    if (required > sizeof(Record) || length < required || (data == nullptr && length != 0)) {
+        return false;
+    }
+    uint8_t bytes[sizeof(Record)] = {};
+    const uint64_t present = length < sizeof(Record) ? length : sizeof(Record);
+    if (present != 0) {
+        std::memcpy(bytes, data, present);
+    }
+    std::memcpy(&out, bytes, sizeof(Record));
+    return true;
+}
+
+template <typename Record>
+bool readRecordPrefix(const Payload& payload, uint64_t required, Record& out)
+{
+    return readRecordPrefix(payload.data(), payload.size(), required, out);
+}
+
 } // namespace core
 } // namespace sxv

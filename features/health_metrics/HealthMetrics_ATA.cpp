@@ -2,6 +2,7 @@
 
 #include "commands/ata/AtaCommand.h"
 #include "core/Logging.h"
+#include "core/Memory.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
 #include "features/FeatureStatuses.h"
@@ -165,7 +166,8 @@ bool HealthMetrics_ATA::getDeviceStatus(core::Attribute& attribute)
     core::Attribute scratch("", "", core::attribute_types::String());
 
     core::Payload failureLog;
-    if (readFailureLog(failureLog) && failureLog.data()[0] == FAILURE_LOG_MARK) {
+    uint8_t mark = 0;
+    if (readFailureLog(failureLog) && core::byte_order::readLe8(failureLog, 0, mark) && mark == FAILURE_LOG_MARK) {
         attribute.setValue(statuses::disableLogicalState().getMessage());
         return true;
     }

@@ -1,10 +1,12 @@
 #include "features/smart/AtaSMART.h"
 
 #include "commands/ata/AtaCommands.h"
+#include "commands/ata/AtaRecords.h"
 #include "commands/smart/SmartCommands.h"
 #include "core/CommandResult.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
+#include "core/Record.h"
 #include "core/Strings.h"
 #include "features/FeatureStatuses.h"
 #include "features/product_identifiers/ProductNames.h"
@@ -112,8 +114,10 @@ SMARTAttributeList AtaSMART::getSmartAttributes()
         return records;
     }
     SXV_LOG_INFO << "SMART Read Data dn Threshold successful.";
-    // Both tables are read by position within one full sector.
-    if (smartData.size() < ATA_SMART_SECTOR_SIZE || thresholds.size() < ATA_SMART_SECTOR_SIZE) {
+    // Both tables are read from one full sector each.
+    commands::ata::AtaSmartData data;
+    commands::ata::AtaSmartThresholds limits;
+    if (!core::readRecord(smartData, 0, data) || !core::readRecord(thresholds, 0, limits)) {
         SXV_LOG_ERROR << "SMART data (" << smartData.size() << " bytes) or thresholds (" << thresholds.size()
                       << " bytes) shorter than one sector.";
         return records;
@@ -124,26 +128,25 @@ SMARTAttributeList AtaSMART::getSmartAttributes()
     const bool skipTimedWorkload = product == products::Baskil || product == products::Baskil_SLC;
     const bool behindLsi = deviceProperties.getBool(core::properties::LSI());
 
-    const uint8_t* data = smartData.data();
-    const uint8_t* limits = thresholds.data();
-    for (uint32_t i = 0; i < ATA_SMART_ENTRY_COUNT; ++i) {
-        const uint32_t e = ATA_SMART_FIRST_ENTRY + ATA_SMART_ENTRY_SIZE * i;
-        const uint8_t id = data[e];
+    for (uint32_t i = 0; i < commands::ata::ATA_SMART_ATTRIBUTE_COUNT; ++i) {
+        const commands::ata::AtaSmartAttribute& entry = data.attributes[i];
+        const uint8_t id = entry.id;
         if (id == 0) {
             break;
         }
         const std::string idText = core::strings::toHexString(id, 2);
-        const uint32_t flags = static_cast<uint32_t>(readLe(data + e + 1, 2));
-        const uint32_t normalized = data[e + 3];
-        const uint32_t worst = data[e + 4];
-        uint64_t raw = readLe(data + e + 5, 6);
-        const uint32_t threshold = limits[e + 1];
+        const uint32_t flags = entry.flags;
+        const uint32_t normalized = entry.current_value;
+        const uint32_t worst = entry.worst_value;
+        uint64_t raw = commands::ata::rawValue(entry);
+        // The threshold entry of the same index belongs to this attribute.
+        const uint32_t threshold = limits.thresholds[i].threshold;
 
         if (skipTimedWorkload && (idText == "E2" || idText == "E3" || idText == "E4")) {
             continue;
         }
         if (behindLsi && idText == "09") {
-            raw = readLe(data + e + 5, 4);
+            raw = commands::ata::rawValue(entry, 4);
         }
 
         std::unique_ptr<SMARTAttribute> record = newAttributeRecord(idText, raw, normalized);

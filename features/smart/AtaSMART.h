@@ -9,12 +9,8 @@ namespace sxv {
 namespace features {
 namespace smart {
 
-// One SMART data or thresholds sector.
-constexpr uint32_t ATA_SMART_SECTOR_SIZE = 512;
-constexpr uint32_t ATA_SMART_ENTRY_COUNT = 30;
-constexpr uint32_t ATA_SMART_ENTRY_SIZE = 12;
-constexpr uint32_t ATA_SMART_FIRST_ENTRY = 2;
-
+// The two sectors are the records AtaSmartData and AtaSmartThresholds
+// (commands/ata/AtaRecords.h).
 class AtaSMART : public SMARTInterface
 {
 public:

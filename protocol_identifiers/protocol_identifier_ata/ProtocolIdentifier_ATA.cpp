@@ -1,15 +1,18 @@
 #include "protocol_identifiers/protocol_identifier_ata/ProtocolIdentifier_ATA.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "commands/ata/AtaCommands.h"
+#include "commands/ata/AtaRecords.h"
 #include "core/Attribute.h"
 #include "core/Logging.h"
 #include "core/Memory.h"
 #include "core/Payload.h"
 #include "core/Properties.h"
+#include "core/Record.h"
 #include "core/Strings.h"
 #include "protocol_identifiers/AttributeSetters.h"
 #include "protocol_identifiers/ModelNumber.h"
@@ -23,36 +26,33 @@ namespace {
 namespace properties = core::properties;
 namespace strings = core::strings;
 
-const uint32_t IDENTIFY_SIZE = 512;
+using commands::ata::AtaIdentifyDevice;
+
 const uint32_t MAX_28BIT_SECTORS = 0x0FFFFFFF;
 const char* const BOOTLOADER_MODEL = "TavloBootloader";
 
-// The IDENTIFY DEVICE data as decoded, read from a private copy: the command history
-// shares the drive's buffer, and the record there must keep the bytes as the drive sent
-// them.
-class IdentifyData
+// An ATA string field, byte-swapped and blanked, at full length. The swap works on a
+// copy: the command history shares the drive's buffer, and the record there must keep
+// the bytes as the drive sent them.
+template <std::size_t N>
+std::string rawString(const uint8_t (&field)[N])
 {
-public:
-    explicit IdentifyData(const core::Payload& data) : bytes(data.data(), data.data() + IDENTIFY_SIZE) {}
+    uint8_t text[N];
+    std::memcpy(text, field, N);
+    core::byte_order::swapAtaString(text, static_cast<uint32_t>(N));
+    return std::string(reinterpret_cast<const char*>(text), N);
+}
 
-    uint8_t byte(uint32_t offset) const { return bytes[offset]; }
-    uint16_t word(uint32_t index) const { return core::byte_order::readUInt16(bytes.data(), 2 * index); }
-    uint32_t dword(uint32_t index) const { return core::byte_order::readUInt32(bytes.data(), 2 * index); }
-    uint64_t qword(uint32_t index) const { return core::byte_order::readUInt64(bytes.data(), 2 * index); }
-    bool bit(uint32_t word, unsigned bitNumber) const { return (this->word(word) >> bitNumber) & 1u; }
+template <std::size_t N>
+std::string ataString(const uint8_t (&field)[N])
+{
+    return strings::trim(rawString(field));
+}
 
-    // The words of an ATA string, byte-swapped and blanked, at full length.
-    std::string rawString(uint32_t firstWord, uint32_t words) const
-    {
-        std::vector<uint8_t> text(bytes.begin() + 2 * firstWord, bytes.begin() + 2 * (firstWord + words));
-        core::byte_order::swapAtaString(text.data(), static_cast<uint32_t>(text.size()));
-        return std::string(text.begin(), text.end());
-    }
-    std::string string(uint32_t firstWord, uint32_t words) const { return strings::trim(rawString(firstWord, words)); }
-
-private:
-    std::vector<uint8_t> bytes;
-};
+bool bit(uint16_t word, unsigned bitNumber)
+{
+    return ((word >> bitNumber) & 1u) != 0;
+}
 
 std::string negotiatedSpeed(unsigned code)
 {
@@ -68,21 +68,22 @@ std::string negotiatedSpeed(unsigned code)
     }
 }
 
+// A property that is one bit of an IDENTIFY DEVICE word (the word's value).
 struct FlagField {
     core::Attribute (*property)();
-    uint32_t word;
+    uint16_t word;
     unsigned bit;
 };
 
-void storeIdentify(core::Device& device, const IdentifyData& identify)
+void storeIdentify(core::Device& device, const AtaIdentifyDevice& identify)
 {
     core::AttributeList& attributes = device.getAttributes();
 
-    const std::string serial = identify.string(10, 10);
+    const std::string serial = ataString(identify.serial_number);
     device.setAttributeValue(properties::SerialNumber(), serial);
-    device.setAttributeValue(properties::Firmware(), identify.string(23, 4));
+    device.setAttributeValue(properties::Firmware(), ataString(identify.firmware_revision));
 
-    std::string model = identify.rawString(27, 20);
+    std::string model = rawString(identify.model_number);
     if (strings::contains(model, BOOTLOADER_MODEL, true)) {
         model = BOOTLOADER_MODEL;
     }
@@ -90,15 +91,15 @@ void storeIdentify(core::Device& device, const IdentifyData& identify)
     storeModelNumber(device, model);
 
     // A drive that failed reports its state in place of a serial number.
-    std::string errorString = identify.string(140, 10);
+    std::string errorString = ataString(identify.error_string);
     if (errorString.empty() && strings::startsWith(serial, "*", true)) {
         errorString = serial;
     }
     device.setAttributeValue(properties::ErrorString(), errorString);
 
-    uint64_t sectors = identify.dword(60);
+    uint64_t sectors = identify.total_addressable_sectors_28;
     if (sectors == MAX_28BIT_SECTORS) {
-        sectors = identify.qword(100);
+        sectors = identify.total_addressable_sectors_48;
     }
     if (sectors == 0) {
         // A drive that reports no sectors has no last address; an earlier value would be
@@ -108,62 +109,64 @@ void storeIdentify(core::Device& device, const IdentifyData& identify)
         attributes.set(core::Attribute(properties::MaximumLBA(), static_cast<uint64_t>(sectors - 1)));
     }
 
-    core::setBoolAttribute(attributes, properties::TrimSupported(), identify.bit(169, 0));
-    core::setBoolAttribute(attributes, properties::HDD(), identify.word(217) != 0x0001);
+    core::setBoolAttribute(attributes, properties::TrimSupported(), bit(identify.data_set_management, 0));
+    core::setBoolAttribute(attributes, properties::HDD(), identify.nominal_media_rotation_rate != 0x0001);
 
     attributes.set(core::Attribute(properties::SectorSize(), static_cast<uint32_t>(512)));
-    const uint16_t sectorInfo = identify.word(106);
+    const uint16_t sectorInfo = identify.physical_logical_sector_size;
     if ((sectorInfo & 0xC000) == 0x4000 && (sectorInfo & 0x1000) != 0) {
-        attributes.set(core::Attribute(properties::SectorSize(), static_cast<uint32_t>(2 * identify.dword(117))));
+        attributes.set(
+            core::Attribute(properties::SectorSize(), static_cast<uint32_t>(2 * identify.logical_sector_size)));
     }
 
-    attributes.set(core::Attribute(properties::WWID(), identify.qword(108)));
+    attributes.set(core::Attribute(properties::WWID(), static_cast<uint64_t>(identify.world_wide_name)));
 
     const FlagField flags[] = {
-        {&properties::SecurityFrozen, 128, 3},
-        {&properties::SecurityLocked, 128, 2},
-        {&properties::SecurityEnabled, 128, 1},
-        {&properties::SecuritySupported, 128, 0},
-        {&properties::SMARTEnabled, 85, 0},
-        {&properties::DIPMSupported, 78, 3},
-        {&properties::DIPMEnabled, 79, 3},
-        {&properties::WriteCacheSupported, 82, 5},
-        {&properties::WriteCacheEnabled, 85, 5},
-        {&properties::AccessibleMaxAddressSupported, 119, 8},
-        {&properties::SSCEnabled, 129, 1},
-        {&properties::TCGSupported, 48, 0},
-        {&properties::DigitalFenceSupported, 157, 0},
-        {&properties::RemoteSecureEraseSupported, 157, 1},
+        {&properties::SecurityFrozen, identify.security_status, 3},
+        {&properties::SecurityLocked, identify.security_status, 2},
+        {&properties::SecurityEnabled, identify.security_status, 1},
+        {&properties::SecuritySupported, identify.security_status, 0},
+        {&properties::SMARTEnabled, identify.commands_enabled_85, 0},
+        {&properties::DIPMSupported, identify.sata_features_supported, 3},
+        {&properties::DIPMEnabled, identify.sata_features_enabled, 3},
+        {&properties::WriteCacheSupported, identify.commands_supported_82, 5},
+        {&properties::WriteCacheEnabled, identify.commands_enabled_85, 5},
+        {&properties::AccessibleMaxAddressSupported, identify.commands_supported_119, 8},
+        {&properties::SSCEnabled, identify.ssc_settings, 1},
+        {&properties::TCGSupported, identify.trusted_computing, 0},
+        {&properties::DigitalFenceSupported, identify.maker_security_features, 0},
+        {&properties::RemoteSecureEraseSupported, identify.maker_security_features, 1},
     };
     for (const FlagField& flag : flags) {
-        core::setBoolAttribute(attributes, flag.property(), identify.bit(flag.word, flag.bit));
+        core::setBoolAttribute(attributes, flag.property(), bit(flag.word, flag.bit));
     }
 
     const FlagField sataGenerations[] = {
-        {&properties::SataGen1, 76, 1},
-        {&properties::SataGen2, 76, 2},
-        {&properties::SataGen3, 76, 3},
+        {&properties::SataGen1, identify.sata_capabilities, 1},
+        {&properties::SataGen2, identify.sata_capabilities, 2},
+        {&properties::SataGen3, identify.sata_capabilities, 3},
     };
     for (const FlagField& flag : sataGenerations) {
-        if (identify.bit(flag.word, flag.bit)) {
+        if (bit(flag.word, flag.bit)) {
             core::setBoolAttribute(attributes, flag.property(), true);
         }
     }
 
     const FlagField support[] = {
-        {&properties::eDriveSupported, 69, 7},
-        {&properties::SanitizeSupported, 59, 12},
-        {&properties::SanitizeCryptoScrambleSupported, 59, 13},
-        {&properties::SanitizeBlockEraseSupported, 59, 15},
-        {&properties::SMARTSelfTestSupported, 84, 1},
+        {&properties::eDriveSupported, identify.additional_supported, 7},
+        {&properties::SanitizeSupported, identify.multiple_sector_setting, 12},
+        {&properties::SanitizeCryptoScrambleSupported, identify.multiple_sector_setting, 13},
+        {&properties::SanitizeBlockEraseSupported, identify.multiple_sector_setting, 15},
+        {&properties::SMARTSelfTestSupported, identify.commands_supported_84, 1},
     };
     for (const FlagField& flag : support) {
-        core::setBoolAttribute(attributes, flag.property(), identify.bit(flag.word, flag.bit));
+        core::setBoolAttribute(attributes, flag.property(), bit(flag.word, flag.bit));
     }
-    attributes.set(core::Attribute(properties::TrimSize(), identify.word(105)));
-    attributes.set(core::Attribute(properties::PhyConfig(), identify.word(138)));
+    attributes.set(core::Attribute(properties::TrimSize(), static_cast<uint16_t>(identify.dsm_max_range_blocks)));
+    attributes.set(core::Attribute(properties::PhyConfig(), static_cast<uint16_t>(identify.phy_configuration)));
 
-    device.setAttributeValue(properties::SataNegotiatedSpeed(), negotiatedSpeed((identify.word(77) >> 1) & 0x7));
+    device.setAttributeValue(properties::SataNegotiatedSpeed(),
+                             negotiatedSpeed((identify.sata_additional_capabilities >> 1) & 0x7));
 
     if (!attributes.getBool(properties::ControllerIDEMode())) {
         core::setBoolAttribute(attributes, properties::DownloadMicrocodePossible(), true);
@@ -211,10 +214,11 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
             data = identifyResult.getOutputPayload();
         }
     }
-    if (data.size() < IDENTIFY_SIZE) {
+    AtaIdentifyDevice identify;
+    if (!core::readRecord(data, 0, identify)) {
         return result;
     }
-    storeIdentify(device, IdentifyData(data));
+    storeIdentify(device, identify);
     return result;
 }
 

@@ -1,13 +1,16 @@
 #include "protocol_identifiers/protocol_identifier_scsi/ProtocolIdentifier_SCSI.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "commands/scsi/ScsiCommands.h"
+#include "commands/scsi/ScsiRecords.h"
 #include "core/Attribute.h"
 #include "core/Logging.h"
 #include "core/Payload.h"
 #include "core/Properties.h"
+#include "core/Record.h"
 #include "core/Strings.h"
 #include "protocol_identifiers/ModelNumber.h"
 
@@ -20,26 +23,18 @@ namespace {
 namespace properties = core::properties;
 namespace strings = core::strings;
 
+namespace records = commands::scsi;
+
 const uint16_t INQUIRY_LENGTH = 128;
-// Standard INQUIRY data: the text fields end at byte 43.
-const uint32_t INQUIRY_TEXT_END = 44;
-const uint32_t READ_CAPACITY_16_LENGTH = 32;
-const uint32_t READ_CAPACITY_10_DATA = 8;
-const uint32_t READ_CAPACITY_16_DATA = 12;
-const uint32_t LAST_LBA_10_TOO_LARGE = 0xFFFFFFFF;
+const uint32_t READ_CAPACITY_16_LENGTH = sizeof(records::ReadCapacity16Data);
+// A READ CAPACITY (16) reply is used when it holds the last LBA and the block length;
+// the bytes after them are not decoded.
+const uint32_t READ_CAPACITY_16_DATA = offsetof(records::ReadCapacity16Data, protection);
 
-std::string textAt(const core::Payload& data, uint32_t offset, uint32_t length)
+template <std::size_t N>
+std::string text(const char (&field)[N])
 {
-    return strings::trim(std::string(reinterpret_cast<const char*>(data.data()) + offset, length));
-}
-
-uint64_t bigEndian(const core::Payload& data, uint32_t offset, uint32_t length)
-{
-    uint64_t value = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        value = (value << 8) | data[offset + i];
-    }
-    return value;
+    return strings::trim(std::string(field, N));
 }
 
 bool allZero(const core::Payload& data)
@@ -52,18 +47,18 @@ bool allZero(const core::Payload& data)
     return true;
 }
 
-void storeInquiry(core::Device& device, const core::Payload& data)
+void storeInquiry(core::Device& device, const records::StandardInquiryData& inquiry)
 {
-    const std::string model = textAt(data, 16, 16);
+    const std::string model = text(inquiry.product_identification);
     SXV_LOG_DEBUG << "Model number = " << model;
     storeModelNumber(device, model);
-    const std::string firmware = textAt(data, 32, 4);
+    const std::string firmware = text(inquiry.product_revision_level);
     SXV_LOG_DEBUG << "Firmware = " << firmware;
     device.setAttributeValue(properties::Firmware(), firmware);
-    const std::string serial = textAt(data, 36, 8);
+    const std::string serial = text(inquiry.vendor_specific);
     SXV_LOG_DEBUG << "Serial number = " << serial;
     device.setAttributeValue(properties::SerialNumber(), serial);
-    device.setAttributeValue(properties::Vendor(), textAt(data, 8, 8));
+    device.setAttributeValue(properties::Vendor(), text(inquiry.t10_vendor_identification));
 }
 
 } // namespace
@@ -99,38 +94,42 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
     if (result == core::statuses::completedSuccessfully()) {
         SXV_LOG_DEBUG << "Parsing inquiry data";
         const core::Payload& data = inquiryResult.getOutputPayload();
-        if (data.size() < INQUIRY_TEXT_END) {
+        records::StandardInquiryData inquiryData;
+        if (!core::readRecord(data, 0, inquiryData)) {
             SXV_LOG_DEBUG << "Inquiry data too short: " << data.size();
         } else if (!allZero(data)) {
-            storeInquiry(device, data);
+            storeInquiry(device, inquiryData);
         }
     }
 
     commands::scsi::ReadCapacity10 readCapacity10;
     core::CommandResult capacity10 = device.sendCommand(readCapacity10, core::Payload());
     const core::Payload& data10 = capacity10.getOutputPayload();
-    if (capacity10.getStatus() != core::statuses::completedSuccessfully() || data10.size() < READ_CAPACITY_10_DATA) {
+    records::ReadCapacity10Data capacity10Data;
+    if (capacity10.getStatus() != core::statuses::completedSuccessfully() ||
+        !core::readRecord(data10, 0, capacity10Data)) {
         return result;
     }
     SXV_LOG_DEBUG << "Parsing read capacity 10 data";
-    uint64_t lastLba = bigEndian(data10, 0, 4);
-    uint32_t blockLength = static_cast<uint32_t>(bigEndian(data10, 4, 4));
+    uint64_t lastLba = records::bigEndian(capacity10Data.returned_logical_block_address);
+    uint32_t blockLength = static_cast<uint32_t>(records::bigEndian(capacity10Data.logical_block_length_in_bytes));
 
-    if (lastLba == LAST_LBA_10_TOO_LARGE) {
+    if (lastLba == records::READ_CAPACITY_10_LBA_TOO_LARGE) {
         commands::scsi::ReadCapacity16 readCapacity16;
         readCapacity16.setAllocationLength(READ_CAPACITY_16_LENGTH);
         core::CommandResult capacity16 = device.sendCommand(readCapacity16, core::Payload());
         const core::Payload& data16 = capacity16.getOutputPayload();
+        records::ReadCapacity16Data capacity16Data;
         // 0xFFFFFFFF only says that the size does not fit; without the long form the
         // size is unknown, and storing the placeholder would pass for a real capacity.
         if (capacity16.getStatus() != core::statuses::completedSuccessfully() ||
-            data16.size() < READ_CAPACITY_16_DATA) {
+            !core::readRecordPrefix(data16, READ_CAPACITY_16_DATA, capacity16Data)) {
             SXV_LOG_DEBUG << "Read capacity 16 failed; capacity unknown";
             return result;
         }
         SXV_LOG_DEBUG << "Parsing read capacity 16 data";
-        lastLba = bigEndian(data16, 0, 8);
-        blockLength = static_cast<uint32_t>(bigEndian(data16, 8, 4));
+        lastLba = records::bigEndian(capacity16Data.returned_logical_block_address);
+        blockLength = static_cast<uint32_t>(records::bigEndian(capacity16Data.logical_block_length_in_bytes));
     }
 
     device.setAttribute(core::Attribute(properties::MaximumLBA(), lastLba));

@@ -1,9 +1,9 @@
 #include "protocol_results/scsi/ScsiProtocolResult.h"
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
+#include <cstddef>
 
+#include "commands/scsi/SenseRecords.h"
+#include "core/Record.h"
 #include "core/Strings.h"
 #include "core/XmlConverter.h"
 #include "core/xml/XmlElement.h"
@@ -15,25 +15,7 @@ namespace scsi {
 
 namespace {
 
-uint8_t byteAt(const core::Payload& payload, uint32_t index)
-{
-    return index < payload.size() ? payload.data()[index] : 0;
-}
-
-bool isDescriptorCode(uint8_t responseCode)
-{
-    return responseCode == 0x72 || responseCode == 0x73;
-}
-
-// A zero-filled copy of the first `size` bytes, so the texts never read past the sense data.
-std::vector<uint8_t> window(const uint8_t* sense, uint32_t length, uint32_t size)
-{
-    std::vector<uint8_t> bytes(size, 0);
-    if (sense != nullptr) {
-        std::memcpy(bytes.data(), sense, std::min(length, size));
-    }
-    return bytes;
-}
+namespace records = commands::scsi;
 
 std::string line(const char* label, uint32_t value, int hexDigits)
 {
@@ -41,7 +23,7 @@ std::string line(const char* label, uint32_t value, int hexDigits)
            core::strings::toString(value) + ")\n";
 }
 
-uint32_t bigEndian32(const uint8_t* bytes)
+uint32_t bigEndian32(const uint8_t (&bytes)[4])
 {
     return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
            (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
@@ -51,22 +33,28 @@ uint32_t bigEndian32(const uint8_t* bytes)
 
 SenseData::SenseData(const core::Payload& sense) : core::Payload(sense)
 {
-    responseCode = byteAt(*this, 0) & 0x7F;
-    if (isDescriptorCode(responseCode)) {
-        senseKey = byteAt(*this, 1) & 0x0F;
-        additionalSenseCode = byteAt(*this, 2);
-        additionalSenseCodeQualifier = byteAt(*this, 3);
+    // Fields whose bytes lie past the end of the data read as zero.
+    records::FixedFormatSense fixed{};
+    core::readRecordPrefix(*this, 0, fixed);
+    responseCode = fixed.response_code & records::SENSE_RESPONSE_CODE_MASK;
+    if (records::isDescriptorFormat(responseCode)) {
+        records::DescriptorFormatSenseHeader header{};
+        core::readRecordPrefix(*this, 0, header);
+        senseKey = header.sense_key & records::SENSE_KEY_MASK;
+        additionalSenseCode = header.additional_sense_code;
+        additionalSenseCodeQualifier = header.additional_sense_code_qualifier;
     } else {
-        senseKey = byteAt(*this, 2) & 0x0F;
-        additionalSenseCode = byteAt(*this, 12);
-        additionalSenseCodeQualifier = byteAt(*this, 13);
+        senseKey = fixed.sense_key & records::SENSE_KEY_MASK;
+        additionalSenseCode = fixed.additional_sense_code;
+        additionalSenseCodeQualifier = fixed.additional_sense_code_qualifier;
     }
-    additionalSenseLength = byteAt(*this, 7);
+    // Byte 7 in both formats.
+    additionalSenseLength = fixed.additional_sense_length;
 }
 
 bool SenseData::isDescriptorFormat() const
 {
-    return isDescriptorCode(responseCode);
+    return records::isDescriptorFormat(responseCode);
 }
 
 bool SenseData::isWellFormed() const
@@ -74,7 +62,9 @@ bool SenseData::isWellFormed() const
     if (responseCode < 0x70 || responseCode > 0x73) {
         return false;
     }
-    return size() >= (isDescriptorFormat() ? 8u : 14u);
+    // Through the header in descriptor format, through the ASCQ in fixed format.
+    return size() >= (isDescriptorFormat() ? sizeof(records::DescriptorFormatSenseHeader)
+                                           : offsetof(records::FixedFormatSense, field_replaceable_unit_code));
 }
 
 bool senseReportsFailure(const SenseData& sense)
@@ -126,7 +116,7 @@ std::string describeSenseData(const core::Payload& sense)
 {
     std::string text;
     if (sense.size() > 7) {
-        if (isDescriptorCode(sense.data()[0] & 0x7F)) {
+        if (records::isDescriptorFormat(sense.data()[0] & records::SENSE_RESPONSE_CODE_MASK)) {
             text += describeDescriptorFormatSenseData(sense.data(), sense.size());
         } else {
             text += describeFixedFormatSenseData(sense.data(), sense.size());
@@ -141,42 +131,44 @@ std::string describeSenseData(const core::Payload& sense)
 
 std::string describeFixedFormatSenseData(const uint8_t* sense, uint32_t length)
 {
-    const std::vector<uint8_t> b = window(sense, length, 18);
+    records::FixedFormatSense f{};
+    core::readRecordPrefix(sense, length, 0, f);
     std::string text = "Fixed Format Sense Data:\n";
-    text += line("  Response Code:                   0x", b[0] & 0x7F, 2);
-    text += line("  Valid:                           0x", b[0] >> 7, 1);
-    text += line("  Obsolete:                        0x", b[1], 2);
-    text += line("  Sense Key:                       0x", b[2] & 0x0F, 1);
-    text += line("  Reserved (Byte 2, Bit 4):        0x", (b[2] >> 4) & 1, 1);
-    text += line("  Incorrect Length Indicator:      0x", (b[2] >> 5) & 1, 1);
-    text += line("  End-of-Medium Bit:               0x", (b[2] >> 6) & 1, 1);
-    text += line("  Filemark:                        0x", b[2] >> 7, 1);
-    text += line("  Information                      0x", bigEndian32(&b[3]), 8);
-    text += line("  Additional Sense Length:         0x", b[7], 2);
-    text += line("  Command Specific Information     0x", bigEndian32(&b[8]), 8);
-    text += line("  Additional Sense Code:           0x", b[12], 2);
-    text += line("  Additional Sense Code Qualifier: 0x", b[13], 2);
-    text += line("  Field Replaceable Unit Code:     0x", b[14], 2);
-    text += line("  Sense Key Specific 1 (Byte 15):  0x", b[15], 2);
-    text += line("  Sense Key Specific 2 (Byte 16):  0x", b[16], 2);
-    text += line("  Sense Key Specific 3 (Byte 17):  0x", b[17], 2);
+    text += line("  Response Code:                   0x", f.response_code & 0x7F, 2);
+    text += line("  Valid:                           0x", f.response_code >> 7, 1);
+    text += line("  Obsolete:                        0x", f.obsolete, 2);
+    text += line("  Sense Key:                       0x", f.sense_key & 0x0F, 1);
+    text += line("  Reserved (Byte 2, Bit 4):        0x", (f.sense_key >> 4) & 1, 1);
+    text += line("  Incorrect Length Indicator:      0x", (f.sense_key >> 5) & 1, 1);
+    text += line("  End-of-Medium Bit:               0x", (f.sense_key >> 6) & 1, 1);
+    text += line("  Filemark:                        0x", f.sense_key >> 7, 1);
+    text += line("  Information                      0x", bigEndian32(f.information), 8);
+    text += line("  Additional Sense Length:         0x", f.additional_sense_length, 2);
+    text += line("  Command Specific Information     0x", bigEndian32(f.command_specific_information), 8);
+    text += line("  Additional Sense Code:           0x", f.additional_sense_code, 2);
+    text += line("  Additional Sense Code Qualifier: 0x", f.additional_sense_code_qualifier, 2);
+    text += line("  Field Replaceable Unit Code:     0x", f.field_replaceable_unit_code, 2);
+    text += line("  Sense Key Specific 1 (Byte 15):  0x", f.sense_key_specific[0], 2);
+    text += line("  Sense Key Specific 2 (Byte 16):  0x", f.sense_key_specific[1], 2);
+    text += line("  Sense Key Specific 3 (Byte 17):  0x", f.sense_key_specific[2], 2);
     return text;
 }
 
 std::string describeDescriptorFormatSenseData(const uint8_t* sense, uint32_t length)
 {
-    const std::vector<uint8_t> b = window(sense, length, 8);
+    records::DescriptorFormatSenseHeader h{};
+    core::readRecordPrefix(sense, length, 0, h);
     std::string text = "Descriptor Format Sense Data:\n";
-    text += line("  Response Code:                   0x", b[0] & 0x7F, 2);
-    text += line("  Reserved (Byte 0, 7th Bit):      0x", b[0] >> 7, 1);
-    text += line("  Sense Key:                       0x", b[1] & 0x0F, 1);
-    text += line("  Reserved (Byte 2, 2nd Nibble):   0x", b[1] >> 4, 1);
-    text += line("  Additional Sense Code:           0x", b[2], 2);
-    text += line("  Additional Sense Code Qualifier: 0x", b[3], 2);
-    text += line("  Reserved (Byte 4):               0x", b[4], 2);
-    text += line("  Reserved (Byte 5):               0x", b[5], 2);
-    text += line("  Reserved (Byte 6):               0x", b[6], 2);
-    text += line("  Additional Sense Length:         0x", b[7], 2);
+    text += line("  Response Code:                   0x", h.response_code & 0x7F, 2);
+    text += line("  Reserved (Byte 0, 7th Bit):      0x", h.response_code >> 7, 1);
+    text += line("  Sense Key:                       0x", h.sense_key & 0x0F, 1);
+    text += line("  Reserved (Byte 2, 2nd Nibble):   0x", h.sense_key >> 4, 1);
+    text += line("  Additional Sense Code:           0x", h.additional_sense_code, 2);
+    text += line("  Additional Sense Code Qualifier: 0x", h.additional_sense_code_qualifier, 2);
+    text += line("  Reserved (Byte 4):               0x", h.reserved[0], 2);
+    text += line("  Reserved (Byte 5):               0x", h.reserved[1], 2);
+    text += line("  Reserved (Byte 6):               0x", h.reserved[2], 2);
+    text += line("  Additional Sense Length:         0x", h.additional_sense_length, 2);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/scsi/SenseRecords.h"
 #include "core/Payload.h"
 #include "core/ProtocolResult.h"
 
@@ -14,14 +15,15 @@ namespace scsi {
 inline const std::string protocolName = "SCSI";
 
 namespace constants {
-const uint8_t ResponseCode_CheckCondition = 0x70;       // current error, fixed format
-const uint8_t ResponseCode_CheckConditionError = 0x72;  // current error, descriptor format
+const uint8_t ResponseCode_CheckCondition = commands::scsi::FIXED_FORMAT_CURRENT;            // 70h
+const uint8_t ResponseCode_CheckConditionError = commands::scsi::DESCRIPTOR_FORMAT_CURRENT;  // 72h
 const uint8_t SenseKey_NoSense = 0x00;
 const uint8_t SenseKey_RecoveredError = 0x01;
 const uint8_t SenseKey_AbortedCommand = 0x0B;
 const uint8_t AdditionalSenseCode_NoAdditionalSenseInformation = 0x00;
-const uint8_t ATA_DescriptorCode = 0x09;                // ATA status return descriptor
-const uint8_t ATA_AdditionalDescriptorLength = 0x0C;
+// The ATA Status Return descriptor (commands/scsi/SenseRecords.h).
+const uint8_t ATA_DescriptorCode = commands::scsi::ATA_STATUS_RETURN_DESCRIPTOR_CODE;                  // 09h
+const uint8_t ATA_AdditionalDescriptorLength = commands::scsi::ATA_STATUS_RETURN_ADDITIONAL_LENGTH;    // 0Ch
 }  // namespace constants
 
 // The sense buffer of one SCSI transfer (sharing its bytes) with its main fields parsed. Fixed

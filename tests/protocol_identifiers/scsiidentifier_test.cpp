@@ -179,4 +179,39 @@ TEST(ScsiIdentifier, LongCapacityOnlyWhenTheShortOneOverflows)
     }
 }
 
+// A capacity reply is used when it holds the last LBA and the block length, and refused
+// (nothing stored) when it stops inside them; what follows them is not needed.
+TEST(ScsiIdentifier, CapacityRepliesAreReadOnlyWhenTheyHoldBothFields)
+{
+    struct Case {
+        const char* name;
+        Payload capacity10;
+        Payload capacity16;
+        bool stored;
+        uint64_t lastLba;
+        uint32_t blockLength;
+    };
+    const Case cases[] = {
+        {"READ CAPACITY (10), 8 bytes", bigEndian(8, 0x1234, 4, 4096), Payload(), true, 0x1234, 4096},
+        {"READ CAPACITY (10), 7 bytes", Payload(bigEndian(8, 0x1234, 4, 4096).data(), 7), Payload(), false, 0, 0},
+        {"READ CAPACITY (16), 12 bytes", bigEndian(8, 0xFFFFFFFF, 4, 512), bigEndian(12, 0x300000000ULL, 8, 520),
+         true, 0x300000000ULL, 520},
+        {"READ CAPACITY (16), 11 bytes", bigEndian(8, 0xFFFFFFFF, 4, 512),
+         Payload(bigEndian(12, 0x300000000ULL, 8, 520).data(), 11), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive drive;
+        drive.capacity10 = c.capacity10;
+        drive.capacity16 = c.capacity16;
+        EXPECT_EQ(Status(), drive.identify());
+        ASSERT_EQ(c.stored, drive.list().has(properties::MaximumLBA()));
+        EXPECT_EQ(c.stored, drive.list().has(properties::SectorSize()));
+        if (c.stored) {
+            EXPECT_EQ(c.lastLba, drive.list().getUInt64(properties::MaximumLBA()));
+            EXPECT_EQ(c.blockLength, drive.list().getUInt32(properties::SectorSize()));
+        }
+    }
+}
+
 } // namespace

@@ -6,10 +6,12 @@
 #include "command_paths/common/support/PathSupport.h"
 #include "commands/ata/AtaCommand.h"
 #include "commands/ata/AtaCommands.h"
+#include "commands/ata/AtaRecords.h"
 #include "connections/common/connection_lsi/Connection_LSI.h"
 #include "core/AttributeList.h"
 #include "core/Logging.h"
 #include "core/Memory.h"
+#include "core/Record.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
 
 namespace sxv {
@@ -18,7 +20,7 @@ namespace ata {
 namespace lsi {
 
 namespace {
-const uint8_t IDENTIFY_SIGNATURE = 0xA5;
+const uint8_t IDENTIFY_SIGNATURE = commands::ata::IDENTIFY_CHECKSUM_VALIDITY_INDICATOR;
 }
 
 CommandPath::CommandPath(const std::shared_ptr<core::Connection>& connection)
@@ -170,8 +172,10 @@ bool CommandPath::test(core::AttributeList& options)
     commands::ata::IdentifyDevice identify;
     const core::CommandResult result = sendCommand(identify, core::Payload(), options);
     const core::Payload& output = result.getOutputPayload();
-    const bool passed = result.getStatus() == core::Status() && output.size() >= 512 &&
-                        validateIdentifyChecksum(output, output.data()[511], output.data()[510]);
+    commands::ata::AtaIdentifyDevice identifyData;
+    const bool passed = result.getStatus().succeeded() && core::readRecord(output, 0, identifyData) &&
+                        validateIdentifyChecksum(output, static_cast<uint8_t>(identifyData.integrity_word >> 8),
+                                                 static_cast<uint8_t>(identifyData.integrity_word & 0xFF));
     SXV_LOG_DEBUG << "Test result: " << (passed ? "True" : "False");
     return passed;
 }

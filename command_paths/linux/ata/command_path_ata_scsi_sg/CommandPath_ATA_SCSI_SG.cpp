@@ -1,11 +1,15 @@
 #include "command_paths/linux/ata/command_path_ata_scsi_sg/CommandPath_ATA_SCSI_SG.h"
 
+#include <cstddef>
+
 #include "command_paths/common/support/PathSupport.h"
 #include "commands/ata/AtaCommand.h"
 #include "commands/ata/AtaCommands.h"
 #include "commands/scsi/AtaPassThrough.h"
+#include "commands/scsi/SenseRecords.h"
 #include "core/AttributeList.h"
 #include "core/Logging.h"
+#include "core/Record.h"
 #include "core/Strings.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
 #include "protocol_results/scsi/ScsiProtocolResult.h"
@@ -17,11 +21,11 @@ namespace scsi_sg {
 
 namespace {
 
-// Sense bytes a register set needs in each format. In fixed format error, status, device
-// and count sit in bytes 8-11 and the LBA in bytes 17-19; Linux (6.1 at least) reports only
-// 18 bytes there (additional length 0Ah), so the LBA bytes past the end read as zero.
-const uint32_t FIXED_FORMAT_REGISTERS_END = 12;       // bytes 8-11
-const uint32_t DESCRIPTOR_FORMAT_REGISTERS_END = 22;  // descriptor at 8, bytes 8-21
+namespace sense_records = commands::scsi;
+
+// The least fixed-format sense data that carries a register set: through the
+// COMMAND-SPECIFIC INFORMATION bytes (8-11); the LBA bytes (17-19) read as zero when absent.
+const uint32_t FIXED_FORMAT_REGISTERS_END = offsetof(sense_records::FixedFormatSense, additional_sense_code);
 
 }  // namespace
 
@@ -29,47 +33,52 @@ bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_r
 {
     const protocol_results::scsi::SenseData parsed(sense);
     const uint8_t code = parsed.getResponseCode();
-    const uint8_t* b = sense.data();
     uint8_t current[8] = {};
     uint8_t previous[8] = {};
-    if (code == 0x70 || code == 0x71) {
+    if (code == sense_records::FIXED_FORMAT_CURRENT || code == sense_records::FIXED_FORMAT_DEFERRED) {
         SXV_LOG_INFO << "Response code is 0x" << core::strings::toHexString(code, 2)
                      << " . Assuming Fixed Format Sense Data";
-        if (sense.size() < FIXED_FORMAT_REGISTERS_END) {
+        sense_records::FixedFormatAtaSense fixed;
+        if (!core::readRecordPrefix(sense, FIXED_FORMAT_REGISTERS_END, fixed)) {
             return false;
         }
-        const auto byteAt = [&sense, b](uint32_t i) -> uint8_t { return i < sense.size() ? b[i] : 0; };
-        current[0] = b[8];
-        current[1] = b[11];
-        current[2] = byteAt(17);
-        current[3] = byteAt(18);
-        current[4] = byteAt(19);
-        current[5] = b[10];
-        current[6] = b[9];
+        const uint8_t* registers = fixed.sense.command_specific_information;
+        current[0] = registers[0];                              // ERROR
+        current[1] = registers[3];                              // COUNT
+        current[2] = fixed.sense.sense_key_specific[2];         // LBA low, byte 17
+        current[3] = fixed.additional_sense_bytes[0];           // LBA mid, byte 18
+        current[4] = fixed.additional_sense_bytes[1];           // LBA high, byte 19
+        current[5] = registers[2];                              // DEVICE
+        current[6] = registers[1];                              // STATUS
         if (extended) {
             SXV_LOG_WARNING << "Command was extended, though returned Fixed Sense data, so the driver returned no "
                                "previous task file data.";
         }
-    } else if (code == 0x72 || code == 0x73) {
+    } else if (sense_records::isDescriptorFormat(code)) {
         SXV_LOG_INFO << "Response code is 0x" << core::strings::toHexString(code, 2)
                      << " Assuming Descriptor Format Sense Data";
-        if (sense.size() < DESCRIPTOR_FORMAT_REGISTERS_END ||
-            b[8] != protocol_results::scsi::constants::ATA_DescriptorCode ||
-            b[9] != protocol_results::scsi::constants::ATA_AdditionalDescriptorLength) {
+        // The ATA Status Return descriptor is expected as the first descriptor.
+        sense_records::AtaPassThroughDescriptorSense descriptor;
+        if (!core::readRecord(sense, 0, descriptor)) {
             return false;
         }
-        current[0] = b[11];
-        current[1] = b[13];
-        current[2] = b[15];
-        current[3] = b[17];
-        current[4] = b[19];
-        current[5] = b[20];
-        current[6] = b[21];
-        if ((b[10] & 1) != 0) {
-            previous[1] = b[12];
-            previous[2] = b[14];
-            previous[3] = b[16];
-            previous[4] = b[18];
+        const sense_records::AtaStatusReturnDescriptor& ata = descriptor.ata_status;
+        if (ata.descriptor_code != protocol_results::scsi::constants::ATA_DescriptorCode ||
+            ata.additional_length != protocol_results::scsi::constants::ATA_AdditionalDescriptorLength) {
+            return false;
+        }
+        current[0] = ata.error;
+        current[1] = ata.count_7_0;
+        current[2] = ata.lba_7_0;
+        current[3] = ata.lba_15_8;
+        current[4] = ata.lba_23_16;
+        current[5] = ata.device;
+        current[6] = ata.status;
+        if ((ata.extend & 1) != 0) {
+            previous[1] = ata.count_15_8;
+            previous[2] = ata.lba_31_24;
+            previous[3] = ata.lba_39_32;
+            previous[4] = ata.lba_47_40;
         }
     } else {
         return false;
