@@ -40,6 +40,8 @@ struct SentCommand
 {
     std::shared_ptr<sxv::core::Command> command;
     int timeout;
+    // The data buffer the command was sent with.
+    Payload data;
 
     const sxv::commands::ata::Command* ata() const
     {
@@ -93,7 +95,7 @@ public:
     sxv::core::CommandResult sendCommand(const sxv::core::Command& command, const Payload& data,
                                          sxv::core::AttributeList&) override
     {
-        script->sent.push_back(SentCommand{std::shared_ptr<sxv::core::Command>(command.clone()), getTimeout()});
+        script->sent.push_back(SentCommand{std::shared_ptr<sxv::core::Command>(command.clone()), getTimeout(), data});
         Reply reply = script->handler ? script->handler(command) : Reply::ok();
         sxv::core::CommandResult result;
         result.setCommand(command);
