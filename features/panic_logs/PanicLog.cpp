@@ -13,7 +13,7 @@
 // is part of the kit the reads answer "Feature is not implemented." on every
 // drive they would otherwise read; the checks before them and the header
 // parser work either way.
-#if __has_include("features/sct/SCT.h")
+#ifdef SXV_HAS_SCT_TRANSPORT
 #include "features/sct/SCT.h"
 #define SXV_PANIC_LOG_HAS_SCT 1
 #else

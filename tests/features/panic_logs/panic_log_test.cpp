@@ -144,7 +144,7 @@ TEST(PanicLogFeature, DrivesWithoutTheLsiMarkAreRefused)
     }
 }
 
-#if __has_include("features/sct/SCT.h")
+#ifdef SXV_HAS_SCT_TRANSPORT
 
 constexpr uint8_t SMART = 0xB0;
 constexpr uint8_t SMART_READ_LOG = 0xD5;
@@ -225,7 +225,9 @@ TEST(PanicLogOverSct, SixteenPassesMakeTheLog)
     }
     EXPECT_EQ(16u + 16u * 181u, panicDrive.drive.script->sent.size());
     ASSERT_EQ(47448064u, panic.getPanicLog().size());
-    EXPECT_TRUE(slice(panic.getPanicLog(), 15u * 2965504u, 2965504u).equals(pattern(2965504, 15)));
+    // Every 32-sector piece of pass p reads as pattern(16384, p).
+    const std::vector<Payload> lastPass(181, pattern(32 * 512, 15));
+    EXPECT_TRUE(slice(panic.getPanicLog(), 15u * 2965504u, 2965504u).equals(concat(lastPass)));
 }
 
 TEST(PanicLogOverSct, FailedPassKeepsTheEarlierPassesAndAReadAgainStartsFresh)
