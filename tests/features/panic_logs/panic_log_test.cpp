@@ -159,6 +159,7 @@ struct PanicDrive
     uint16_t function = 0;
     uint16_t pass = 0;
     int failPass = -1;
+    bool failHeaders = false;
 
     PanicDrive()
     {
@@ -174,7 +175,7 @@ struct PanicDrive
                 const Payload& key = drive.script->sent.back().data;
                 function = static_cast<uint16_t>(key.at(2) | (key.at(3) << 8));
                 pass = static_cast<uint16_t>(key.at(6) | (key.at(7) << 8));
-                if (static_cast<int>(pass) == failPass && function == 1) {
+                if ((static_cast<int>(pass) == failPass && function == 1) || (failHeaders && function == 0)) {
                     return Reply::fail(sxv::core::statuses::ataCommandProblem());
                 }
                 return Reply::ok();
@@ -210,6 +211,21 @@ TEST(PanicLogOverSct, HeadersAreTwoSectorsOfFunctionZero)
     auto parent = std::make_unique<XmlObject>();
     ASSERT_TRUE(panic.getParsedLogHeaders(parent).succeeded());
     EXPECT_EQ(16u, parent->objects.size());
+}
+
+TEST(PanicLogOverSct, AFailedHeaderReadLeavesNothingToParse)
+{
+    PanicDrive panicDrive;
+    PanicLog panic(panicDrive.drive.device);
+    ASSERT_TRUE(panic.readPanicLogHeaders().succeeded());
+    const Payload held = panic.getPanicLogHeaders();
+    panicDrive.failHeaders = true;
+    EXPECT_EQ(10, panic.readPanicLogHeaders().getCode());
+    EXPECT_EQ(0u, panic.getPanicLogHeaders().size());
+    EXPECT_TRUE(held.equals(Payload(1024))) << "the earlier headers are wiped for whoever kept them";
+    auto parent = std::make_unique<XmlObject>();
+    EXPECT_EQ(33, panic.getParsedLogHeaders(parent).getCode());
+    EXPECT_TRUE(parent->isEmpty());
 }
 
 TEST(PanicLogOverSct, SixteenPassesMakeTheLog)
@@ -254,6 +270,9 @@ TEST(PanicLogFeature, WithoutTheTransportTheReadsAreNotImplemented)
     EXPECT_EQ(127, panic.readPanicLogHeaders().getCode());
     EXPECT_EQ(127, panic.readPanicLog().getCode());
     EXPECT_TRUE(drive.script->sent.empty());
+    auto parent = std::make_unique<XmlObject>();
+    EXPECT_EQ(33, panic.getParsedLogHeaders(parent).getCode()) << "a failed read leaves nothing to parse";
+    EXPECT_TRUE(parent->isEmpty());
 }
 
 #endif
