@@ -45,6 +45,19 @@ uint32_t sectorSizeOf(const core::Device& device)
 
 } // namespace
 
+core::Payload dataInBuffer(const core::Device& device, uint32_t blocks)
+{
+    uint64_t sectorSize = sectorSizeOf(device);
+    if (sectorSize == 0) {
+        sectorSize = 512;
+    }
+    const uint64_t bytes = sectorSize * blocks;
+    if (bytes > MAX_DRIVE_LOG_BYTES) {
+        return core::Payload();
+    }
+    return core::Payload(static_cast<uint32_t>(bytes));
+}
+
 // --- ATAReadLog ----------------------------------------------------------------
 
 ATAReadLog::ATAReadLog(const std::shared_ptr<core::Device>& device) : Feature(), device(device), logData()
@@ -114,7 +127,10 @@ core::Status ATAReadLog::sendCommand()
             commands::ata::ReadDMA readDma;
             readDma.setSectorCount(1);
             readDma.setLBA(0);
-            device->sendCommand(readDma);
+            const core::Payload readDmaBuffer = dataInBuffer(*device, readDma.getTransferBlocks());
+            if (readDmaBuffer.size() != 0) {
+                device->sendCommand(readDma, readDmaBuffer);
+            }
 
             SXV_LOG_INFO << "Creating ReadLogExtended command.";
             commands::ata::ReadLogExtended command;

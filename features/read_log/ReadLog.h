@@ -26,6 +26,17 @@ constexpr uint32_t NVME_LOG_PIECE_BYTES = 4096;
 // The maker's vendor-specific log read command.
 constexpr uint8_t NVME_READ_LOG_OPCODE = 0xD2;
 
+// The most bytes any one drive log may make the kit read or hold. The largest
+// log a drive keeps, the panic log, is 47,448,064 bytes on 512-byte sectors;
+// a length, count or size from a drive that asks for more than this is taken
+// as damaged data, never as a reason to allocate.
+constexpr uint64_t MAX_DRIVE_LOG_BYTES = 64ull * 1024 * 1024;
+
+// A zeroed buffer for a data-in command of `blocks` blocks of the device's
+// sector size (512 bytes when unknown), so the command always carries room for
+// its whole transfer. Empty when that would pass MAX_DRIVE_LOG_BYTES.
+core::Payload dataInBuffer(const core::Device& device, uint32_t blocks);
+
 class ATAReadLog : public Feature
 {
 public:

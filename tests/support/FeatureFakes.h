@@ -43,6 +43,7 @@ struct SentCommand
 {
     std::shared_ptr<sxv::core::Command> command;
     int timeout;
+    // The data buffer the command was sent with.
     Payload data;
 
     const sxv::commands::ata::Command* ata() const

@@ -112,6 +112,39 @@ TEST(ATAReadLog, DefaultsAndWholeRange)
     }
 }
 
+TEST(ATAReadLog, PreliminaryReadCarriesABufferOfItsWholeTransfer)
+{
+    struct Case
+    {
+        bool present;
+        uint32_t sectorSize;
+        std::size_t buffer; // 0: the preliminary read is not sent
+    };
+    const Case cases[] = {
+        {false, 0, 512},
+        {true, 512, 512},
+        {true, 4096, 4096},
+        {true, 0xFFFFFFFFu, 0}, // a sector size no drive has: no 4 GiB buffer
+    };
+    for (const Case& c : cases) {
+        auto script = std::make_shared<Script>();
+        auto device = ataLogDrive(script);
+        if (c.present) {
+            device->setAttribute(sxv::core::Attribute(props::SectorSize(), c.sectorSize));
+        }
+        ATAReadLog reader(device);
+        reader.setSectorCount(1);
+        ASSERT_EQ(Status(), reader.sendCommand()) << c.sectorSize;
+        if (c.buffer == 0) {
+            EXPECT_EQ("ReadLogExtended", script->sent[0].name()) << c.sectorSize;
+            EXPECT_EQ(1u, reader.getLogData().size() / 512) << c.sectorSize;
+        } else {
+            EXPECT_EQ("ReadDMA", script->sent[0].name()) << c.sectorSize;
+            EXPECT_EQ(c.buffer, script->sent[0].data.size()) << c.sectorSize;
+        }
+    }
+}
+
 TEST(ATAReadLog, RangePastTheLastPageIsRefusedBeforeSending)
 {
     const std::pair<uint16_t, uint32_t> ranges[] = {{65535, 2}, {1, 65536}, {0, 65537}, {100, 0xFFFFFFFFu}};

@@ -25,11 +25,23 @@ structure's layout table, a field given as "offset:width", or raw bytes at an of
 logs and structures need a layout row here, or none at all when a test gives offsets.
 Further members: "identify_controller_bytes"; per namespace "identify", "identify_bytes"
 and "metadata_in_block"; per log "size" (512 by default); "admin_statuses", an admin opcode
-mapped to the NVMe status the drive answers it with, for failure paths; "command_versions",
-the table the maker's vendor read (admin opcode 0xC2, sub-command 0 in command dword 12)
-returns, 1024 bytes of 4-byte entries (a drive without it does not know the opcode).
+mapped to the NVMe status the drive answers it with, for failure paths; "admin_failures", a
+list of {"opcode", "status" and any of "cdw10".."cdw15"} that fails only the admin commands
+whose dwords match, for a failure part-way through a log; "command_versions", the table the
+maker's vendor read (admin opcode 0xC2, sub-command 0 in command dword 12) returns, 1024
+bytes of 4-byte entries (a drive without it does not know that sub-command).
+
+The maker's vendor logs: "vendor_logs" maps a vendor log page to a log built like "logs"
+(page 0x01, the event log, and 0x02, the assert log, have layouts; the assert log's "cores"
+are entries of offset and length in dwords). They are read with the vendor log read 0xD2:
+dword 10 the dword count, dword 12 the page, dword 13 the dword offset (a byte offset on
+page 4). "smi_event_log" describes the event log of a drive with an SMI controller, read
+with the vendor read 0xC2: {"transfer_units": u, "events": n, "bytes": {...}}; sub-command
+0x40 (dword 12) answers the 8192-byte header, 0x57 answers event dword 13, every byte of
+event i being (i + 1) mod 256.
 
 The drive answers Identify (controller, namespace, active namespace list), Get Log Page,
+the vendor log read and the SMI vendor read,
 Get and Set Features of the features the image lists, Read, Write and Flush, the block
 size requests on namespace nodes and the namespace identifier request; anything else gets
 the status a drive gives (Invalid Command Opcode, Invalid Field, Invalid Log Page, ...).
@@ -101,6 +113,12 @@ ADMIN_GET_FEATURES = 0x0A
 ADMIN_VENDOR_READ = 0xC2
 # Sub-command (command dword 12) of the vendor read that returns the command-version table.
 COMMAND_VERSIONS_SUBCMD = 0x00
+ADMIN_VENDOR_LOG_READ = 0xD2
+
+# The SMI controller's event log: sub-commands of the vendor read and the header size.
+SMI_EVENT_HEADER = 0x40
+SMI_EVENT = 0x57
+SMI_EVENT_HEADER_SIZE = 8192
 IO_FLUSH = 0x00
 IO_WRITE = 0x01
 IO_READ = 0x02
@@ -198,10 +216,40 @@ VENDOR_SMART_ENTRY = (12, {
     "raw": (5, 6, "int"),
 })
 
+# The Telemetry Host-Initiated log header, as far as the data area bounds.
+TELEMETRY_HOST_INITIATED_LAYOUT = {
+    "log_identifier": (0, 1, "int"),
+    "ieee_oui_identifier": (5, 3, "int"),
+    "data_area_1_last_block": (8, 2, "int"),
+    "data_area_2_last_block": (10, 2, "int"),
+    "data_area_3_last_block": (12, 2, "int"),
+}
+
+# The maker's vendor logs: the event log's header and the assert log's header with its core
+# entries (offset and length in dwords, from byte 16).
+VENDOR_EVENT_LOG_LAYOUT = {
+    "header_size_dwords": (4, 4, "int"),
+    "log_size_dwords": (8, 4, "int"),
+}
+VENDOR_ASSERT_LOG_LAYOUT = {
+    "header_size": (4, 4, "int"),
+    "core_count": (12, 4, "int"),
+}
+VENDOR_ASSERT_CORE_ENTRY = (12, {
+    "offset_dwords": (0, 4, "int"),
+    "length_dwords": (4, 4, "int"),
+})
+VENDOR_LOG_LAYOUTS = {
+    0x01: {"size": 4096, "fields": VENDOR_EVENT_LOG_LAYOUT},
+    0x02: {"size": 4096, "fields": VENDOR_ASSERT_LOG_LAYOUT, "entries": VENDOR_ASSERT_CORE_ENTRY,
+           "entries_at": 16, "entries_key": "cores"},
+}
+
 # Per log identifier: its size in bytes, the layout of its named fields and, for logs made
 # of entries, the entry size and layout. Logs not listed here take offsets and bytes only.
 LOG_LAYOUTS = {
     0x02: {"size": 512, "fields": SMART_HEALTH_LAYOUT},
+    0x07: {"size": 512, "fields": TELEMETRY_HOST_INITIATED_LAYOUT},
     0xC5: {"size": 512, "fields": TEMPERATURE_STATISTICS_LAYOUT},
     0xCA: {"size": 512, "fields": {}, "entries": VENDOR_SMART_ENTRY},
 }
@@ -279,25 +327,48 @@ def fill_bytes(buffer, chunks, what):
             "%s bytes at %s" % (what, offset_text))
 
 
-def build_log(log_id, description):
-    return build_table(LOG_LAYOUTS.get(log_id, {"size": 512, "fields": {}}), description, "log 0x%02X" % log_id)
+def build_log(log_id, description, layouts=None, kind="log"):
+    layout = (LOG_LAYOUTS if layouts is None else layouts).get(log_id, {"size": 512, "fields": {}})
+    return build_table(layout, description, "%s 0x%02X" % (kind, log_id))
 
 
 def build_table(layout, description, what):
     """A zeroed structure of the layout's size with the description's fields, entries and bytes."""
     log = bytearray(parse_number(description.get("size", layout["size"])))
     fill(log, layout["fields"], description.get("fields", {}), what)
-    entries = description.get("entries", [])
+    entries = description.get(layout.get("entries_key", "entries"), [])
     if entries:
         if "entries" not in layout:
             raise ImageError("%s is not made of entries" % what)
         entry_size, entry_layout = layout["entries"]
+        first = layout.get("entries_at", 0)
         for index, entry in enumerate(entries):
             entry_bytes = bytearray(entry_size)
             fill(entry_bytes, entry_layout, entry, "%s entry %d" % (what, index))
-            put(log, index * entry_size, entry_size, "bytes", list(entry_bytes), "%s entry %d" % (what, index))
+            put(log, first + index * entry_size, entry_size, "bytes", list(entry_bytes),
+                "%s entry %d" % (what, index))
     fill_bytes(log, description.get("bytes", {}), what)
     return bytes(log)
+
+
+class SMIEventLog:
+    """The event log of a drive with an SMI controller: a header and numbered events."""
+
+    def __init__(self, description):
+        self.units = parse_number(description.get("transfer_units", 1))
+        self.events = parse_number(description.get("events", 0))
+        if not 0 <= self.units <= 255 or not 0 <= self.events <= 0xFFFF:
+            raise ImageError("smi_event_log: transfer units or event count out of range")
+        self.header = bytearray(SMI_EVENT_HEADER_SIZE)
+        fill_bytes(self.header, description.get("bytes", {}), "smi_event_log")
+        self.header[3] = self.units
+        self.header[670:672] = self.events.to_bytes(2, "big")
+
+    def event_size(self):
+        return 4 * (self.units * 128 + (1 if self.units % 4 else 0))
+
+    def event(self, number):
+        return bytes([(number + 1) % 256]) * self.event_size()
 
 
 class Namespace:
@@ -347,6 +418,23 @@ class Drive:
                                                 "command_versions")
         self.admin_statuses = {parse_number(k): parse_number(v)
                                for k, v in description.get("admin_statuses", {}).items()}
+        self.admin_failures = [{k: parse_number(v) for k, v in failure.items()}
+                               for failure in description.get("admin_failures", [])]
+        self.vendor_logs = {parse_number(k): build_log(parse_number(k), v, VENDOR_LOG_LAYOUTS, "vendor log")
+                            for k, v in description.get("vendor_logs", {}).items()}
+        smi = description.get("smi_event_log")
+        self.smi_event_log = SMIEventLog(smi) if smi is not None else None
+
+    def forced_status(self, command):
+        """The status an admin command is made to fail with, or None."""
+        forced = self.admin_statuses.get(command.opcode)
+        if forced is not None:
+            return forced
+        for failure in self.admin_failures:
+            if failure.get("opcode") == command.opcode and all(
+                    command.cdw[n] == failure["cdw%d" % n] for n in range(10, 16) if "cdw%d" % n in failure):
+                return failure.get("status", SC_INVALID_FIELD)
+        return None
 
     def namespace(self, nsid):
         for ns in self.namespaces:
@@ -432,24 +520,43 @@ class Node:
             self.drive.features[feature] = command.cdw[11]
         return 0, b""
 
-    def vendor_read(self, command):
-        if self.drive.command_versions is None:
-            return SC_INVALID_OPCODE, b""
-        if command.cdw[12] != COMMAND_VERSIONS_SUBCMD:
+    def vendor_log_read(self, command):
+        page = command.cdw[12]
+        log = self.drive.vendor_logs.get(page)
+        if log is None:
+            return SC_INVALID_LOG_PAGE, b""
+        # Log page 4 takes a byte offset, every other page a dword offset.
+        offset = command.cdw[13] if page == 4 else 4 * command.cdw[13]
+        if offset > len(log):
             return SC_INVALID_FIELD, b""
-        # Command dword 10 counts the double words asked for.
-        return 0, self.drive.command_versions[:4 * command.cdw[10]]
+        return 0, log[offset:offset + 4 * command.cdw[10]]
+
+    def vendor_read(self, command):
+        if command.cdw[12] == COMMAND_VERSIONS_SUBCMD:
+            if self.drive.command_versions is None:
+                return SC_INVALID_OPCODE, b""
+            # Command dword 10 counts the double words asked for.
+            return 0, self.drive.command_versions[:4 * command.cdw[10]]
+        smi = self.drive.smi_event_log
+        if smi is None:
+            return SC_INVALID_FIELD, b""
+        if command.cdw[12] == SMI_EVENT_HEADER:
+            return 0, bytes(smi.header)
+        if command.cdw[12] == SMI_EVENT and command.cdw[13] < smi.events:
+            return 0, smi.event(command.cdw[13])
+        return SC_INVALID_FIELD, b""
 
     ADMIN = {
         ADMIN_IDENTIFY: identify,
         ADMIN_GET_LOG_PAGE: get_log_page,
         ADMIN_GET_FEATURES: get_features,
         ADMIN_SET_FEATURES: set_features,
+        ADMIN_VENDOR_LOG_READ: vendor_log_read,
         ADMIN_VENDOR_READ: vendor_read,
     }
 
     def admin(self, command, data):
-        forced = self.drive.admin_statuses.get(command.opcode)
+        forced = self.drive.forced_status(command)
         if forced is not None:
             return forced, b"", 0
         handler = Node.ADMIN.get(command.opcode)

@@ -1,0 +1,38 @@
+#pragma once
+
+// The abstract reader of one drive's internal event log, kept as raw bytes.
+
+#include <memory>
+
+#include "core/Device.h"
+#include "core/Payload.h"
+#include "core/Status.h"
+#include "core/xml/XmlElement.h"
+#include "features/Feature.h"
+
+namespace sxv {
+namespace features {
+namespace event_log {
+
+class EventLogInterface : public Feature
+{
+public:
+    explicit EventLogInterface(const std::shared_ptr<core::Device>& device);
+    ~EventLogInterface() override;
+
+    virtual core::Status canRun() = 0;
+    virtual core::Status readEventLog() = 0;
+
+    // The bytes read; empty before a successful read.
+    core::Payload& getEventLogData() { return eventLogData; }
+    // "Event Log" with the data as one property; an empty object without data.
+    std::unique_ptr<core::xml::XmlObject> getXml();
+
+protected:
+    std::shared_ptr<core::Device> device;
+    core::Payload eventLogData;
+};
+
+} // namespace event_log
+} // namespace features
+} // namespace sxv
