@@ -233,11 +233,17 @@ core::Status NVMeV3Nlog::readNlog()
         return result;
     }
 
-    // The counts come from the drive; beyond the caps the page numbers would
-    // repeat, so the caps bound the number of sections read.
+    // The counts come from the drive: both are capped, and so is the number
+    // of sections read in all.
+    uint32_t sectionsTried = 0;
     for (int32_t i = 0; i < std::min(sectionGroups, NLOG_MAX_SECTION_GROUPS); ++i) {
         for (int32_t j = 0; sectionsPerGroup > 0 && j < std::min(sectionsPerGroup, NLOG_MAX_SECTIONS_PER_GROUP);
              ++j) {
+            if (sectionsTried == NLOG_MAX_SECTIONS) {
+                SXV_LOG_ERROR << "Nlog has more than " << NLOG_MAX_SECTIONS << " sections; the rest is not read.";
+                return result;
+            }
+            ++sectionsTried;
             reader.setLogPage(static_cast<uint32_t>(((j % 256) << 5) | ((i % 4) << 3)));
             reader.setDWORDOffset(0);
             reader.setBytes(NLOG_SECTION_BLOCK_BYTES);

@@ -113,10 +113,12 @@ constexpr uint32_t NLOG_V4_SECTION_HEADER_SIZE = 76;
 constexpr uint64_t NLOG_ATA_MAX_BYTES = 65536ull * 512;
 constexpr uint64_t NLOG_NVME_MAX_BYTES = 64ull * 1024 * 1024;
 constexpr uint64_t NLOG_MAX_SECTION_BYTES = 16ull * 1024 * 1024;
-// Section log pages are (section mod 256) << 5 | (group mod 4) << 3: more
-// groups or sections than these would read the same pages again.
-constexpr int32_t NLOG_MAX_SECTION_GROUPS = 4;
+// Section log pages are (section mod 256) << 5 | (group mod 4) << 3, so a
+// drive has at most 1024 distinct section pages; the counts it gives are
+// capped there, and so is the number of section headers one read asks for.
+constexpr int32_t NLOG_MAX_SECTION_GROUPS = 1024;
 constexpr int32_t NLOG_MAX_SECTIONS_PER_GROUP = 256;
+constexpr uint32_t NLOG_MAX_SECTIONS = 1024;
 
 // Buffer and section types that the nlog handed on leaves out.
 bool isDroppedBufferType(uint32_t type);
