@@ -266,6 +266,9 @@ struct AtaRead
 // (zeros past its end). Records every READ LOG EXT.
 struct AtaNlogDrive
 {
+    AtaNlogDrive(const AtaNlogDrive&) = delete;
+    AtaNlogDrive& operator=(const AtaNlogDrive&) = delete;
+
     std::shared_ptr<featuretest::Script> script = std::make_shared<featuretest::Script>();
     std::shared_ptr<sxv::core::Device> device;
     std::vector<AtaRead> reads;
@@ -313,10 +316,15 @@ struct NvmeRead
 // end); a page in `failing` answers every read with a failure.
 struct NvmeNlogDrive
 {
+    NvmeNlogDrive(const NvmeNlogDrive&) = delete;
+    NvmeNlogDrive& operator=(const NvmeNlogDrive&) = delete;
+
     std::shared_ptr<featuretest::Script> script = std::make_shared<featuretest::Script>();
     std::shared_ptr<sxv::core::Device> device;
     std::vector<NvmeRead> reads;
     std::map<uint32_t, Bytes> pages;
+    // What every page not in `pages` holds.
+    Bytes defaultPage;
     // (page, dword offset) reads that fail.
     std::vector<std::pair<uint32_t, uint32_t>> failing;
 
@@ -336,7 +344,8 @@ struct NvmeNlogDrive
                 }
             }
             sxv::core::Payload data(bytes);
-            const Bytes& log = pages[entry->cdw12];
+            const auto found = pages.find(entry->cdw12);
+            const Bytes& log = found != pages.end() ? found->second : defaultPage;
             for (uint32_t i = 0; i < bytes; ++i) {
                 const uint64_t at = 4ull * entry->cdw13 + i;
                 if (at < log.size()) data.at(i) = log[at];
