@@ -90,6 +90,11 @@ core::Status NlogParserInterface::readPreviousDword(uint32_t& value, int64_t& cu
     }
     if (cursor < 0) {
         cursor = ring.size - 1;
+        // The word at the write offset is never decoded, also when the walk
+        // wraps onto it (write offset N - 1).
+        if (cursor == stop) {
+            return statuses::endOfNlogBuffer();
+        }
     }
     if (!ringWord(ring, cursor, value)) {
         // Only a ring that does not lie in its data gets here; the walk ends.
