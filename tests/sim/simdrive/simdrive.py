@@ -24,7 +24,8 @@ structure's layout table, a field given as "offset:width", or raw bytes at an of
 logs and structures need a layout row here, or none at all when a test gives offsets.
 Further members: "identify_controller_bytes"; per namespace "identify", "identify_bytes"
 and "metadata_in_block"; per log "size" (512 by default); "admin_statuses", an admin opcode
-mapped to the NVMe status the drive answers it with, for failure paths.
+mapped to the NVMe status the drive answers it with, for failure paths; "nlog", the maker's
+nlog served as vendor log pages (nlog_pages.py describes it).
 
 The drive answers Identify (controller, namespace, active namespace list), Get Log Page,
 Get and Set Features of the features the image lists, Read, Write and Flush, the block
@@ -51,6 +52,8 @@ import stat
 import struct
 import sys
 import threading
+
+import nlog_pages
 
 DEFAULT_NODE_DIRECTORY = "/var/tmp/vomu/dev"
 
@@ -325,6 +328,7 @@ class Drive:
         self.features = {parse_number(k): parse_number(v) for k, v in description.get("features", {}).items()}
         self.admin_statuses = {parse_number(k): parse_number(v)
                                for k, v in description.get("admin_statuses", {}).items()}
+        self.nlog_pages = nlog_pages.build(description.get("nlog"))
 
     def namespace(self, nsid):
         for ns in self.namespaces:
@@ -410,7 +414,12 @@ class Node:
             self.drive.features[feature] = command.cdw[11]
         return 0, b""
 
+    def vendor_log_read(self, command):
+        status, out = nlog_pages.read(self.drive.nlog_pages, command.cdw)
+        return (SC_INVALID_LOG_PAGE, b"") if status is None else (status, out)
+
     ADMIN = {
+        nlog_pages.VENDOR_LOG_READ: vendor_log_read,
         ADMIN_IDENTIFY: identify,
         ADMIN_GET_LOG_PAGE: get_log_page,
         ADMIN_GET_FEATURES: get_features,
