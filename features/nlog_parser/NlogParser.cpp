@@ -167,18 +167,11 @@ bool NlogParser::checkCriticalDieEvent(const NlogEvent& event, std::vector<core:
 
 void NlogParser::checkFailures(const NlogEventList& events, std::vector<core::Status>& findings)
 {
-    using Classifier = bool (NlogParser::*)(const NlogEvent&, std::vector<core::Status>&);
-    static const Classifier CLASSIFIERS[FAILURE_CLASS_COUNT] = {
-        &NlogParser::checkDisableLogicalEvent, &NlogParser::checkHardwareErrorEvent,
-        &NlogParser::checkNandErrorEvent,      &NlogParser::checkFirmwareErrorEvent,
-        &NlogParser::checkLbaMismatchEvent,    &NlogParser::checkXorDisablingEvent,
-        &NlogParser::checkDataLossNandEvent,   &NlogParser::checkCriticalDieEvent,
-    };
-
     const std::size_t before = findings.size();
     for (const NlogEvent& event : events) {
         for (std::size_t c = 0; c < FAILURE_CLASS_COUNT; ++c) {
-            if ((this->*CLASSIFIERS[c])(event, findings)) {
+            // Class c is the one its named classifier (check...Event) tests.
+            if (classify(c, event, findings)) {
                 SXV_LOG_INFO << FAILURE_CLASSES[c].logText << event.header;
                 break;
             }

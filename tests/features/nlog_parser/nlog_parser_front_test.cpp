@@ -2,6 +2,9 @@
 // one finding per drive.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "core/Properties.h"
 #include "features/FeatureStatuses.h"
 #include "features/nlog_parser/NlogHeaders.h"
@@ -115,6 +118,36 @@ TEST(NlogFailureChecks, TheFourConditionedHeadersCountOnlyWithAParameterSet)
     Findings findings;
     parser.checkFailures({eventWith(HEADER_0, {}), eventWith(HEADER_7, parametersOf(HEADER_7))}, findings);
     EXPECT_TRUE(findings.empty());
+}
+
+// Each named classifier answers for its own class only.
+TEST(NlogFailureChecks, EachClassifierTestsItsOwnClass)
+{
+    AtaNlogDrive drive;
+    NlogParser parser(drive.device);
+    using Check = std::function<bool(const NlogEvent&, Findings&)>;
+    const std::vector<std::pair<Check, int>> classifiers = {
+        {[&](const NlogEvent& e, Findings& f) { return parser.checkDisableLogicalEvent(e, f); }, 181},
+        {[&](const NlogEvent& e, Findings& f) { return parser.checkHardwareErrorEvent(e, f); }, 182},
+        {[&](const NlogEvent& e, Findings& f) { return parser.checkNandErrorEvent(e, f); }, 183},
+        {[&](const NlogEvent& e, Findings& f) { return parser.checkFirmwareErrorEvent(e, f); }, 184},
+        {[&](const NlogEvent& e, Findings& f) { return parser.checkLbaMismatchEvent(e, f); }, 185},
+        {[&](const NlogEvent& e, Findings& f) { return parser.checkXorDisablingEvent(e, f); }, 187},
+        {[&](const NlogEvent& e, Findings& f) { return parser.checkDataLossNandEvent(e, f); }, 186},
+        {[&](const NlogEvent& e, Findings& f) { return parser.checkCriticalDieEvent(e, f); }, 180},
+    };
+    const std::map<int, uint32_t> sample = {{181, 0x00fc2400}, {182, 0x0e476c00}, {183, 0x01400100},
+                                            {184, 0x01101200}, {185, 0x00305f00}, {187, 0x00701000},
+                                            {186, 0x00700505}, {180, 0x1adad501}};
+    for (const auto& classifier : classifiers) {
+        for (const auto& s : sample) {
+            Findings findings = {Status(10, 45, "")};
+            const bool found = classifier.first(eventWith(s.second, parametersOf(s.second)), findings);
+            EXPECT_EQ(s.first == classifier.second, found) << classifier.second << " on " << s.first;
+            const std::vector<int> expected = found ? std::vector<int>{45, s.first} : std::vector<int>{45};
+            EXPECT_EQ(expected, codes(findings));
+        }
+    }
 }
 
 // Each class from a real nlog: the event decoded by the walk and classified.

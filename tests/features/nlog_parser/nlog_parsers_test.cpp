@@ -343,6 +343,29 @@ TEST(NVMeNlogParser, ASectionOfOddLengthIsWalkedFromItsLastWholeWord)
     expectEvents({A1, B1}, events, "odd length");
 }
 
+// With the first section dropped the nlog starts with the next kept header:
+// its first 16-bit word, not the drive's format, picks the rules.
+TEST(NVMeNlogParser, TheFirstKeptSectionsHeaderPicksTheRules)
+{
+    for (uint16_t secondVersion : {3, 0}) {
+        Section kept = sectionOf(3, join({Words{FILLER}, SENTINEL, eventOf(A1)}), "KEPT", 5, 2);
+        kept.version = secondVersion;
+        NvmeNlogDrive drive;
+        serveSections(drive, {sectionOf(3, join({Words{FILLER}, SENTINEL, eventOf(B1)}), "DROP", 16, 2), kept});
+        NVMeNlogParser parser(drive.device);
+        NlogEventList events;
+        ASSERT_TRUE(parser.convert(events).succeeded()) << secondVersion;
+        if (secondVersion == 3) {
+            EXPECT_NE(nullptr, dynamic_cast<NVMeV3NlogParser*>(parser.getNlogParserInterface()));
+            expectEvents({A1}, events, "kept section");
+        } else {
+            // Read as a version 2 container, which it is not: nothing is decoded.
+            EXPECT_NE(nullptr, dynamic_cast<NVMeV2NlogParser*>(parser.getNlogParserInterface()));
+            EXPECT_TRUE(events.empty());
+        }
+    }
+}
+
 TEST(NVMeNlogParser, NeedsTheMakersNvmeMarkEvenWithAReadableNlog)
 {
     NvmeNlogDrive drive;
