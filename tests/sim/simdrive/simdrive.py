@@ -29,7 +29,8 @@ mapped to the NVMe status the drive answers it with, for failure paths; "admin_f
 list of {"opcode", "status" and any of "cdw10".."cdw15"} that fails only the admin commands
 whose dwords match, for a failure part-way through a log; "command_versions", the table the
 maker's vendor read (admin opcode 0xC2, sub-command 0 in command dword 12) returns, 1024
-bytes of 4-byte entries (a drive without it does not know that sub-command).
+bytes of 4-byte entries (a drive without it does not know that sub-command); "nlog", the
+maker's nlog served as vendor log pages (nlog_pages.py describes it).
 
 The maker's vendor logs: "vendor_logs" maps a vendor log page to a log built like "logs"
 (page 0x01, the event log, and 0x02, the assert log, have layouts; the assert log's "cores"
@@ -66,6 +67,8 @@ import stat
 import struct
 import sys
 import threading
+
+import nlog_pages
 
 DEFAULT_NODE_DIRECTORY = "/var/tmp/vomu/dev"
 
@@ -422,6 +425,7 @@ class Drive:
                                for failure in description.get("admin_failures", [])]
         self.vendor_logs = {parse_number(k): build_log(parse_number(k), v, VENDOR_LOG_LAYOUTS, "vendor log")
                             for k, v in description.get("vendor_logs", {}).items()}
+        self.nlog_pages = nlog_pages.build(description.get("nlog"))
         smi = description.get("smi_event_log")
         self.smi_event_log = SMIEventLog(smi) if smi is not None else None
 
@@ -524,7 +528,9 @@ class Node:
         page = command.cdw[12]
         log = self.drive.vendor_logs.get(page)
         if log is None:
-            return SC_INVALID_LOG_PAGE, b""
+            # The nlog's pages are served by their own builder.
+            status, out = nlog_pages.read(self.drive.nlog_pages, command.cdw)
+            return (SC_INVALID_LOG_PAGE, b"") if status is None else (status, out)
         # Log page 4 takes a byte offset, every other page a dword offset.
         offset = command.cdw[13] if page == 4 else 4 * command.cdw[13]
         if offset > len(log):
