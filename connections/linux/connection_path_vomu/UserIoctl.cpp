@@ -13,6 +13,9 @@
 #include <cstring>
 #include <vector>
 
+#include "commands/nvme/NvmeRecords.h"
+#include "core/Record.h"
+
 namespace {
 
 // The system log is the channel's own log, opened for the life of the program.
@@ -170,7 +173,7 @@ int namespaceFormat(int descriptor, NamespaceFormat& format)
     if (nsid <= 0) {
         return -1;
     }
-    std::vector<uint8_t> identify(4096, 0);
+    std::vector<uint8_t> identify(sizeof(sxv::commands::nvme::NvmeIdNs), 0);
     struct nvme_admin_cmd command;
     std::memset(&command, 0, sizeof(command));
     command.opcode = 0x06;
@@ -184,9 +187,13 @@ int namespaceFormat(int descriptor, NamespaceFormat& format)
     if (result > 0) {
         return result;
     }
-    const uint8_t formattedLbaSize = identify[26];
-    const uint8_t numberOfFormats = identify[25];
-    const uint32_t index = formattedLbaSize & 0x0F;
+    sxv::commands::nvme::NvmeIdNs data;
+    if (!sxv::core::readRecord(identify.data(), identify.size(), 0, data)) {
+        return -EINVAL;
+    }
+    const uint8_t formattedLbaSize = data.flbas;
+    const uint8_t numberOfFormats = data.nlbaf;
+    const uint32_t index = formattedLbaSize & sxv::commands::nvme::NVME_FLBAS_FORMAT_MASK;
     // The peer's sizes are checked before they size any transfer: the format in use must be
     // one the namespace lists, with a data size the NVMe standard allows (512 bytes and up)
     // and a sane upper bound.
@@ -194,16 +201,16 @@ int namespaceFormat(int descriptor, NamespaceFormat& format)
         syslog(LOG_WARNING, "LBA format %u is not listed (%u formats)\n", index, numberOfFormats + 1u);
         return -EINVAL;
     }
-    const uint8_t* entry = &identify[128 + 4 * index];
-    const uint32_t metadataSize = static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 8);
-    const uint32_t dataSizeShift = entry[2];
+    const sxv::commands::nvme::NvmeLbaFormat& entry = data.lbaf[index];
+    const uint32_t metadataSize = entry.ms;
+    const uint32_t dataSizeShift = entry.ds;
     if (dataSizeShift < 9 || dataSizeShift > 16) {
         syslog(LOG_WARNING, "LBA data size 2^%u is not supported\n", dataSizeShift);
         return -EINVAL;
     }
     format.blockSize = 1u << dataSizeShift;
     format.metadataSize = metadataSize;
-    if (metadataSize != 0 && (formattedLbaSize & 0x10) != 0) {
+    if (metadataSize != 0 && (formattedLbaSize & sxv::commands::nvme::NVME_FLBAS_EXTENDED) != 0) {
         format.blockSize += metadataSize;
         format.metadataSize = 0;
     }
