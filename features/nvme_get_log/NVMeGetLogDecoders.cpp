@@ -28,7 +28,7 @@ struct HealthField
 {
     PropertyFunction property;
     Field kind;
-    uint32_t offset; // the field's offset in NvmeSmartLog, or the bit of critical_warning for WarningBit
+    uint32_t offset; // the field's offset in NvmeSmartLog; for WarningBit its NvmeCriticalWarning bit
 };
 
 #define SXV_SMART_FIELD(member) static_cast<uint32_t>(offsetof(NvmeSmartLog, member))
@@ -37,7 +37,7 @@ struct HealthField
 const HealthField HEALTH_FIELDS[] = {
     {sp::AvailableSpare, Field::Byte, SXV_SMART_FIELD(avail_spare)},
     {sp::AvailableSpareThreshold, Field::Byte, SXV_SMART_FIELD(spare_thresh)},
-    {sp::AvailableSpareWarning, Field::WarningBit, 0},
+    {sp::AvailableSpareWarning, Field::WarningBit, commands::nvme::NVME_CRITICAL_WARNING_SPARE},
     {sp::ControllerBusyTime, Field::Counter, SXV_SMART_FIELD(ctrl_busy_time)},
     {sp::CriticalWarnings, Field::Byte, SXV_SMART_FIELD(critical_warning)},
     {sp::DataUnitsRead, Field::Counter, SXV_SMART_FIELD(data_units_read)},
@@ -49,12 +49,12 @@ const HealthField HEALTH_FIELDS[] = {
     {sp::PercentageUsed, Field::Byte, SXV_SMART_FIELD(percent_used)},
     {sp::PowerCycles, Field::Counter, SXV_SMART_FIELD(power_cycles)},
     {sp::PowerOnHours, Field::Counter, SXV_SMART_FIELD(power_on_hours)},
-    {sp::ReadOnlyWarning, Field::WarningBit, 3},
-    {sp::ReliabilityWarning, Field::WarningBit, 2},
+    {sp::ReadOnlyWarning, Field::WarningBit, commands::nvme::NVME_CRITICAL_WARNING_READ_ONLY},
+    {sp::ReliabilityWarning, Field::WarningBit, commands::nvme::NVME_CRITICAL_WARNING_RELIABILITY},
     {sp::Temperature, Field::Temperature, SXV_SMART_FIELD(temperature)},
-    {sp::TemperatureWarning, Field::WarningBit, 1},
+    {sp::TemperatureWarning, Field::WarningBit, commands::nvme::NVME_CRITICAL_WARNING_TEMPERATURE},
     {sp::UnsafeShutdowns, Field::Counter, SXV_SMART_FIELD(unsafe_shutdowns)},
-    {sp::VolatileMemoryWarning, Field::WarningBit, 4},
+    {sp::VolatileMemoryWarning, Field::WarningBit, commands::nvme::NVME_CRITICAL_WARNING_VOLATILE_MEMORY},
 };
 
 #undef SXV_SMART_FIELD
@@ -65,18 +65,24 @@ using CounterBytes = uint8_t[sizeof(NvmeSmartLog::power_cycles)];
 struct TempStatisticsRow
 {
     const char* name;
-    uint64_t TavloNvmeTempStatistics::*field;
+    uint32_t offset; // of the field in TavloNvmeTempStatistics
+    bool isSigned;
 };
 
+#define SXV_TEMPERATURES(member) static_cast<uint32_t>(offsetof(TavloNvmeTempStatistics, member))
+
 const TempStatisticsRow TEMP_STATISTICS_ROWS[] = {
-    {"Current Temperature", &TavloNvmeTempStatistics::currentTemperature},
-    {"Overtemp shutdown Flag for Last Drive Overheat", &TavloNvmeTempStatistics::overtempShutdownLast},
-    {"Overtemp shutdown Flag for Life Drive Overheat", &TavloNvmeTempStatistics::overtempShutdownLife},
-    {"Highest Temperature", &TavloNvmeTempStatistics::highestTemperature},
-    {"Lowest Temperature", &TavloNvmeTempStatistics::lowestTemperature},
-    {"Maximum operating temperature", &TavloNvmeTempStatistics::maxOperatingTemperature},
-    {"Minimum operating temperature", &TavloNvmeTempStatistics::minOperatingTemperature},
+    {"Current Temperature", SXV_TEMPERATURES(currentTemperature), false},
+    {"Overtemp shutdown Flag for Last Drive Overheat", SXV_TEMPERATURES(overtempShutdownLast), false},
+    {"Overtemp shutdown Flag for Life Drive Overheat", SXV_TEMPERATURES(overtempShutdownLife), false},
+    {"Highest Temperature", SXV_TEMPERATURES(highestTemperature), false},
+    {"Lowest Temperature", SXV_TEMPERATURES(lowestTemperature), false},
+    {"Maximum operating temperature", SXV_TEMPERATURES(maxOperatingTemperature), false},
+    {"Minimum operating temperature", SXV_TEMPERATURES(minOperatingTemperature), false},
+    {"Estimated offset in Celsius", SXV_TEMPERATURES(estimatedOffset), true},
 };
+
+#undef SXV_TEMPERATURES
 
 } // namespace
 
@@ -111,7 +117,7 @@ core::AttributeList NVMeGetLog_SMARTHealthLog::decode(const core::Payload& page)
             break;
         }
         case Field::WarningBit:
-            list.set(core::Attribute(templ, static_cast<uint8_t>((log.critical_warning >> field.offset) & 1u)));
+            list.set(core::Attribute(templ, static_cast<uint8_t>((log.critical_warning & field.offset) != 0 ? 1 : 0)));
             break;
         case Field::Counter: {
             CounterBytes counter = {};
@@ -163,22 +169,20 @@ NVMeGetLog_TempStatistics::~NVMeGetLog_TempStatistics() = default;
 std::unique_ptr<core::xml::XmlObject> NVMeGetLog_TempStatistics::getXml()
 {
     auto object = std::make_unique<core::xml::XmlObject>();
-    TavloNvmeTempStatistics statistics;
-    if (!core::readRecord(logData, 0, statistics)) {
+    if (!core::byte_order::inRange(logData, 0, sizeof(TavloNvmeTempStatistics))) {
         return object;
     }
     (*object)["name"] = "Temp Statistics";
     (*object)["key"] = (*object)["name"];
-    auto append = [&object](const char* name, const std::string& value) {
-        auto property = std::make_unique<core::xml::XmlProperty>();
-        (*property)["name"] = name;
-        (*property)["value"] = value;
-        object->properties.push_back(std::move(property));
-    };
     for (const TempStatisticsRow& row : TEMP_STATISTICS_ROWS) {
-        append(row.name, core::strings::toString(statistics.*row.field));
+        uint64_t value = 0;
+        core::byte_order::readLe64(logData, row.offset, value);  // inside the record checked above
+        auto property = std::make_unique<core::xml::XmlProperty>();
+        (*property)["name"] = row.name;
+        (*property)["value"] = row.isSigned ? core::strings::toString(static_cast<int64_t>(value))
+                                            : core::strings::toString(value);
+        object->properties.push_back(std::move(property));
     }
-    append("Estimated offset in Celsius", core::strings::toString(statistics.estimatedOffset));
     return object;
 }
 

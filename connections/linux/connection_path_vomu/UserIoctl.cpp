@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -91,18 +92,26 @@ uint32_t recordSizeOf(unsigned long request)
     return static_cast<uint32_t>((request >> 16) & 0x3FFF);
 }
 
-uint32_t readLe32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void writeLe32(uint8_t* bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
+// The channel's framing: every request starts with a request header and every reply with a
+// reply header, little-endian; the record, the data and the metadata follow.
+#pragma pack(push, 1)
+struct RequestHeader {
+    uint32_t ioctl_cmd;  // the request number
+    uint32_t total_len;  // bytes of the whole request, this header included
+};
+struct ReplyHeader {
+    uint32_t ioctl_cmd;  // the request number the reply answers
+    uint32_t total_len;  // bytes of the whole reply, this header included
+    int32_t result;      // the request's result; negative: a negated errno
+};
+#pragma pack(pop)
+static_assert(sizeof(RequestHeader) == 8, "request header size");
+static_assert(offsetof(RequestHeader, ioctl_cmd) == 0, "ioctl_cmd");
+static_assert(offsetof(RequestHeader, total_len) == 4, "total_len");
+static_assert(sizeof(ReplyHeader) == 12, "reply header size");
+static_assert(offsetof(ReplyHeader, ioctl_cmd) == 0, "ioctl_cmd");
+static_assert(offsetof(ReplyHeader, total_len) == 4, "total_len");
+static_assert(offsetof(ReplyHeader, result) == 8, "result");
 
 // A caller's buffer address from a 64-bit record field; false when it cannot be an address of
 // this process or is missing for a non-empty buffer.
@@ -260,29 +269,31 @@ int dataPhase(Exchange& exchange, uint8_t opcode, uint64_t dataAddress, uint64_t
 int exchangeOn(int channel, unsigned long request, const uint8_t* record, const Exchange& exchange)
 {
     const uint64_t totalLength =
-        8ull + exchange.recordSize + exchange.sendDataLength + exchange.sendMetadataLength;
+        uint64_t(sizeof(RequestHeader)) + exchange.recordSize + exchange.sendDataLength + exchange.sendMetadataLength;
     const uint64_t expectedReply =
-        12ull + exchange.replyRecordSize + exchange.receiveDataLength + exchange.receiveMetadataLength;
+        uint64_t(sizeof(ReplyHeader)) + exchange.replyRecordSize + exchange.receiveDataLength + exchange.receiveMetadataLength;
     if (totalLength > UINT32_MAX || expectedReply > UINT32_MAX) {
         errno = EINVAL;
         return -1;
     }
-    uint8_t header[8];
-    writeLe32(header, static_cast<uint32_t>(request));
-    writeLe32(header + 4, static_cast<uint32_t>(totalLength));
-    if (user_ioctl_write_all(channel, header, sizeof(header)) < 0 ||
+    RequestHeader header;
+    header.ioctl_cmd = static_cast<uint32_t>(request);
+    header.total_len = static_cast<uint32_t>(totalLength);
+    if (user_ioctl_write_all(channel, &header, sizeof(header)) < 0 ||
         user_ioctl_write_all(channel, record, exchange.recordSize) < 0 ||
         user_ioctl_write_all(channel, exchange.sendData, exchange.sendDataLength) < 0 ||
         user_ioctl_write_all(channel, exchange.sendMetadata, exchange.sendMetadataLength) < 0) {
         return -1;
     }
-    uint8_t reply[12];
+    uint8_t reply[sizeof(ReplyHeader)];
     if (user_ioctl_read_all(channel, reply, sizeof(reply)) < 0) {
         return -1;
     }
-    const uint32_t replyCommand = readLe32(reply);
-    const uint32_t replyLength = readLe32(reply + 4);
-    const int32_t result = static_cast<int32_t>(readLe32(reply + 8));
+    ReplyHeader replyHeader;
+    sxv::core::readRecord(reply, sizeof(reply), 0, replyHeader);
+    const uint32_t replyCommand = replyHeader.ioctl_cmd;
+    const uint32_t replyLength = replyHeader.total_len;
+    const int32_t result = replyHeader.result;
     if (replyCommand != static_cast<uint32_t>(request)) {
         syslog(LOG_WARNING, "ioctl_cmd check failed. req is 0x%x, resp is 0x%x\n", static_cast<unsigned>(request),
                replyCommand);
