@@ -1,6 +1,9 @@
 #include "features/health_metrics/HealthMetrics_NVMe.h"
 
+#include <cstddef>
+
 #include "commands/nvme/NvmeCommand.h"
+#include "commands/nvme/NvmeRecords.h"
 #include "core/Logging.h"
 #include "core/Memory.h"
 #include "core/Properties.h"
@@ -21,8 +24,13 @@ bool succeeded(const core::Status& status)
     return status == core::statuses::completedSuccessfully();
 }
 
-constexpr uint32_t CRITICAL_WARNING_OFFSET = 0;
-constexpr uint32_t COMPOSITE_TEMPERATURE_OFFSET = 1;
+using commands::nvme::NvmeSmartLog;
+using commands::nvme::TavloNvmeTempStatistics;
+
+// Offsets of the fields read, in the SMART / Health Information log and in the
+// temperature statistics log.
+#define SXV_HEALTH(member) static_cast<uint32_t>(offsetof(NvmeSmartLog, member))
+#define SXV_TEMPERATURES(member) static_cast<uint32_t>(offsetof(TavloNvmeTempStatistics, member))
 
 } // namespace
 
@@ -111,14 +119,14 @@ bool HealthMetrics_NVMe::healthByte(core::Attribute& attribute, const core::Attr
     return true;
 }
 
-bool HealthMetrics_NVMe::warningBit(core::Attribute& attribute, const core::Attribute& templ, unsigned bit)
+bool HealthMetrics_NVMe::warningBit(core::Attribute& attribute, const core::Attribute& templ, uint8_t mask)
 {
     attribute = templ;
     uint8_t warnings = 0;
-    if (!core::byte_order::readLe8(healthPage, CRITICAL_WARNING_OFFSET, warnings)) {
+    if (!core::byte_order::readLe8(healthPage, SXV_HEALTH(critical_warning), warnings)) {
         return false;
     }
-    attribute.setValue(static_cast<uint8_t>((warnings >> bit) & 1u));
+    attribute.setValue(static_cast<uint8_t>((warnings & mask) != 0 ? 1 : 0));
     return true;
 }
 
@@ -152,55 +160,55 @@ bool HealthMetrics_NVMe::getCurrentTemperature(core::Attribute& attribute)
 {
     attribute = properties::Temperature();
     uint16_t kelvin = 0;
-    if (!core::byte_order::readLe16(healthPage, COMPOSITE_TEMPERATURE_OFFSET, kelvin)) {
+    if (!core::byte_order::readLe16(healthPage, SXV_HEALTH(temperature), kelvin)) {
         return false;
     }
     attribute.setValue(static_cast<int32_t>(kelvin) - nvme_get_log::KELVIN_TO_CELCIUS_CONSTANT);
     return true;
 }
 
-bool HealthMetrics_NVMe::getAvailableSpare(core::Attribute& a) { return healthByte(a, properties::AvailableSpare(), 3); }
-bool HealthMetrics_NVMe::getPercentageUsed(core::Attribute& a) { return healthByte(a, properties::PercentageUsed(), 5); }
-bool HealthMetrics_NVMe::getSafePowerCycles(core::Attribute& a) { return counter(a, properties::PowerCycles(), 112); }
-bool HealthMetrics_NVMe::getPowerOnHours(core::Attribute& a) { return counter(a, properties::PowerOnHours(), 128); }
-bool HealthMetrics_NVMe::getUnsafeShutdowns(core::Attribute& a) { return counter(a, properties::UnsafeShutdowns(), 144); }
-bool HealthMetrics_NVMe::getMediaErrors(core::Attribute& a) { return counter(a, properties::MediaErrors(), 160); }
+bool HealthMetrics_NVMe::getAvailableSpare(core::Attribute& a) { return healthByte(a, properties::AvailableSpare(), SXV_HEALTH(avail_spare)); }
+bool HealthMetrics_NVMe::getPercentageUsed(core::Attribute& a) { return healthByte(a, properties::PercentageUsed(), SXV_HEALTH(percent_used)); }
+bool HealthMetrics_NVMe::getSafePowerCycles(core::Attribute& a) { return counter(a, properties::PowerCycles(), SXV_HEALTH(power_cycles)); }
+bool HealthMetrics_NVMe::getPowerOnHours(core::Attribute& a) { return counter(a, properties::PowerOnHours(), SXV_HEALTH(power_on_hours)); }
+bool HealthMetrics_NVMe::getUnsafeShutdowns(core::Attribute& a) { return counter(a, properties::UnsafeShutdowns(), SXV_HEALTH(unsafe_shutdowns)); }
+bool HealthMetrics_NVMe::getMediaErrors(core::Attribute& a) { return counter(a, properties::MediaErrors(), SXV_HEALTH(media_errors)); }
 bool HealthMetrics_NVMe::getNumErrInfoLogEntries(core::Attribute& a)
 {
-    return counter(a, properties::ErrorInfoLogEntries(), 176);
+    return counter(a, properties::ErrorInfoLogEntries(), SXV_HEALTH(num_err_log_entries));
 }
 bool HealthMetrics_NVMe::getHighestTemperature(core::Attribute& a)
 {
-    return temperatureStatistic(a, properties::HighestLifetimeTemperature(), 24);
+    return temperatureStatistic(a, properties::HighestLifetimeTemperature(), SXV_TEMPERATURES(highestTemperature));
 }
 bool HealthMetrics_NVMe::getLowestTemperature(core::Attribute& a)
 {
-    return temperatureStatistic(a, properties::LowestLifetimeTemperature(), 32);
+    return temperatureStatistic(a, properties::LowestLifetimeTemperature(), SXV_TEMPERATURES(lowestTemperature));
 }
 bool HealthMetrics_NVMe::getMaxOptemp(core::Attribute& a)
 {
-    return temperatureStatistic(a, properties::SpecifiedPCBMaxOperatingTemp(), 80);
+    return temperatureStatistic(a, properties::SpecifiedPCBMaxOperatingTemp(), SXV_TEMPERATURES(maxOperatingTemperature));
 }
 bool HealthMetrics_NVMe::getMinOptemp(core::Attribute& a)
 {
-    return temperatureStatistic(a, properties::SpecifiedPCBMinOperatingTemp(), 96);
+    return temperatureStatistic(a, properties::SpecifiedPCBMinOperatingTemp(), SXV_TEMPERATURES(minOperatingTemperature));
 }
 bool HealthMetrics_NVMe::getAvailableSpareBelowThreshold(core::Attribute& a)
 {
-    return warningBit(a, properties::AvailableSpareBelowThreshold(), 0);
+    return warningBit(a, properties::AvailableSpareBelowThreshold(), commands::nvme::NVME_CRITICAL_WARNING_SPARE);
 }
 bool HealthMetrics_NVMe::getTempThresholdExceeded(core::Attribute& a)
 {
-    return warningBit(a, properties::TemperatureThresholdExceeded(), 1);
+    return warningBit(a, properties::TemperatureThresholdExceeded(), commands::nvme::NVME_CRITICAL_WARNING_TEMPERATURE);
 }
 bool HealthMetrics_NVMe::getReliabilityDegraded(core::Attribute& a)
 {
-    return warningBit(a, properties::ReliabilityDegraded(), 2);
+    return warningBit(a, properties::ReliabilityDegraded(), commands::nvme::NVME_CRITICAL_WARNING_RELIABILITY);
 }
-bool HealthMetrics_NVMe::getReadOnlyMode(core::Attribute& a) { return warningBit(a, properties::ReadOnlyMode(), 3); }
+bool HealthMetrics_NVMe::getReadOnlyMode(core::Attribute& a) { return warningBit(a, properties::ReadOnlyMode(), commands::nvme::NVME_CRITICAL_WARNING_READ_ONLY); }
 bool HealthMetrics_NVMe::getMemoryBackupFail(core::Attribute& a)
 {
-    return warningBit(a, properties::MemoryBackupDeviceFailed(), 4);
+    return warningBit(a, properties::MemoryBackupDeviceFailed(), commands::nvme::NVME_CRITICAL_WARNING_VOLATILE_MEMORY);
 }
 
 bool HealthMetrics_NVMe::getDeviceStatus(core::Attribute& attribute)
@@ -234,6 +242,9 @@ bool HealthMetrics_NVMe::getDeviceStatus(core::Attribute& attribute)
     wornOut(attribute);
     return true;
 }
+
+#undef SXV_HEALTH
+#undef SXV_TEMPERATURES
 
 } // namespace health_metrics
 } // namespace features

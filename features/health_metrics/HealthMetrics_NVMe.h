@@ -59,7 +59,8 @@ public:
 private:
     core::Status readHealthLog();
     bool healthByte(core::Attribute& attribute, const core::Attribute& templ, uint32_t offset);
-    bool warningBit(core::Attribute& attribute, const core::Attribute& templ, unsigned bit);
+    // `mask` is one NvmeCriticalWarning bit of the log's critical_warning byte.
+    bool warningBit(core::Attribute& attribute, const core::Attribute& templ, uint8_t mask);
     bool counter(core::Attribute& attribute, const core::Attribute& templ, uint32_t offset);
     bool temperatureStatistic(core::Attribute& attribute, const core::Attribute& templ, uint32_t offset);
 

@@ -4,8 +4,10 @@
 // takes the 4096 bytes the drive returned and gives a new tree owned by the
 // caller; shorter data gives the bare root.
 
+#include <cstddef>
 #include <memory>
 
+#include "commands/nvme/NvmeRecords.h"
 #include "core/AttributeList.h"
 #include "core/Payload.h"
 #include "core/xml/XmlElement.h"
@@ -17,6 +19,23 @@ namespace nvme {
 
 // Every NVMe Identify data structure is 4096 bytes long.
 constexpr uint32_t IDENTIFY_DATA_SIZE = 4096;
+static_assert(sizeof(commands::nvme::NvmeIdCtrl) == IDENTIFY_DATA_SIZE, "Identify Controller");
+static_assert(sizeof(commands::nvme::NvmeIdNs) == IDENTIFY_DATA_SIZE, "Identify Namespace");
+
+// A description row's source that is a field of one of the NVMe records
+// (commands/nvme/NvmeRecords.h): the whole field, or its bits high:low read as
+// one little-endian number. `base` is where the record starts in the walked
+// data (0 for a whole structure). The rows keep their own names and
+// descriptions; where the value lies comes from the record.
+#define SXV_NVME_ROW_FIELD_AT(base, Record, member)                                                   \
+    ::sxv::features::identify::table::Source{static_cast<uint16_t>((base) + offsetof(Record, member)), \
+                                             static_cast<uint16_t>(sizeof(Record::member)),            \
+                                             ::sxv::features::identify::table::WHOLE, 0}
+#define SXV_NVME_ROW_BITS_AT(base, Record, member, high, low)                                         \
+    ::sxv::features::identify::table::Source{static_cast<uint16_t>((base) + offsetof(Record, member)), \
+                                             static_cast<uint16_t>(sizeof(Record::member)), (high), (low)}
+#define SXV_NVME_ROW_FIELD(Record, member) SXV_NVME_ROW_FIELD_AT(0, Record, member)
+#define SXV_NVME_ROW_BITS(Record, member, high, low) SXV_NVME_ROW_BITS_AT(0, Record, member, high, low)
 
 // Identify Controller (CNS 01h), titled "Identify Controller". Fields added by
 // NVMe 1.2 and 1.3 and the maker's vendor-specific fields appear as the

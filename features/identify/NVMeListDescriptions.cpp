@@ -2,6 +2,7 @@
 #include "features/identify/NVMeDescriptions.h"
 
 #include "core/Memory.h"
+#include "core/Record.h"
 #include "core/Strings.h"
 
 namespace sxv {
@@ -12,10 +13,13 @@ namespace nvme {
 namespace {
 
 using namespace table;
+using commands::nvme::NvmeCtrlList;
+using commands::nvme::NvmeNsIdDescriptorHeader;
+using commands::nvme::NvmeNsList;
 
-constexpr uint32_t MAX_NAMESPACE_IDS = 1024;
-constexpr uint32_t MAX_CONTROLLER_IDS = 2047;
-constexpr uint32_t DESCRIPTOR_HEADER_SIZE = 4;
+constexpr uint32_t MAX_NAMESPACE_IDS = sizeof(NvmeNsList::ns) / sizeof(NvmeNsList::ns[0]);
+constexpr uint32_t MAX_CONTROLLER_IDS = sizeof(NvmeCtrlList::identifier) / sizeof(NvmeCtrlList::identifier[0]);
+constexpr uint32_t DESCRIPTOR_HEADER_SIZE = sizeof(NvmeNsIdDescriptorHeader);
 
 // The Namespace Identifier Type is an enumeration (1 EUI-64, 2 NGUID, 3 UUID),
 // not a set of flags: each child says whether the type is that value.
@@ -35,8 +39,10 @@ const IdentifierType IDENTIFIER_TYPES[] = {
 std::unique_ptr<core::xml::XmlObject> describeDescriptor(const core::Payload& data, uint32_t offset,
                                                          uint32_t index)
 {
-    const uint8_t type = data.at(offset);
-    const uint8_t length = data.at(offset + 1);
+    NvmeNsIdDescriptorHeader header = {};
+    core::readRecord(data, offset, header);  // the caller has checked it lies inside the data
+    const uint8_t type = header.nidt;
+    const uint8_t length = header.nidl;
 
     std::unique_ptr<core::xml::XmlObject> group(
         new core::xml::XmlObject("Namespace Identification Descriptor " + core::strings::toString(index), "", ""));
@@ -67,7 +73,8 @@ std::unique_ptr<core::xml::XmlObject> namespaceIdListToXml(const core::Payload& 
     }
     for (uint32_t i = 0; i < MAX_NAMESPACE_IDS; ++i) {
         uint32_t id = 0;
-        if (!core::byte_order::readLe32(data, uint64_t(4) * i, id) || id == 0) {
+        if (!core::byte_order::readLe32(data, offsetof(NvmeNsList, ns) + sizeof(uint32_t) * uint64_t(i), id) ||
+            id == 0) {
             break;
         }
         root->appendProperty("Namespace ID", "", core::strings::toString(id));
@@ -82,15 +89,15 @@ std::unique_ptr<core::xml::XmlObject> controllerListToXml(const core::Payload& d
         return root;
     }
     uint16_t count = 0;
-    core::byte_order::readLe16(data, 0, count);
+    core::byte_order::readLe16(data, offsetof(NvmeCtrlList, num), count);
     root->appendProperty("Number of Controller Entries", "", core::strings::toString(count));
 
     // The count says how many identifiers follow; an identifier of 0 is a
     // valid controller and does not end the list.
     const uint32_t listed = count < MAX_CONTROLLER_IDS ? count : MAX_CONTROLLER_IDS;
-    for (uint32_t j = 1; j <= listed; ++j) {
+    for (uint32_t j = 0; j < listed; ++j) {
         uint16_t id = 0;
-        if (!core::byte_order::readLe16(data, uint64_t(2) * j, id)) {
+        if (!core::byte_order::readLe16(data, offsetof(NvmeCtrlList, identifier) + sizeof(uint16_t) * uint64_t(j), id)) {
             break;
         }
         root->appendProperty("Controller ID", "", core::strings::toString(id));
@@ -108,8 +115,9 @@ std::unique_ptr<core::xml::XmlObject> namespaceIdDescriptorListToXml(const core:
     uint32_t index = 0;
     // A descriptor is described only when its header and its identifier lie
     // wholly inside the data.
-    while (core::byte_order::inRange(data, offset, DESCRIPTOR_HEADER_SIZE)) {
-        const uint8_t length = data.at(offset + 1);
+    NvmeNsIdDescriptorHeader header;
+    while (core::readRecord(data, offset, header)) {
+        const uint8_t length = header.nidl;
         if (length == 0) {
             break;
         }

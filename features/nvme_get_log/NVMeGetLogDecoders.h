@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "commands/nvme/NvmeRecords.h"
 #include "core/AttributeList.h"
 #include "features/nvme_get_log/NVMeGetLog.h"
 
@@ -13,10 +14,11 @@ namespace sxv {
 namespace features {
 namespace nvme_get_log {
 
-// Size of one SMART / Health Information page.
-constexpr uint32_t SMART_HEALTH_PAGE_SIZE = 512;
-// Bytes of the temperature statistics page that are decoded.
-constexpr uint32_t TEMP_STATISTICS_DECODED_SIZE = 112;
+// Size of one SMART / Health Information page (the record NvmeSmartLog).
+constexpr uint32_t SMART_HEALTH_PAGE_SIZE = sizeof(commands::nvme::NvmeSmartLog);
+// Bytes of the temperature statistics page that are decoded (the record
+// TavloNvmeTempStatistics).
+constexpr uint32_t TEMP_STATISTICS_DECODED_SIZE = sizeof(commands::nvme::TavloNvmeTempStatistics);
 
 class NVMeGetLog_SMARTHealthLog : public NVMeGetLog
 {

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "commands/nvme/NvmeRecords.h"
 #include "core/Attribute.h"
 #include "core/Logging.h"
 #include "core/Payload.h"
 #include "core/Properties.h"
+#include "core/Record.h"
 #include "core/Strings.h"
 #include "features/product_identifiers/SerialNumberProducts.h"
 
@@ -73,48 +75,41 @@ bool isOneOf(const std::string& product, const std::string* const (&families)[N]
                        [&product](const std::string* family) { return product == *family; });
 }
 
-// Vendor-unique identify data: where the maker's controllers report their state.
-const uint32_t VENDOR_UNIQUE_MINIMUM_SIZE = 1024;
-const uint32_t ERROR_STRING_OFFSET = 4;
-const uint32_t ERROR_STRING_LENGTH = 20;
-const uint32_t PCI_LINK_GEN_SPEED_OFFSET = 24;
-const uint32_t PCI_LINK_WIDTH_OFFSET = 25;
-const uint32_t BOOTLOADER_OFFSET = 28;
-const uint32_t BOOTLOADER_LENGTH = 8;
-const uint32_t EDRIVE_OFFSET = 928;
-const uint8_t EDRIVE_MASK = 0x20;
+// Vendor-unique identify data: the vendor-specific area of Identify Controller, where
+// the maker's controllers report their state.
+using commands::nvme::TavloNvmeIdCtrlVendor;
 
 void setText(core::AttributeList& attributes, const core::Attribute& property, const std::string& text)
 {
     attributes.set(core::Attribute(property, text));
 }
 
-std::string textAt(const core::Payload& data, uint32_t offset, uint32_t length)
+template <std::size_t N>
+std::string text(const char (&field)[N])
 {
-    return strings::trim(std::string(reinterpret_cast<const char*>(data.data()) + offset, length));
+    return strings::trim(std::string(field, N));
 }
 
-// A copy of the stored vendor-unique identify data when it is long enough to decode.
-bool vendorUniqueIdentifyData(const core::AttributeList& attributes, core::Payload& data)
+// The stored vendor-unique identify data when it holds the whole area.
+bool vendorUniqueIdentifyData(const core::AttributeList& attributes, TavloNvmeIdCtrlVendor& data)
 {
     auto entry = attributes.find(properties::VendorUniqueIdentifyPayload().getKey());
-    if (entry == attributes.end() || entry->second.getSize() < VENDOR_UNIQUE_MINIMUM_SIZE) {
+    if (entry == attributes.end() || entry->second.getSize() < sizeof(TavloNvmeIdCtrlVendor)) {
         return false;
     }
-    data = entry->second.getValue();
-    return true;
+    return core::readRecord(entry->second.getValue(), 0, data);
 }
 
 void decodeTavloNVMeIdentify(core::AttributeList& attributes)
 {
-    core::Payload data;
+    TavloNvmeIdCtrlVendor data;
     if (!vendorUniqueIdentifyData(attributes, data)) {
         return;
     }
-    setText(attributes, properties::ErrorString(), textAt(data, ERROR_STRING_OFFSET, ERROR_STRING_LENGTH));
-    setText(attributes, properties::Bootloader(), textAt(data, BOOTLOADER_OFFSET, BOOTLOADER_LENGTH));
-    attributes.set(core::Attribute(properties::PCILinkGenSpeed(), static_cast<uint16_t>(data[PCI_LINK_GEN_SPEED_OFFSET])));
-    attributes.set(core::Attribute(properties::PCILinkWidth(), static_cast<uint16_t>(data[PCI_LINK_WIDTH_OFFSET])));
+    setText(attributes, properties::ErrorString(), text(data.failureModeString));
+    setText(attributes, properties::Bootloader(), text(data.bootloaderRevision));
+    attributes.set(core::Attribute(properties::PCILinkGenSpeed(), static_cast<uint16_t>(data.pcieLinkSpeed)));
+    attributes.set(core::Attribute(properties::PCILinkWidth(), static_cast<uint16_t>(data.pcieLinkWidth)));
 }
 
 } // namespace
@@ -203,9 +198,10 @@ core::Status ProductIdentifier::identify(core::AttributeList& attributes)
     if (smi && attributes.getBool(properties::NVMe1Point2OrGreater())) {
         core::setBoolAttribute(attributes, properties::SMARTEnabled(), true);
         setText(attributes, properties::ErrorString(), "");
-        core::Payload data;
+        TavloNvmeIdCtrlVendor data;
         if (vendorUniqueIdentifyData(attributes, data)) {
-            core::setBoolAttribute(attributes, properties::eDriveSupported(), (data[EDRIVE_OFFSET] & EDRIVE_MASK) != 0);
+            core::setBoolAttribute(attributes, properties::eDriveSupported(),
+                                   (data.smiSecurity & commands::nvme::TAVLO_SMI_EDRIVE) != 0);
         }
     }
 

@@ -1,10 +1,14 @@
 #include "features/smart/NVMeSMART.h"
 
+#include <cstddef>
+
 #include "commands/nvme/NvmeCommands.h"
+#include "commands/nvme/NvmeRecords.h"
 #include "core/CommandResult.h"
 #include "core/Logging.h"
 #include "core/Memory.h"
 #include "core/Properties.h"
+#include "core/Record.h"
 #include "core/Strings.h"
 #include "features/FeatureStatuses.h"
 #include "features/nvme_get_log/NVMeGetLog.h"
@@ -19,6 +23,8 @@ namespace {
 
 namespace sp = ::sxv::features::smart::properties;
 using nvme_get_log::KELVIN_TO_CELCIUS_CONSTANT;
+using commands::nvme::NvmeSmartLog;
+using commands::nvme::TavloNvmeSmartEntry;
 
 // The vendor feature that restarts the timed workload counters.
 constexpr uint8_t RESET_TIMED_WORKLOAD_FEATURE = 0xD5;
@@ -34,7 +40,8 @@ bool succeeded(const core::Status& status)
 using PropertyFunction = core::Attribute (*)();
 
 // One record of the SMART / Health Information group whose raw value is a
-// plain little-endian field.
+// plain little-endian field of NvmeSmartLog: the whole field, or the low eight
+// bytes of a 128-bit counter. The id is the field's offset.
 struct HealthCounterRow
 {
     const char* id;
@@ -44,21 +51,35 @@ struct HealthCounterRow
     bool needsNVMe12;
 };
 
-const HealthCounterRow HEALTH_COUNTERS[] = {
-    {"5", sp::PercentageUsed, 5, 1, false},
-    {"32", sp::DataUnitsRead, 32, 8, false},
-    {"48", sp::DataUnitsWritten, 48, 8, false},
-    {"64", sp::HostReadCommands, 64, 8, false},
-    {"80", sp::HostWriteCommands, 80, 8, false},
-    {"96", sp::ControllerBusyTime, 96, 8, false},
-    {"112", sp::PowerCycles, 112, 8, false},
-    {"128", sp::PowerOnHours, 128, 8, false},
-    {"144", sp::UnsafeShutdowns, 144, 8, false},
-    {"160", sp::MediaErrors, 160, 8, false},
-    {"176", sp::NumErrorInfoLogEntries, 176, 8, false},
-    {"192", sp::WarningCompositeTemperatureTime, 192, 4, true},
-    {"196", sp::CriticalCompositeTemperatureTime, 196, 4, true},
+#define SXV_WHOLE(member) static_cast<uint32_t>(offsetof(NvmeSmartLog, member)), sizeof(NvmeSmartLog::member)
+#define SXV_LOW64(member) static_cast<uint32_t>(offsetof(NvmeSmartLog, member)), sizeof(uint64_t)
+
+constexpr HealthCounterRow HEALTH_COUNTERS[] = {
+    {"5", sp::PercentageUsed, SXV_WHOLE(percent_used), false},
+    {"32", sp::DataUnitsRead, SXV_LOW64(data_units_read), false},
+    {"48", sp::DataUnitsWritten, SXV_LOW64(data_units_written), false},
+    {"64", sp::HostReadCommands, SXV_LOW64(host_reads), false},
+    {"80", sp::HostWriteCommands, SXV_LOW64(host_writes), false},
+    {"96", sp::ControllerBusyTime, SXV_LOW64(ctrl_busy_time), false},
+    {"112", sp::PowerCycles, SXV_LOW64(power_cycles), false},
+    {"128", sp::PowerOnHours, SXV_LOW64(power_on_hours), false},
+    {"144", sp::UnsafeShutdowns, SXV_LOW64(unsafe_shutdowns), false},
+    {"160", sp::MediaErrors, SXV_LOW64(media_errors), false},
+    {"176", sp::NumErrorInfoLogEntries, SXV_LOW64(num_err_log_entries), false},
+    {"192", sp::WarningCompositeTemperatureTime, SXV_WHOLE(warning_temp_time), true},
+    {"196", sp::CriticalCompositeTemperatureTime, SXV_WHOLE(critical_comp_time), true},
 };
+
+#undef SXV_WHOLE
+#undef SXV_LOW64
+
+constexpr bool rowsInsideRecord(std::size_t i = 0)
+{
+    return i == sizeof(HEALTH_COUNTERS) / sizeof(HEALTH_COUNTERS[0]) ||
+           (HEALTH_COUNTERS[i].width <= sizeof(uint64_t) &&
+            HEALTH_COUNTERS[i].offset + HEALTH_COUNTERS[i].width <= sizeof(NvmeSmartLog) && rowsInsideRecord(i + 1));
+}
+static_assert(rowsInsideRecord(), "every counter row lies inside the SMART / Health Information log");
 
 // The critical-warning flags, bit by bit.
 const PropertyFunction WARNING_FLAGS[] = {
@@ -136,19 +157,17 @@ SMARTAttributeList NVMeSMART::getSmartAttributes()
     SXV_LOG_SCOPE();
     SMARTAttributeList records;
 
-    const uint32_t length = smartData.data() == nullptr ? 0 : smartData.size();
-    for (uint32_t o = 0; o + NVME_VENDOR_ENTRY_SIZE <= length; o += NVME_VENDOR_ENTRY_SIZE) {
-        const uint8_t* entry = smartData.data() + o;
-        const uint16_t id = static_cast<uint16_t>(readLe(entry, 2));
-        if (id == 0) {
+    TavloNvmeSmartEntry entry;
+    for (uint64_t o = 0; core::readRecord(smartData, o, entry); o += sizeof(entry)) {
+        if (entry.id == 0) {
             continue;
         }
-        const std::string idText = core::strings::toHexString(id, 2);
-        uint64_t raw = readLe(entry + 5, 6);
+        const std::string idText = core::strings::toHexString(entry.id, 2);
+        uint64_t raw = readLe(entry.raw, sizeof(entry.raw));
         if (idText == "F4" || idText == "F5" || idText == "F8") {
             raw <<= BYTES_COUNTER_SHIFT;
         }
-        std::unique_ptr<SMARTAttribute> record = newAttributeRecord(idText, raw, entry[3]);
+        std::unique_ptr<SMARTAttribute> record = newAttributeRecord(idText, raw, entry.normalized);
         record->setProperty(columns::Action(), ACTION_PASS);
         records.push_back(std::move(record));
     }
@@ -159,11 +178,12 @@ SMARTAttributeList NVMeSMART::getSmartAttributes()
 
 void NVMeSMART::appendHealthRecords(SMARTAttributeList& records) const
 {
-    if (healthLog.data() == nullptr || healthLog.size() < nvme_get_log::SMART_HEALTH_PAGE_SIZE) {
+    NvmeSmartLog log;
+    if (!core::readRecord(healthLog, 0, log)) {
         return;
     }
     const core::AttributeList& deviceProperties = device->getAttributes();
-    const uint8_t* page = healthLog.data();
+    const uint8_t* page = reinterpret_cast<const uint8_t*>(&log);
     auto newRecord = [&deviceProperties]() { return std::make_unique<SMARTAttribute>("", deviceProperties); };
 
     auto heading = newRecord();
@@ -178,7 +198,7 @@ void NVMeSMART::appendHealthRecords(SMARTAttributeList& records) const
     temperature->setProperty(columns::Units(), "degree C");
     temperature->setProperty(columns::Description(), sp::Temperature().getDisplayName());
     const int64_t celsius =
-        static_cast<int64_t>(core::byte_order::readUInt16(page, 1)) - KELVIN_TO_CELCIUS_CONSTANT;
+        static_cast<int64_t>(log.temperature) - KELVIN_TO_CELCIUS_CONSTANT;
     core::Attribute signedRaw(columns::Raw().getKey(), columns::Raw().getDisplayName(),
                               core::attribute_types::Sint64());
     temperature->setProperty(signedRaw, static_cast<uint64_t>(celsius));
@@ -188,8 +208,8 @@ void NVMeSMART::appendHealthRecords(SMARTAttributeList& records) const
     spare->setProperty(columns::ID(), "3");
     spare->setProperty(columns::Action(), ACTION_PASS);
     spare->setProperty(columns::Description(), sp::AvailableSpare().getDisplayName());
-    spare->setProperty(columns::Raw(), static_cast<uint64_t>(page[3]));
-    spare->setProperty(columns::Threshold(), static_cast<uint64_t>(page[4]));
+    spare->setProperty(columns::Raw(), static_cast<uint64_t>(log.avail_spare));
+    spare->setProperty(columns::Threshold(), static_cast<uint64_t>(log.spare_thresh));
     records.push_back(std::move(spare));
 
     const bool nvme12 = deviceProperties.getBool(core::properties::NVMe1Point2OrGreater());
@@ -201,11 +221,12 @@ void NVMeSMART::appendHealthRecords(SMARTAttributeList& records) const
         record->setProperty(columns::ID(), row.id);
         record->setProperty(columns::Action(), ACTION_PASS);
         record->setProperty(columns::Description(), row.property().getDisplayName());
+        // Every row lies inside the record (checked where the table is).
         record->setProperty(columns::Raw(), readLe(page + row.offset, row.width));
         records.push_back(std::move(record));
     }
 
-    const uint8_t warnings = page[0];
+    const uint8_t warnings = log.critical_warning;
     uint8_t setCount = 0;
     for (unsigned bit = 0; bit < 5; ++bit) {
         setCount = static_cast<uint8_t>(setCount + ((warnings >> bit) & 1u));

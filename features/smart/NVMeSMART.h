@@ -4,13 +4,15 @@
 // look like ATA SMART attributes, and on request the standard SMART / Health
 // Information log (02h), both as SMARTAttribute records.
 
+#include "commands/nvme/NvmeRecords.h"
 #include "features/smart/SMARTInterface.h"
 
 namespace sxv {
 namespace features {
 namespace smart {
 
-constexpr uint32_t NVME_VENDOR_ENTRY_SIZE = 12;
+// One entry of the vendor SMART log (the record TavloNvmeSmartEntry).
+constexpr uint32_t NVME_VENDOR_ENTRY_SIZE = sizeof(commands::nvme::TavloNvmeSmartEntry);
 // The dword count (zero-based) of both log reads: 516 bytes.
 constexpr uint16_t NVME_SMART_LOG_DWORDS = 128;
 

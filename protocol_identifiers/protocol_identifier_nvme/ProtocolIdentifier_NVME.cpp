@@ -1,14 +1,18 @@
 #include "protocol_identifiers/protocol_identifier_nvme/ProtocolIdentifier_NVME.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "command_paths/linux/nvme/command_path_nvme/CommandPath_NVME.h"
 #include "commands/nvme/NvmeCommands.h"
+#include "commands/nvme/NvmeRecords.h"
 #include "core/Attribute.h"
 #include "core/Logging.h"
 #include "core/Memory.h"
 #include "core/Payload.h"
 #include "core/Properties.h"
+#include "core/Record.h"
 #include "core/Strings.h"
 #include "protocol_identifiers/AttributeSetters.h"
 #include "protocol_identifiers/ModelNumber.h"
@@ -21,23 +25,23 @@ namespace {
 
 namespace properties = core::properties;
 namespace strings = core::strings;
-namespace byte_order = core::byte_order;
+namespace records = commands::nvme;
+using records::NvmeIdCtrl;
+using records::NvmeIdNs;
 
-const uint32_t IDENTIFY_SIZE = 4096;
 const uint8_t CNS_NAMESPACE = 0;
 const uint8_t CNS_CONTROLLER = 1;
 const uint32_t NAMESPACE_ID_UNKNOWN = 0xFFFFFFFF;
-const uint32_t VENDOR_SPECIFIC_OFFSET = 3072;
-const uint32_t VENDOR_SPECIFIC_LENGTH = 1024;
 
-std::string textAt(const uint8_t* data, uint32_t offset, uint32_t length)
+template <std::size_t N>
+std::string text(const char (&field)[N])
 {
-    return strings::trim(std::string(reinterpret_cast<const char*>(data) + offset, length));
+    return strings::trim(std::string(field, N));
 }
 
-bool bit(uint8_t byte, unsigned bitNumber)
+bool has(uint32_t field, uint32_t mask)
 {
-    return (byte >> bitNumber) & 1u;
+    return (field & mask) != 0;
 }
 
 // At least the given NVMe version: versions compare major first, then minor.
@@ -46,33 +50,36 @@ bool atLeast(uint16_t major, uint8_t minor, uint16_t wantedMajor, uint8_t wanted
     return major > wantedMajor || (major == wantedMajor && minor >= wantedMinor);
 }
 
-void storeController(core::Device& device, const uint8_t* data)
+void storeController(core::Device& device, const NvmeIdCtrl& data)
 {
     core::AttributeList& attributes = device.getAttributes();
-    device.setAttribute(core::Attribute(properties::VendorUniqueIdentifyPayload(), data + VENDOR_SPECIFIC_OFFSET,
-                                        static_cast<int>(VENDOR_SPECIFIC_LENGTH)));
+    device.setAttribute(core::Attribute(properties::VendorUniqueIdentifyPayload(), data.vs,
+                                        static_cast<int>(sizeof(data.vs))));
 
-    const std::string model = textAt(data, 24, 40);
+    const std::string model = text(data.mn);
     storeModelNumber(device, model);
-    device.setAttributeValue(properties::Firmware(), textAt(data, 64, 8));
-    device.setAttributeValue(properties::SerialNumber(), textAt(data, 4, 20));
+    device.setAttributeValue(properties::Firmware(), text(data.fr));
+    device.setAttributeValue(properties::SerialNumber(), text(data.sn));
 
-    attributes.set(core::Attribute(properties::NVMeControllerID(), byte_order::readUInt16(data, 78)));
-    attributes.set(core::Attribute(properties::NumErrorLogPageEntries(), static_cast<uint16_t>(data[262])));
-    core::setBoolAttribute(attributes, properties::TCGSupported(), bit(data[256], 0));
-    core::setBoolAttribute(attributes, properties::TrimSupported(), bit(data[520], 2));
-    core::setBoolAttribute(attributes, properties::DirectivesSupported(), bit(data[256], 5));
-    core::setBoolAttribute(attributes, properties::NamespaceManagementSupported(), bit(data[256], 3));
+    attributes.set(core::Attribute(properties::NVMeControllerID(), static_cast<uint16_t>(data.cntlid)));
+    attributes.set(core::Attribute(properties::NumErrorLogPageEntries(), static_cast<uint16_t>(data.elpe)));
+    core::setBoolAttribute(attributes, properties::TCGSupported(), has(data.oacs, records::NVME_OACS_SECURITY));
+    core::setBoolAttribute(attributes, properties::TrimSupported(),
+                           has(data.oncs, records::NVME_ONCS_DATASET_MANAGEMENT));
+    core::setBoolAttribute(attributes, properties::DirectivesSupported(), has(data.oacs, records::NVME_OACS_DIRECTIVES));
+    core::setBoolAttribute(attributes, properties::NamespaceManagementSupported(),
+                           has(data.oacs, records::NVME_OACS_NS_MANAGEMENT));
 
-    const uint16_t major = byte_order::readUInt16(data, 82);
-    const uint8_t minor = data[81];
+    // VER: major number in bits 31:16, minor in 15:8, tertiary in 7:0.
+    const uint16_t major = static_cast<uint16_t>(data.ver >> 16);
+    const uint8_t minor = static_cast<uint8_t>(data.ver >> 8);
     attributes.set(core::Attribute(properties::NVMeMajorVersion(), major));
     if (major == 0) {
         // Controllers before NVMe 1.2 may leave the version zero.
         core::setIntegerAttribute(attributes, properties::NVMeMajorVersion(), 1);
     }
     core::setByteAttribute(attributes, properties::NVMeMinorVersion(), minor);
-    core::setByteAttribute(attributes, properties::NVMeTertiaryVersion(), data[80]);
+    core::setByteAttribute(attributes, properties::NVMeTertiaryVersion(), static_cast<uint8_t>(data.ver));
     if (major != 0) {
         if (atLeast(major, minor, 1, 2)) {
             core::setBoolAttribute(attributes, properties::NVMe1Point2OrGreater(), true);
@@ -82,36 +89,41 @@ void storeController(core::Device& device, const uint8_t* data)
         }
     }
 
-    if ((data[312] & 0x07) != 0) {
+    if (has(data.rpmbs, records::NVME_RPMBS_UNITS_MASK)) {
         core::setBoolAttribute(attributes, properties::RPMBSupported(), true);
-        core::setUnsignedAttribute(attributes, properties::RPMBAccessSize(), data[315]);
+        core::setUnsignedAttribute(attributes, properties::RPMBAccessSize(),
+                                   static_cast<uint8_t>(data.rpmbs >> records::NVME_RPMBS_ACCESS_SIZE_SHIFT));
     }
-    attributes.set(core::Attribute(properties::NumberOfNamespacesSupported(), byte_order::readUInt32(data, 516)));
-    core::setByteAttribute(attributes, properties::TelemetryLogSupported(), bit(data[261], 3) ? 1 : 0);
+    attributes.set(core::Attribute(properties::NumberOfNamespacesSupported(), static_cast<uint32_t>(data.nn)));
+    core::setByteAttribute(attributes, properties::TelemetryLogSupported(),
+                           has(data.lpa, records::NVME_LPA_TELEMETRY) ? 1 : 0);
 }
 
-void storeNamespace(core::Device& device, const uint8_t* data)
+void storeNamespace(core::Device& device, const NvmeIdNs& data)
 {
     core::AttributeList& attributes = device.getAttributes();
-    const uint64_t size = byte_order::readUInt64(data, 0);
+    const uint64_t size = data.nsze;
     if (size == 0) {
         // An empty namespace has no last address.
         attributes.remove(properties::MaximumLBA());
     } else {
         attributes.set(core::Attribute(properties::MaximumLBA(), static_cast<uint64_t>(size - 1)));
     }
-    core::setByteAttribute(attributes, properties::EndToEndDataProtCapabilities(), data[28]);
-    core::setByteAttribute(attributes, properties::NumLBAFormats(), data[25]);
-    core::setByteAttribute(attributes, properties::ProtectionInformation(), data[29] & 0x07);
-    core::setByteAttribute(attributes, properties::ProtectionInformationLocation(), bit(data[29], 3) ? 1 : 0);
-    const bool extended = bit(data[26], 4);
+    core::setByteAttribute(attributes, properties::EndToEndDataProtCapabilities(), data.dpc);
+    core::setByteAttribute(attributes, properties::NumLBAFormats(), data.nlbaf);
+    core::setByteAttribute(attributes, properties::ProtectionInformation(), data.dps & records::NVME_DPS_TYPE_MASK);
+    core::setByteAttribute(attributes, properties::ProtectionInformationLocation(),
+                           has(data.dps, records::NVME_DPS_FIRST_EIGHT) ? 1 : 0);
+    const bool extended = has(data.flbas, records::NVME_FLBAS_EXTENDED);
     core::setByteAttribute(attributes, properties::MetadataSetting(), extended ? 1 : 0);
 
-    const uint8_t format = data[26] & 0x0F;
+    // The format index has four bits: one of the first sixteen entries.
+    const uint8_t format = data.flbas & records::NVME_FLBAS_FORMAT_MASK;
     attributes.set(core::Attribute(properties::LBAFormat(), static_cast<uint16_t>(format)));
-    const uint16_t metadataSize = byte_order::readUInt16(data, 128 + 4 * format);
+    const records::NvmeLbaFormat& inUse = data.lbaf[format];
+    const uint16_t metadataSize = inUse.ms;
     attributes.set(core::Attribute(properties::MetadataSize(), metadataSize));
-    const uint32_t dataSize = 1u << (data[130 + 4 * format] % 32);
+    const uint32_t dataSize = 1u << (inUse.ds % 32);
     core::setIntegerAttribute(attributes, properties::SectorDataSize(), static_cast<int32_t>(dataSize));
     const uint32_t sectorSize = dataSize + (extended ? metadataSize : 0);
     core::setIntegerAttribute(attributes, properties::SectorSize(), static_cast<int32_t>(sectorSize));
@@ -151,9 +163,10 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
         } else {
             result = controller.getStatus();
         }
-        if (controllerData.size() >= IDENTIFY_SIZE) {
+        std::unique_ptr<NvmeIdCtrl> controllerRecord(new NvmeIdCtrl());
+        if (core::readRecord(controllerData, 0, *controllerRecord)) {
             SXV_LOG_DEBUG << "Parsing controller identify data";
-            storeController(device, controllerData.data());
+            storeController(device, *controllerRecord);
         } else {
             SXV_LOG_WARNING << "Not parsing controller identify data. Not enough bytes: " << controllerData.size();
         }
@@ -172,10 +185,11 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
         }
     }
 
-    if (namespaceData.size() >= IDENTIFY_SIZE &&
+    std::unique_ptr<NvmeIdNs> namespaceRecord(new NvmeIdNs());
+    if (core::readRecord(namespaceData, 0, *namespaceRecord) &&
         device.getAttributes().getUInt32(properties::NamespaceId()) != NAMESPACE_ID_UNKNOWN) {
         SXV_LOG_DEBUG << "Parsing namespace identify data";
-        storeNamespace(device, namespaceData.data());
+        storeNamespace(device, *namespaceRecord);
     } else {
         SXV_LOG_WARNING << "Not parsing namespace identify data. Not enough bytes: " << namespaceData.size();
     }

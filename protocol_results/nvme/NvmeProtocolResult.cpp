@@ -1,6 +1,9 @@
 #include "protocol_results/nvme/NvmeProtocolResult.h"
 
-#include "core/Memory.h"
+#include <cstring>
+
+#include "commands/nvme/NvmeRecords.h"
+#include "core/Record.h"
 #include "core/Strings.h"
 #include "core/XmlConverter.h"
 #include "core/xml/XmlElement.h"
@@ -9,6 +12,8 @@
 namespace sxv {
 namespace protocol_results {
 namespace nvme {
+
+static_assert(sizeof(commands::nvme::NvmeCompletion) == COMPLETION_QUEUE_ENTRY_SIZE, "one entry, one record");
 
 using core::strings::toHexString;
 using core::strings::toString;
@@ -46,21 +51,23 @@ std::string line(const char* label, uint32_t value, int hexDigits)
 
 std::string describeCompletionQueueEntry(const uint8_t* entry)
 {
-    using core::byte_order::readUInt16;
-    using core::byte_order::readUInt32;
-    const uint16_t statusWord = readUInt16(entry, 14);
+    commands::nvme::NvmeCompletion cqe;
+    if (!core::readRecord(entry, sizeof(cqe), 0, cqe)) {
+        return std::string();
+    }
+    const uint32_t status = cqe.status;
     std::string text;
-    text += line("  DWord 0:            0x", readUInt32(entry, 0), 8);
-    text += line("  Reserved (DWord 1): 0x", readUInt32(entry, 4), 8);
-    text += line("  SQ Head Pointer:    0x", readUInt16(entry, 8), 4);
-    text += line("  SQ Identifier:      0x", readUInt16(entry, 10), 4);
-    text += line("  Command Identifier: 0x", readUInt16(entry, 12), 4);
-    text += line("  Phase Tag:          0x", entry[14] & 1u, 1);
-    text += line("  Status Code:        0x", (statusWord >> 1) & 0xFFu, 2);
-    text += line("  Status Code Type:   0x", (entry[15] >> 1) & 7u, 1);
-    text += line("  Reserved:           0x", (entry[15] >> 4) & 3u, 1);
-    text += line("  More:               0x", (entry[15] >> 6) & 1u, 1);
-    text += line("  Do Not Retry:       0x", entry[15] >> 7, 1);
+    text += line("  DWord 0:            0x", cqe.dw0, 8);
+    text += line("  Reserved (DWord 1): 0x", cqe.dw1, 8);
+    text += line("  SQ Head Pointer:    0x", cqe.sqhd, 4);
+    text += line("  SQ Identifier:      0x", cqe.sqid, 4);
+    text += line("  Command Identifier: 0x", cqe.cid, 4);
+    text += line("  Phase Tag:          0x", status & 1u, 1);
+    text += line("  Status Code:        0x", (status >> 1) & 0xFFu, 2);
+    text += line("  Status Code Type:   0x", (status >> 9) & 7u, 1);
+    text += line("  Reserved:           0x", (status >> 12) & 3u, 1);
+    text += line("  More:               0x", (status >> 14) & 1u, 1);
+    text += line("  Do Not Retry:       0x", status >> 15, 1);
     return text;
 }
 
@@ -87,11 +94,14 @@ std::unique_ptr<core::xml::XmlObject> ProtocolResult::describeXml() const
 
 core::Payload makeCompletionQueueEntry(uint32_t result, uint16_t commandId, int32_t ioctlReturn)
 {
+    // The ioctl's status (SCT and SC, 11 bits) takes the Status Field; the phase tag stays 0.
+    commands::nvme::NvmeCompletion cqe;
+    std::memset(&cqe, 0, sizeof(cqe));
+    cqe.dw0 = result;
+    cqe.cid = commandId;
+    cqe.status = static_cast<uint16_t>((static_cast<uint32_t>(ioctlReturn) & 0x7FFu) << 1);
     core::Payload entry(COMPLETION_QUEUE_ENTRY_SIZE);
-    const uint32_t dword3 = static_cast<uint32_t>(commandId) |
-                            ((static_cast<uint32_t>(ioctlReturn) & 0x7FFu) << 17);
-    core::byte_order::writeUInt32(result, entry.data(), 0);
-    core::byte_order::writeUInt32(dword3, entry.data(), 12);
+    std::memcpy(entry.data(), &cqe, sizeof(cqe));
     return entry;
 }
 

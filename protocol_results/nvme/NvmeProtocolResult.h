@@ -13,7 +13,7 @@ namespace nvme {
 
 inline const std::string protocolName = "NVME";
 
-// Size of an NVMe completion queue entry.
+// Size of an NVMe completion queue entry (the record commands::nvme::NvmeCompletion).
 const uint32_t COMPLETION_QUEUE_ENTRY_SIZE = 16;
 
 // The drive's answer to an NVMe (or Open-Channel SSD) command: the 16-byte completion queue
@@ -37,7 +37,7 @@ private:
     core::Payload completionQueueEntry;
 };
 
-// Field by field text of a 16-byte completion queue entry.
+// Field by field text of a 16-byte completion queue entry; the empty text for a null pointer.
 std::string describeCompletionQueueEntry(const uint8_t* entry);
 
 // Builds the entry from what a pass-through ioctl gives back: DW0 the command-specific result,

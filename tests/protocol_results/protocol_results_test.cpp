@@ -61,6 +61,31 @@ TEST(NvmeResult, BreakdownOfEveryField)
     EXPECT_TRUE(hasLine(all, "  Do Not Retry:       0x1        (1)"));
 }
 
+// Every byte of the entry differs, so a field read from a neighbour's bytes shows.
+TEST(NvmeResult, EachFieldComesFromItsOwnBytes)
+{
+    std::vector<uint8_t> entry(16, 0);
+    for (uint8_t i = 0; i < 14; ++i) {
+        entry[i] = static_cast<uint8_t>(0x10 + i);
+    }
+    entry[14] = 0x3C;  // status 0x5A3C: phase 0, SC 1Eh, SCT 5, reserved 1, More 1, DNR 0
+    entry[15] = 0x5A;
+    const std::string text = nvme::describeCompletionQueueEntry(entry.data());
+    EXPECT_TRUE(hasLine(text, "  DWord 0:            0x13121110 (319951120)")) << text;
+    EXPECT_TRUE(hasLine(text, "  Reserved (DWord 1): 0x17161514 (387323156)"));
+    EXPECT_TRUE(hasLine(text, "  SQ Head Pointer:    0x1918     (6424)"));
+    EXPECT_TRUE(hasLine(text, "  SQ Identifier:      0x1B1A     (6938)"));
+    EXPECT_TRUE(hasLine(text, "  Command Identifier: 0x1D1C     (7452)"));
+    EXPECT_TRUE(hasLine(text, "  Phase Tag:          0x0        (0)"));
+    EXPECT_TRUE(hasLine(text, "  Status Code:        0x1E       (30)"));
+    EXPECT_TRUE(hasLine(text, "  Status Code Type:   0x5        (5)"));
+    EXPECT_TRUE(hasLine(text, "  Reserved:           0x1        (1)"));
+    EXPECT_TRUE(hasLine(text, "  More:               0x1        (1)"));
+    EXPECT_TRUE(hasLine(text, "  Do Not Retry:       0x0        (0)"));
+
+    EXPECT_EQ("", nvme::describeCompletionQueueEntry(nullptr));
+}
+
 TEST(NvmeResult, ClonesShareTheEntryAndXmlNamesIt)
 {
     nvme::ProtocolResult result;

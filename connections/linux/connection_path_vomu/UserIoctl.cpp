@@ -10,8 +10,12 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstddef>
 #include <cstring>
 #include <vector>
+
+#include "commands/nvme/NvmeRecords.h"
+#include "core/Record.h"
 
 namespace {
 
@@ -88,18 +92,26 @@ uint32_t recordSizeOf(unsigned long request)
     return static_cast<uint32_t>((request >> 16) & 0x3FFF);
 }
 
-uint32_t readLe32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void writeLe32(uint8_t* bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
+// The channel's framing: every request starts with a request header and every reply with a
+// reply header, little-endian; the record, the data and the metadata follow.
+#pragma pack(push, 1)
+struct RequestHeader {
+    uint32_t ioctl_cmd;  // the request number
+    uint32_t total_len;  // bytes of the whole request, this header included
+};
+struct ReplyHeader {
+    uint32_t ioctl_cmd;  // the request number the reply answers
+    uint32_t total_len;  // bytes of the whole reply, this header included
+    int32_t result;      // the request's result; negative: a negated errno
+};
+#pragma pack(pop)
+static_assert(sizeof(RequestHeader) == 8, "request header size");
+static_assert(offsetof(RequestHeader, ioctl_cmd) == 0, "ioctl_cmd");
+static_assert(offsetof(RequestHeader, total_len) == 4, "total_len");
+static_assert(sizeof(ReplyHeader) == 12, "reply header size");
+static_assert(offsetof(ReplyHeader, ioctl_cmd) == 0, "ioctl_cmd");
+static_assert(offsetof(ReplyHeader, total_len) == 4, "total_len");
+static_assert(offsetof(ReplyHeader, result) == 8, "result");
 
 // A caller's buffer address from a 64-bit record field; false when it cannot be an address of
 // this process or is missing for a non-empty buffer.
@@ -170,7 +182,7 @@ int namespaceFormat(int descriptor, NamespaceFormat& format)
     if (nsid <= 0) {
         return -1;
     }
-    std::vector<uint8_t> identify(4096, 0);
+    std::vector<uint8_t> identify(sizeof(sxv::commands::nvme::NvmeIdNs), 0);
     struct nvme_admin_cmd command;
     std::memset(&command, 0, sizeof(command));
     command.opcode = 0x06;
@@ -184,9 +196,13 @@ int namespaceFormat(int descriptor, NamespaceFormat& format)
     if (result > 0) {
         return result;
     }
-    const uint8_t formattedLbaSize = identify[26];
-    const uint8_t numberOfFormats = identify[25];
-    const uint32_t index = formattedLbaSize & 0x0F;
+    sxv::commands::nvme::NvmeIdNs data;
+    if (!sxv::core::readRecord(identify.data(), identify.size(), 0, data)) {
+        return -EINVAL;
+    }
+    const uint8_t formattedLbaSize = data.flbas;
+    const uint8_t numberOfFormats = data.nlbaf;
+    const uint32_t index = formattedLbaSize & sxv::commands::nvme::NVME_FLBAS_FORMAT_MASK;
     // The peer's sizes are checked before they size any transfer: the format in use must be
     // one the namespace lists, with a data size the NVMe standard allows (512 bytes and up)
     // and a sane upper bound.
@@ -194,16 +210,16 @@ int namespaceFormat(int descriptor, NamespaceFormat& format)
         syslog(LOG_WARNING, "LBA format %u is not listed (%u formats)\n", index, numberOfFormats + 1u);
         return -EINVAL;
     }
-    const uint8_t* entry = &identify[128 + 4 * index];
-    const uint32_t metadataSize = static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 8);
-    const uint32_t dataSizeShift = entry[2];
+    const sxv::commands::nvme::NvmeLbaFormat& entry = data.lbaf[index];
+    const uint32_t metadataSize = entry.ms;
+    const uint32_t dataSizeShift = entry.ds;
     if (dataSizeShift < 9 || dataSizeShift > 16) {
         syslog(LOG_WARNING, "LBA data size 2^%u is not supported\n", dataSizeShift);
         return -EINVAL;
     }
     format.blockSize = 1u << dataSizeShift;
     format.metadataSize = metadataSize;
-    if (metadataSize != 0 && (formattedLbaSize & 0x10) != 0) {
+    if (metadataSize != 0 && (formattedLbaSize & sxv::commands::nvme::NVME_FLBAS_EXTENDED) != 0) {
         format.blockSize += metadataSize;
         format.metadataSize = 0;
     }
@@ -253,29 +269,31 @@ int dataPhase(Exchange& exchange, uint8_t opcode, uint64_t dataAddress, uint64_t
 int exchangeOn(int channel, unsigned long request, const uint8_t* record, const Exchange& exchange)
 {
     const uint64_t totalLength =
-        8ull + exchange.recordSize + exchange.sendDataLength + exchange.sendMetadataLength;
+        uint64_t(sizeof(RequestHeader)) + exchange.recordSize + exchange.sendDataLength + exchange.sendMetadataLength;
     const uint64_t expectedReply =
-        12ull + exchange.replyRecordSize + exchange.receiveDataLength + exchange.receiveMetadataLength;
+        uint64_t(sizeof(ReplyHeader)) + exchange.replyRecordSize + exchange.receiveDataLength + exchange.receiveMetadataLength;
     if (totalLength > UINT32_MAX || expectedReply > UINT32_MAX) {
         errno = EINVAL;
         return -1;
     }
-    uint8_t header[8];
-    writeLe32(header, static_cast<uint32_t>(request));
-    writeLe32(header + 4, static_cast<uint32_t>(totalLength));
-    if (user_ioctl_write_all(channel, header, sizeof(header)) < 0 ||
+    RequestHeader header;
+    header.ioctl_cmd = static_cast<uint32_t>(request);
+    header.total_len = static_cast<uint32_t>(totalLength);
+    if (user_ioctl_write_all(channel, &header, sizeof(header)) < 0 ||
         user_ioctl_write_all(channel, record, exchange.recordSize) < 0 ||
         user_ioctl_write_all(channel, exchange.sendData, exchange.sendDataLength) < 0 ||
         user_ioctl_write_all(channel, exchange.sendMetadata, exchange.sendMetadataLength) < 0) {
         return -1;
     }
-    uint8_t reply[12];
+    uint8_t reply[sizeof(ReplyHeader)];
     if (user_ioctl_read_all(channel, reply, sizeof(reply)) < 0) {
         return -1;
     }
-    const uint32_t replyCommand = readLe32(reply);
-    const uint32_t replyLength = readLe32(reply + 4);
-    const int32_t result = static_cast<int32_t>(readLe32(reply + 8));
+    ReplyHeader replyHeader;
+    sxv::core::readRecord(reply, sizeof(reply), 0, replyHeader);
+    const uint32_t replyCommand = replyHeader.ioctl_cmd;
+    const uint32_t replyLength = replyHeader.total_len;
+    const int32_t result = replyHeader.result;
     if (replyCommand != static_cast<uint32_t>(request)) {
         syslog(LOG_WARNING, "ioctl_cmd check failed. req is 0x%x, resp is 0x%x\n", static_cast<unsigned>(request),
                replyCommand);
