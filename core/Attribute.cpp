@@ -334,7 +334,7 @@ Status Attribute::fromString(const std::string& text)
         result = statuses::invalidAttributeValueType();
     }
 
-    if (result != statuses::completedSuccessfully())
+    if (!result.succeeded())
     {
         value = Payload();
     }

@@ -23,7 +23,7 @@ const char* const IDENTIFICATION_FAILED_PREFIX = "Identification failed: ";
 // success nor "Not run." (its command set is not mapped on this device).
 bool isIdentificationFailure(const Status& status)
 {
-    return status != statuses::completedSuccessfully() && status != statuses::notRun();
+    return !status.succeeded() && status != statuses::notRun();
 }
 
 } // namespace

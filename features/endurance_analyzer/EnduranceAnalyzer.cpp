@@ -18,10 +18,6 @@ namespace products = ::sxv::features::product_identifiers::tavlo_ssd::products;
 const std::string FIRST_TIMSUN_REVISION = "02M0";
 constexpr std::size_t FIRMWARE_PREFIX_LENGTH = 4;
 
-bool succeeded(const core::Status& status)
-{
-    return status == core::statuses::completedSuccessfully();
-}
 
 } // namespace
 
@@ -68,7 +64,7 @@ core::Status EnduranceAnalyzer::reset()
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (succeeded(result)) {
+    if (result.succeeded()) {
         result = smart->resetTimedWorkloadAttributes();
     }
     setStatus(result);
@@ -79,11 +75,11 @@ core::Status EnduranceAnalyzer::getLifespan(double& years)
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (succeeded(result)) {
+    if (result.succeeded()) {
         SXV_LOG_DEBUG << "Reading SMART data from the drive.";
         result = smart->readSmart();
     }
-    if (succeeded(result)) {
+    if (result.succeeded()) {
         std::unique_ptr<smart::SMARTAttribute> wear = smart->getSmartAttribute("E2");
         std::unique_ptr<smart::SMARTAttribute> timer = smart->getSmartAttribute("E4");
         if (!wear || !timer) {

@@ -62,7 +62,7 @@ core::Status HealthMetrics::getHealthProperties(core::AttributeList& properties)
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (result == core::statuses::completedSuccessfully() && protocolObject) {
+    if (result.succeeded() && protocolObject) {
         result = protocolObject->getHealthProperties(properties);
     }
     setStatus(result);

@@ -73,7 +73,7 @@ bool HealthMetricsInterface::getDeviceLifespan(core::Attribute& attribute)
     endurance_analyzer::EnduranceAnalyzer analyzer(device);
     double years = 0.0;
     core::Status result = analyzer.getLifespan(years);
-    if (result == core::statuses::completedSuccessfully()) {
+    if (result.succeeded()) {
         attribute.setValue(core::strings::toString(years, 1, 2));
         return true;
     }

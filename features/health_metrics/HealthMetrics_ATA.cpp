@@ -16,10 +16,6 @@ namespace health_metrics {
 
 namespace {
 
-bool succeeded(const core::Status& status)
-{
-    return status == core::statuses::completedSuccessfully();
-}
 
 } // namespace
 
@@ -58,7 +54,7 @@ core::Status HealthMetrics_ATA::getHealthProperties(core::AttributeList& propert
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (succeeded(result)) {
+    if (result.succeeded()) {
         readSmart();
         fillProperties(properties, getters);
     }
@@ -121,7 +117,7 @@ bool HealthMetrics_ATA::readFailureLog(core::Payload& log)
     read_log::ATAReadLog reader(device);
     reader.setLogAddress(FAILURE_LOG_ADDRESS);
     reader.setSectorCount(1);
-    if (!succeeded(reader.sendCommand())) {
+    if (!reader.sendCommand().succeeded()) {
         return false;
     }
     log = reader.getLogData();
@@ -175,7 +171,7 @@ bool HealthMetrics_ATA::getDeviceStatus(core::Attribute& attribute)
     if (!smartRead) {
         readSmart();
     }
-    if (!succeeded(smartReadStatus)) {
+    if (!smartReadStatus.succeeded()) {
         attribute.setValue(SMART_UNREADABLE_STATUS + " " + smartReadStatus.getMessage());
         return true;
     }

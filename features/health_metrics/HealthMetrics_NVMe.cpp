@@ -19,10 +19,6 @@ namespace health_metrics {
 
 namespace {
 
-bool succeeded(const core::Status& status)
-{
-    return status == core::statuses::completedSuccessfully();
-}
 
 using commands::nvme::NvmeSmartLog;
 using commands::nvme::TavloNvmeTempStatistics;
@@ -78,8 +74,8 @@ core::Status HealthMetrics_NVMe::readHealthLog()
 {
     healthLogStatus = healthLogReader->sendGetLogPage();
     healthLogRead = true;
-    healthPage = succeeded(healthLogStatus) ? healthLogReader->getLogData() : core::Payload();
-    if (succeeded(healthLogStatus) && healthPage.size() < nvme_get_log::SMART_HEALTH_PAGE_SIZE) {
+    healthPage = healthLogStatus.succeeded() ? healthLogReader->getLogData() : core::Payload();
+    if (healthLogStatus.succeeded() && healthPage.size() < nvme_get_log::SMART_HEALTH_PAGE_SIZE) {
         SXV_LOG_ERROR << "SMART / Health Information log holds only " << healthPage.size() << " bytes.";
         healthLogStatus = statuses::failedToRetrieveData();
         healthPage = core::Payload();
@@ -91,10 +87,10 @@ core::Status HealthMetrics_NVMe::getHealthProperties(core::AttributeList& proper
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (succeeded(result)) {
+    if (result.succeeded()) {
         readHealthLog();
         core::Status tempRead = tempStatisticsReader->sendGetLogPage();
-        tempStatisticsPage = succeeded(tempRead) ? tempStatisticsReader->getLogData() : core::Payload();
+        tempStatisticsPage = tempRead.succeeded() ? tempStatisticsReader->getLogData() : core::Payload();
         smart->readSmart();
         fillProperties(properties, getters);
     }
@@ -221,7 +217,7 @@ bool HealthMetrics_NVMe::getDeviceStatus(core::Attribute& attribute)
     if (!healthLogRead) {
         readHealthLog();
     }
-    if (!succeeded(healthLogStatus)) {
+    if (!healthLogStatus.succeeded()) {
         attribute.setValue(HEALTH_LOG_UNREADABLE_STATUS + " " + healthLogStatus.getMessage());
         return true;
     }

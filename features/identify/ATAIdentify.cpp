@@ -40,7 +40,7 @@ core::Status Identify::identify()
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (result != core::statuses::completedSuccessfully()) {
+    if (!result.succeeded()) {
         return result;
     }
 
@@ -50,7 +50,7 @@ core::Status Identify::identify()
         readDma.setSectorCount(1);
         readDma.setLBA(0);
         const core::CommandResult readResult = device->sendCommand(readDma);
-        if (readResult.getStatus() != core::statuses::completedSuccessfully()) {
+        if (!readResult.getStatus().succeeded()) {
             SXV_LOG_DEBUG << "ReadDMA failed for some reason. Trying CheckPowerMode instead";
             commands::ata::CheckPowerMode checkPowerMode;
             device->sendCommand(checkPowerMode);

@@ -34,7 +34,7 @@ core::Status IdentifyInterface::sendIdentifyCommand(const core::Command& command
 {
     const core::CommandResult commandResult = device->sendCommand(command);
     const core::Status result = commandResult.getStatus();
-    if (result == core::statuses::completedSuccessfully()) {
+    if (result.succeeded()) {
         identifyData = commandResult.getOutputPayload();
     }
     return result;
@@ -87,7 +87,7 @@ core::Status Identify::identify()
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (result == core::statuses::completedSuccessfully() && identifyObject) {
+    if (result.succeeded() && identifyObject) {
         result = identifyObject->identify();
     }
     setStatus(result);

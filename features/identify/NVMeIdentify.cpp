@@ -119,7 +119,7 @@ core::Status Identify::identify()
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (result != core::statuses::completedSuccessfully()) {
+    if (!result.succeeded()) {
         return result;
     }
 

@@ -77,7 +77,7 @@ core::Status NVMeGetLog::canRun()
 core::Status NVMeGetLog::sendGetLogPage()
 {
     core::Status result = canRun();
-    if (result == core::statuses::completedSuccessfully()) {
+    if (result.succeeded()) {
         commands::nvme::GetLogPage command;
         const uint8_t logId = static_cast<uint8_t>(readProperty(properties, properties::LogId(), 1));
         const uint32_t namespaceId = static_cast<uint32_t>(readProperty(properties, properties::NamespaceId(), 4));
@@ -91,7 +91,7 @@ core::Status NVMeGetLog::sendGetLogPage()
 
         core::CommandResult commandResult = device->sendCommand(command, core::Payload());
         result = commandResult.getStatus();
-        if (result == core::statuses::completedSuccessfully()) {
+        if (result.succeeded()) {
             logData = commandResult.getOutputPayload();
         }
     }

@@ -15,10 +15,6 @@ namespace read_log {
 
 namespace {
 
-bool succeeded(const core::Status& status)
-{
-    return status == core::statuses::completedSuccessfully();
-}
 
 // The first up to `width` bytes of the property, little-endian; 0 when it is
 // missing or empty.
@@ -105,7 +101,7 @@ core::Status ATAReadLog::sendCommand()
 {
     SXV_LOG_SCOPE();
     core::Status status = canRun();
-    if (succeeded(status)) {
+    if (status.succeeded()) {
         const uint8_t logAddress = static_cast<uint8_t>(readInput(properties, properties::LogAddress(), 1));
         const uint32_t pageNum = static_cast<uint32_t>(readInput(properties, properties::PageNum(), 2));
         uint32_t sectorCount = static_cast<uint32_t>(readInput(properties, properties::SectorCount(), 4));
@@ -151,7 +147,7 @@ core::Status ATAReadLog::sendCommand()
                 command.setSectorCount(static_cast<uint16_t>(count));
                 core::CommandResult result = device->sendCommand(command);
                 status = result.getStatus();
-                if (!succeeded(status)) {
+                if (!status.succeeded()) {
                     SXV_LOG_ERROR << "Read Log Ext command failed.";
                     break;
                 }
@@ -211,7 +207,7 @@ core::Status NVMeReadLog::sendCommand()
 {
     SXV_LOG_SCOPE();
     core::Status status = canRun();
-    if (succeeded(status)) {
+    if (status.succeeded()) {
         const uint32_t logPage = static_cast<uint32_t>(readInput(properties, properties::LogPage(), 4));
         uint64_t bytes = readInput(properties, properties::Bytes(), 4);
         const uint32_t dwordOffset = static_cast<uint32_t>(readInput(properties, properties::DWORDOffset(), 4));
@@ -251,7 +247,7 @@ core::Status NVMeReadLog::sendCommand()
             command.setTransferBytes(piece);
             core::CommandResult result = device->sendCommand(command);
             status = result.getStatus();
-            if (!succeeded(status)) {
+            if (!status.succeeded()) {
                 SXV_LOG_ERROR << "Read Log command failed.";
                 break;
             }

@@ -24,10 +24,6 @@ namespace products = ::sxv::features::product_identifiers::tavlo_ssd::products;
 // workload counters.
 constexpr uint8_t RESET_TIMED_WORKLOAD = 0x40;
 
-bool succeeded(const core::Status& status)
-{
-    return status == core::statuses::completedSuccessfully();
-}
 
 } // namespace
 
@@ -69,7 +65,7 @@ core::Status AtaSMART::readSmart()
     thresholds = core::Payload();
 
     core::Status result = canRun();
-    if (!succeeded(result)) {
+    if (!result.succeeded()) {
         return result;
     }
 
@@ -92,7 +88,7 @@ core::Status AtaSMART::readSmart()
     SXV_LOG_INFO << "Send ATA SMART read data command";
     core::CommandResult dataResult = device->sendCommand(*readData);
     result = dataResult.getStatus();
-    if (!succeeded(result)) {
+    if (!result.succeeded()) {
         return result;
     }
     smartData = dataResult.getOutputPayload();
@@ -100,7 +96,7 @@ core::Status AtaSMART::readSmart()
     SXV_LOG_INFO << "Send ATA Thresholds data command";
     core::CommandResult thresholdsResult = device->sendCommand(*readThresholds);
     result = thresholdsResult.getStatus();
-    if (succeeded(result)) {
+    if (result.succeeded()) {
         thresholds = thresholdsResult.getOutputPayload();
     }
     return result;
@@ -164,11 +160,11 @@ core::Status AtaSMART::resetTimedWorkloadAttributes()
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (succeeded(result)) {
+    if (result.succeeded()) {
         commands::ata::SMARTExecuteOfflineImmediate offline;
         offline.setSubCommand(RESET_TIMED_WORKLOAD);
         result = device->sendCommand(offline).getStatus();
-        if (succeeded(result)) {
+        if (result.succeeded()) {
             SXV_LOG_DEBUG << "Executing standby immediate.";
             standby_immediate::StandbyImmediate standby(device);
             result = standby.sendCommand();

@@ -32,10 +32,6 @@ constexpr uint8_t RESET_TIMED_WORKLOAD_FEATURE = 0xD5;
 // Vendor attributes whose raw value counts units of 32 MiB.
 constexpr unsigned BYTES_COUNTER_SHIFT = 25;
 
-bool succeeded(const core::Status& status)
-{
-    return status == core::statuses::completedSuccessfully();
-}
 
 using PropertyFunction = core::Attribute (*)();
 
@@ -117,7 +113,7 @@ core::Status NVMeSMART::readSmart()
     healthLog = core::Payload();
 
     core::Status result = canRun();
-    if (!succeeded(result)) {
+    if (!result.succeeded()) {
         return result;
     }
 
@@ -130,7 +126,7 @@ core::Status NVMeSMART::readSmart()
                                            NVME_SMART_LOG_DWORDS);
         vendorLog.setNamespaceId(0xFFFFFFFFu);
         core::Status read = vendorLog.sendGetLogPage();
-        if (succeeded(read)) {
+        if (read.succeeded()) {
             smartData = vendorLog.getLogData();
         } else {
             firstFailure = read;
@@ -141,15 +137,15 @@ core::Status NVMeSMART::readSmart()
     if (properties.getBool(properties::IncludeNVMeSmartHealthLog())) {
         nvme_get_log::NVMeGetLog_SMARTHealthLog standardLog(device);
         core::Status read = standardLog.sendGetLogPage();
-        if (succeeded(read)) {
+        if (read.succeeded()) {
             healthLog = standardLog.getLogData();
-        } else if (succeeded(firstFailure)) {
+        } else if (firstFailure.succeeded()) {
             firstFailure = read;
         }
         result = read;
     }
 
-    return succeeded(firstFailure) ? result : firstFailure;
+    return firstFailure.succeeded() ? result : firstFailure;
 }
 
 SMARTAttributeList NVMeSMART::getSmartAttributes()
@@ -252,7 +248,7 @@ core::Status NVMeSMART::resetTimedWorkloadAttributes()
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (succeeded(result)) {
+    if (result.succeeded()) {
         commands::nvme::SetFeatures command;
         command.setFeatureId(RESET_TIMED_WORKLOAD_FEATURE);
         command.setDword11(1);

@@ -62,7 +62,7 @@ core::Status SMART::readSmart()
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    if (result == core::statuses::completedSuccessfully() && smartObject) {
+    if (result.succeeded() && smartObject) {
         result = smartObject->readSmart();
     }
     setStatus(result);

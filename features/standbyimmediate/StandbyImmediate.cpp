@@ -36,7 +36,7 @@ core::Status StandbyImmediate::canRun()
 core::Status StandbyImmediate::sendCommand()
 {
     core::Status result = canRun();
-    if (result == core::statuses::completedSuccessfully()) {
+    if (result.succeeded()) {
         commands::ata::StandbyImmediate command;
         const core::Device::CommandPathTimeouts saved = device->getCommandPathTimeouts();
         device->setCommandPathTimeouts(STANDBY_TIMEOUT_SECONDS);

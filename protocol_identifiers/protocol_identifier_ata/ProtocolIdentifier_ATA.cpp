@@ -210,7 +210,7 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
         commands::ata::IdentifyDevice identifyDevice;
         core::CommandResult identifyResult = device.sendCommand(identifyDevice, core::Payload());
         result = identifyResult.getStatus();
-        if (result == core::statuses::completedSuccessfully()) {
+        if (result.succeeded()) {
             data = identifyResult.getOutputPayload();
         }
     }

@@ -158,7 +158,7 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
         commands::nvme::Identify identify;
         identify.setControllerNamespaceStructure(CNS_CONTROLLER);
         core::CommandResult controller = device.sendCommand(identify, core::Payload());
-        if (controller.getStatus() == core::statuses::completedSuccessfully()) {
+        if (controller.getStatus().succeeded()) {
             controllerData = controller.getOutputPayload();
         } else {
             result = controller.getStatus();
@@ -179,7 +179,7 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
         } else {
             identify.setNamespaceId(namespaceId);
             core::CommandResult ns = device.sendCommand(identify, core::Payload());
-            if (ns.getStatus() == core::statuses::completedSuccessfully()) {
+            if (ns.getStatus().succeeded()) {
                 namespaceData = ns.getOutputPayload();
             }
         }

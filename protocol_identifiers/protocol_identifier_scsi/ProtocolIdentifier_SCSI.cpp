@@ -91,7 +91,7 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
     inquiry.setAllocationLength(INQUIRY_LENGTH);
     core::CommandResult inquiryResult = device.sendCommand(inquiry, core::Payload());
     result = inquiryResult.getStatus();
-    if (result == core::statuses::completedSuccessfully()) {
+    if (result.succeeded()) {
         SXV_LOG_DEBUG << "Parsing inquiry data";
         const core::Payload& data = inquiryResult.getOutputPayload();
         records::StandardInquiryData inquiryData;
@@ -106,7 +106,7 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
     core::CommandResult capacity10 = device.sendCommand(readCapacity10, core::Payload());
     const core::Payload& data10 = capacity10.getOutputPayload();
     records::ReadCapacity10Data capacity10Data;
-    if (capacity10.getStatus() != core::statuses::completedSuccessfully() ||
+    if (!capacity10.getStatus().succeeded() ||
         !core::readRecord(data10, 0, capacity10Data)) {
         return result;
     }
@@ -122,7 +122,7 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
         records::ReadCapacity16Data capacity16Data;
         // 0xFFFFFFFF only says that the size does not fit; without the long form the
         // size is unknown, and storing the placeholder would pass for a real capacity.
-        if (capacity16.getStatus() != core::statuses::completedSuccessfully() ||
+        if (!capacity16.getStatus().succeeded() ||
             !core::readRecordPrefix(data16, READ_CAPACITY_16_DATA, capacity16Data)) {
             SXV_LOG_DEBUG << "Read capacity 16 failed; capacity unknown";
             return result;

@@ -50,6 +50,7 @@ TEST(StatusTest, EqualityComparesCodeAndCategoryButNotMessage)
         SCOPED_TRACE(c.status.toString());
         EXPECT_EQ(c.equalsSuccess, c.status == statuses::completedSuccessfully());
         EXPECT_EQ(!c.equalsSuccess, c.status != statuses::completedSuccessfully());
+        EXPECT_EQ(c.equalsSuccess, c.status.succeeded()) << "the member and the comparison answer alike";
     }
 }
 

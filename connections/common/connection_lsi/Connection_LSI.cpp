@@ -35,7 +35,7 @@ core::Status Connection::open()
         return core::statuses::dllFunctionLoadFailed();
     }
     status = library->open();
-    if (!(status == core::Status())) {
+    if (!status.succeeded()) {
         SXV_LOG_ERROR << "Failed to open LSI Connection: " << status.toString();
         return status;
     }

@@ -160,12 +160,12 @@ void DeviceFinderExtension::scan(std::vector<std::unique_ptr<core::Device>>& dev
 {
     SXV_LOG_SCOPE();
     core::Status status = openConnection();
-    if (status != core::statuses::completedSuccessfully()) {
+    if (!status.succeeded()) {
         SXV_LOG_ERROR << "Failed to open the connection: " << status.toString();
         return;
     }
     status = initializeLibrary(connection);
-    if (status != core::statuses::completedSuccessfully()) {
+    if (!status.succeeded()) {
         SXV_LOG_ERROR << "Failed to initialize: " << status.toString();
         return;
     }

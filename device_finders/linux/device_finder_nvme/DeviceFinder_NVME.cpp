@@ -187,7 +187,7 @@ void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>
 
     for (const std::string& controllerPath : controllers) {
         std::shared_ptr<core::Connection> controllerConnection = getConnectionFromDevicePath(controllerPath);
-        if (!controllerConnection || controllerConnection->open() != core::statuses::completedSuccessfully()) {
+        if (!controllerConnection || !controllerConnection->open().succeeded()) {
             SXV_LOG_ERROR << "Unable to connect to " << controllerPath;
             continue;
         }
@@ -206,7 +206,7 @@ void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>
         for (const std::string& namespacePath : namespaces) {
             SXV_LOG_DEBUG << "Connecting to " << namespacePath;
             std::shared_ptr<core::Connection> connection = getConnectionFromDevicePath(namespacePath);
-            if (!connection || connection->open() != core::statuses::completedSuccessfully()) {
+            if (!connection || !connection->open().succeeded()) {
                 SXV_LOG_ERROR << "Unable to connect to " << namespacePath;
                 continue;
             }

@@ -125,7 +125,7 @@ void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>
         device->setAttributeValue(properties::ModelNumber(), model);
 
         std::shared_ptr<core::Connection> connection = platform->createConnection(devicePath, false);
-        if (connection && connection->open() == core::statuses::completedSuccessfully()) {
+        if (connection && connection->open().succeeded()) {
             detectCommandPath(*device, connection);
         }
 

@@ -89,7 +89,7 @@ core::Status Job::run(std::unique_ptr<core::xml::XmlObject>& output)
                 if (deviceCount == 1) {
                     std::unique_ptr<core::AttributeList> properties;
                     result = getRequestedSetProperties(properties);
-                    if (result == core::statuses::completedSuccessfully()) {
+                    if (result.succeeded()) {
                         result = setProperty(properties->begin()->second);
                     }
                 } else if (deviceCount == 0) {

@@ -62,7 +62,7 @@ core::Status EnduranceAnalyzerJob::getProperties(std::unique_ptr<core::xml::XmlO
         // Without a named property the drive is asked only when the analyzer
         // can run on it at all.
         const bool wanted = named ? requested.has(property)
-                                  : analyzer.canRun() == core::statuses::completedSuccessfully();
+                                  : analyzer.canRun().succeeded();
         if (!wanted) {
             continue;
         }
@@ -70,7 +70,7 @@ core::Status EnduranceAnalyzerJob::getProperties(std::unique_ptr<core::xml::XmlO
         double years = 0.0;
         const core::Status lifespan = analyzer.getLifespan(years);
         job_helpers::keepFirstFailure(result, lifespan);
-        if (lifespan == core::statuses::completedSuccessfully()) {
+        if (lifespan.succeeded()) {
             core::Attribute answer(property, yearsText(years));
             answer.setDescription(YEARS);
             out.set(answer);

@@ -132,7 +132,7 @@ core::Status HealthMetricsJob::getProperties(std::unique_ptr<core::xml::XmlObjec
         core::AttributeList out;
         for (const auto& entry : requested) {
             const core::Attribute& wanted = entry.second;
-            if (read != core::statuses::completedSuccessfully()) {
+            if (!read.succeeded()) {
                 // Every wanted key still answers, with the reason it could not
                 // be read.
                 out.set(job_helpers::textProperty(wanted, read.getMessage()));

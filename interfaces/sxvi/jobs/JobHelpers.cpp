@@ -47,7 +47,7 @@ std::unique_ptr<core::xml::XmlObject> jobObject(const std::string& name, const s
 
 void keepFirstFailure(core::Status& kept, const core::Status& next)
 {
-    if (kept == core::statuses::completedSuccessfully()) {
+    if (kept.succeeded()) {
         kept = next;
     }
 }

@@ -59,7 +59,7 @@ core::Status SMARTJob::getProperties(std::unique_ptr<core::xml::XmlObject>& outp
         const core::Status read = smart.readSmart();
         job_helpers::keepFirstFailure(result, read);
 
-        if (read != core::statuses::completedSuccessfully()) {
+        if (!read.succeeded()) {
             root->objects.push_back(core::XmlConverter::statusToXml(read));
             continue;
         }

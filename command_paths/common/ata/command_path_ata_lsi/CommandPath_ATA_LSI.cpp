@@ -73,7 +73,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
 
     uint32_t n = 0;
     const core::Status sized = support::sizeTransfer(sent.getTransferBlocks(), 0, sectorSize, n, ata_frame::DATA);
-    if (sized != core::Status()) {
+    if (!sized.succeeded()) {
         result.setStatus(sized);
         return result;
     }

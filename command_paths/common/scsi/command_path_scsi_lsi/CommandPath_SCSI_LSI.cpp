@@ -132,7 +132,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     uint32_t n = 0;
     const core::Status sized = support::sizeTransfer(scsiCommand->getTransferBlocks(),
                                                      scsiCommand->getTransferBytes(), sectorSize, n, scsi_frame::DATA);
-    if (sized != core::Status()) {
+    if (!sized.succeeded()) {
         result.setStatus(sized);
         return result;
     }
@@ -175,7 +175,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         SXV_LOG_ERROR << "LSI failure reported: " << rc;
     } else {
         status = support::senseStatus(protocol_results::scsi::SenseData(senseResult.getSenseData()));
-        if (status == core::Status()) {
+        if (status.succeeded()) {
             if (flags.DataIn) {
                 // The library says how much arrived; never more than the data area holds.
                 uint32_t returned = core::byte_order::readUInt32(f, scsi_frame::TRANSFER_LENGTH);
@@ -199,7 +199,7 @@ bool CommandPath::test(core::AttributeList& options)
     bool passed = false;
     const protocol_results::scsi::ProtocolResult* senseResult =
         dynamic_cast<const protocol_results::scsi::ProtocolResult*>(result.getProtocolResult());
-    if (result.getStatus() == core::Status() && senseResult != nullptr && senseResult->getSenseData().size() != 0) {
+    if (result.getStatus().succeeded() && senseResult != nullptr && senseResult->getSenseData().size() != 0) {
         const protocol_results::scsi::SenseData sense(senseResult->getSenseData());
         const uint8_t code = sense.getResponseCode();
         const uint8_t key = sense.getSenseKey();

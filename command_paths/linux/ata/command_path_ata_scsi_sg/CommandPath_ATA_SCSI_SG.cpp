@@ -136,7 +136,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         result.setStatus(innerStatus);
         return result;
     }
-    const bool innerFailed = !(innerStatus == core::Status());
+    const bool innerFailed = !innerStatus.succeeded();
     const protocol_results::scsi::ProtocolResult* senseResult =
         dynamic_cast<const protocol_results::scsi::ProtocolResult*>(inner.getProtocolResult());
     if (senseResult == nullptr) {

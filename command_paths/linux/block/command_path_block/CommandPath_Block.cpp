@@ -115,7 +115,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
             std::unique_ptr<core::AsyncEngineCommand> queued(
                 new AsyncEngineCommand(this, copy.get(), queuedData, &options));
             const core::Status added = getAsyncEngine()->add(queued);
-            status = added == core::Status() ? core::statuses::blockCommandQueued() : added;
+            status = added.succeeded() ? core::statuses::blockCommandQueued() : added;
             SXV_LOG_DEBUG << "Command was queued";
         } else {
             SXV_LOG_DEBUG << "Synchronous command received";
@@ -188,7 +188,7 @@ bool CommandPath::test(core::AttributeList& options)
     commands::block::Read read;
     read.setTransferBlocks(1);
     read.setLBA(0);
-    return sendCommand(read, core::Payload(), options).getStatus() == core::Status();
+    return sendCommand(read, core::Payload(), options).getStatus().succeeded();
 }
 
 AsyncEngine::AsyncEngine(uint32_t senderThreads, uint32_t callbackThreads)

@@ -114,7 +114,7 @@ void CommandPath::queueEventRequest(const core::Command& command, core::Attribut
         getAsyncEngine().reset(new AsyncEngine(MAX_OUTSTANDING_AER, MAX_OUTSTANDING_AER));
     }
     const core::Status added = getAsyncEngine()->add(queued);
-    status = added == core::Status() ? core::statuses::aerCommandQueued() : added;
+    status = added.succeeded() ? core::statuses::aerCommandQueued() : added;
     support::markEnd(result, start);
     SXV_LOG_DEBUG << "AER command was queued";
 }
@@ -151,7 +151,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     uint32_t length = 0;
     const core::Status sized =
         support::sizeTransfer(nvmeCommand->getTransferBlocks(), nvmeCommand->getTransferBytes(), sectorSize, length);
-    if (sized != core::Status()) {
+    if (!sized.succeeded()) {
         result.setStatus(sized);
         return result;
     }
@@ -215,7 +215,7 @@ bool CommandPath::test(core::AttributeList& options)
     commands::nvme::Identify identify;
     identify.setControllerNamespaceStructure(1);
     const core::CommandResult result = sendCommand(identify, core::Payload(), options);
-    const bool passed = result.getStatus() == core::Status();
+    const bool passed = result.getStatus().succeeded();
     SXV_LOG_DEBUG << "Test result: " << (passed ? "True" : "False");
     return passed;
 }

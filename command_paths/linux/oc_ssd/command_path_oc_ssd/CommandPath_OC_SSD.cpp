@@ -56,7 +56,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     uint32_t length = 0;
     const core::Status sized =
         support::sizeTransfer(vector->getTransferBlocks(), vector->getTransferBytes(), sectorSize, length);
-    if (sized != core::Status()) {
+    if (!sized.succeeded()) {
         result.setStatus(sized);
         return result;
     }
@@ -130,7 +130,7 @@ bool CommandPath::test(core::AttributeList& options)
 {
     SXV_LOG_SCOPE();
     commands::oc_ssd::Geometry geometry;
-    const bool passed = sendCommand(geometry, core::Payload(), options).getStatus() == core::Status();
+    const bool passed = sendCommand(geometry, core::Payload(), options).getStatus().succeeded();
     SXV_LOG_DEBUG << "Test result: " << (passed ? "True" : "False");
     return passed;
 }

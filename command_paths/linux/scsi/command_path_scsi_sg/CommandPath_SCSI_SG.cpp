@@ -88,7 +88,7 @@ core::CommandResult CommandPath::sendScsiCommand(const core::Command& command, c
     uint32_t length = 0;
     const core::Status sized =
         support::sizeTransfer(scsiCommand->getTransferBlocks(), scsiCommand->getTransferBytes(), sectorSize, length);
-    if (sized != core::Status()) {
+    if (!sized.succeeded()) {
         result.setStatus(sized);
         return result;
     }
@@ -177,7 +177,7 @@ core::CommandResult CommandPath::sendScsiCommand(const core::Command& command, c
             status = support::senseStatus(parsed);
         }
     }
-    if (status == core::Status()) {
+    if (status.succeeded()) {
         SXV_LOG_DEBUG << "No error detected when sending command";
     }
     result.setStatus(status);
@@ -190,7 +190,7 @@ bool CommandPath::test(core::AttributeList& options)
     commands::scsi::RequestSense requestSense;
     const core::CommandResult result = sendCommand(requestSense, core::Payload(), options);
     bool passed = false;
-    if (result.getStatus() == core::Status() && result.getProtocolResult() != nullptr &&
+    if (result.getStatus().succeeded() && result.getProtocolResult() != nullptr &&
         result.getOutputPayload().size() != 0) {
         const protocol_results::scsi::SenseData returned(result.getOutputPayload());
         SXV_LOG_DEBUG << "Sense data found in output buffer: "
