@@ -1,5 +1,4 @@
-#ifndef SXV_CORE_ASYNCENGINE_H
-#define SXV_CORE_ASYNCENGINE_H
+#pragma once
 
 #include <atomic>
 #include <condition_variable>
@@ -149,5 +148,3 @@ private:
 
 }  // namespace core
 }  // namespace sxv
-
-#endif

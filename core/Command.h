@@ -1,5 +1,4 @@
-#ifndef SXV_CORE_COMMAND_H
-#define SXV_CORE_COMMAND_H
+#pragma once
 
 #include <cstdint>
 #include <memory>
@@ -96,5 +95,3 @@ private:
 
 }  // namespace core
 }  // namespace sxv
-
-#endif

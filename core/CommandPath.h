@@ -1,5 +1,4 @@
-#ifndef SXV_CORE_COMMANDPATH_H
-#define SXV_CORE_COMMANDPATH_H
+#pragma once
 
 #include <cstdint>
 #include <memory>
@@ -74,5 +73,3 @@ private:
 
 }  // namespace core
 }  // namespace sxv
-
-#endif

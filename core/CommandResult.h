@@ -1,5 +1,4 @@
-#ifndef SXV_CORE_COMMANDRESULT_H
-#define SXV_CORE_COMMANDRESULT_H
+#pragma once
 
 #include <cstdint>
 #include <deque>
@@ -109,5 +108,3 @@ private:
 
 }  // namespace core
 }  // namespace sxv
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef SXV_CORE_CONNECTION_H
-#define SXV_CORE_CONNECTION_H
+#pragma once
 
 #include <memory>
 
@@ -31,5 +30,3 @@ protected:
 
 }  // namespace core
 }  // namespace sxv
-
-#endif

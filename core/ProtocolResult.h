@@ -1,5 +1,4 @@
-#ifndef SXV_CORE_PROTOCOLRESULT_H
-#define SXV_CORE_PROTOCOLRESULT_H
+#pragma once
 
 #include <memory>
 #include <string>
@@ -37,5 +36,3 @@ private:
 
 }  // namespace core
 }  // namespace sxv
-
-#endif
