@@ -119,7 +119,8 @@ public:
 };
 
 // Sets "Firmware" to the next scripted revision on every identification (the last one
-// stays); a scripted failure is answered with its status.
+// stays) and answers the scripted status: a failing identification may leave a revision read
+// halfway.
 class RevisionIdentifier : public sxv::core::ProtocolIdentifier
 {
 public:
@@ -133,12 +134,11 @@ public:
     Status identify(sxv::core::Device& device) override
     {
         const std::size_t index = script->calls++;
-        if (!script->failure.succeeded()) return script->failure;
         if (!script->revisions.empty()) {
             const std::string& revision = script->revisions[std::min(index, script->revisions.size() - 1)];
             device.setAttribute(sxv::core::Attribute(sxv::core::properties::Firmware(), revision));
         }
-        return Status();
+        return script->failure;
     }
     std::unique_ptr<sxv::core::ProtocolIdentifier> clone() const override
     {
