@@ -27,9 +27,10 @@ and "metadata_in_block"; per log "size" (512 by default); "admin_statuses", an a
 mapped to the NVMe status the drive answers it with, for failure paths.
 
 The drive answers Identify (controller, namespace, active namespace list), Get Log Page,
-Get and Set Features of the features the image lists, Read, Write and Flush, the block
-size requests on namespace nodes and the namespace identifier request; anything else gets
-the status a drive gives (Invalid Command Opcode, Invalid Field, Invalid Log Page, ...).
+Get and Set Features of the features the image lists, Firmware Image Download and Firmware
+Commit (firmware.py), Read, Write and Flush, the block size requests on namespace nodes and
+the namespace identifier request; anything else gets the status a drive gives (Invalid
+Command Opcode, Invalid Field, Invalid Log Page, ...).
 
 Usage: simdrive.py [--dir DIR] [--long-size 4|8] [--idle-timeout SECONDS] NUMBER=IMAGE [...]
 
@@ -51,6 +52,8 @@ import stat
 import struct
 import sys
 import threading
+
+import firmware
 
 DEFAULT_NODE_DIRECTORY = "/var/tmp/vomu/dev"
 
@@ -421,6 +424,9 @@ class Node:
         forced = self.drive.admin_statuses.get(command.opcode)
         if forced is not None:
             return forced, b"", 0
+        with_data = firmware.ADMIN_WITH_DATA.get(command.opcode)
+        if with_data is not None:
+            return with_data(self, command, data)
         handler = Node.ADMIN.get(command.opcode)
         if handler is None:
             return SC_INVALID_OPCODE, b"", 0
@@ -502,6 +508,8 @@ class Node:
             else:
                 reply(connection, request, self.namespace.nsid, b"")
         elif request in (NVME_IOCTL_RESET, NVME_IOCTL_SUBSYS_RESET, NVME_IOCTL_RESCAN):
+            if request != NVME_IOCTL_RESCAN:
+                firmware.reset(self.drive)
             reply(connection, request, 0, b"")
         else:
             reply(connection, request, -ENOTTY, b"")
