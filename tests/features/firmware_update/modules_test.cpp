@@ -147,6 +147,23 @@ TEST(FirmwareModules, MappingCallsGetTheDriveAndAnAskedForBuffer)
     const std::string description = input();
     EXPECT_EQ(0u, description.find("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
     EXPECT_NE(std::string::npos, description.find("value=\"SN0001\""));
+
+    // What a module asks for is granted once, and only within the limit.
+    struct Case {
+        const char* library;
+        int calls;
+    };
+    const Case cases[] = {{FWMOD_TOO_SMALL, 2}, {FWMOD_ASKS_HUGE, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        ModuleDirectory other;
+        const std::string module = other.add(c.library, "a.so");
+        fw::FirmwareUpdate asking(nvmeDrive(), searching(other.path));
+        EXPECT_EQ(71, mappingStatus(asking));
+        auto count = moduleControl<int (*)()>(module, "fake_module_mapping_calls");
+        ASSERT_TRUE(count);
+        EXPECT_EQ(c.calls, count());
+    }
 }
 
 TEST(FirmwareModules, OnlyModulesAndDirectoriesOfTrustedOwnersLoad)
