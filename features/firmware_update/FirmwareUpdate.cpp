@@ -248,9 +248,7 @@ core::Status FirmwareUpdate::updateFirmware()
             SXV_LOG_WARNING << "Firmware updated, but the PPID was not set: " << ppid.getMessage();
         }
     }
-    if (n != 0) {
-        setProgress(100);
-    }
+    setProgress(100);
     setStatus(result);
     return result;
 }

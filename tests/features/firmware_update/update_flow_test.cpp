@@ -106,6 +106,9 @@ TEST(FirmwareUpdateFlow, ChecksRefuseBeforeTheDriveIsTouched)
         EXPECT_EQ(c.expected, update.updateFirmware());
         EXPECT_EQ(c.expected, update.getStatus());
         EXPECT_TRUE(drive->sent.empty()) << drive->names().size();
+        // Refused by the checks: no progress at all; refused for its images: only the end.
+        const bool imageRefusal = c.expected == fs::noFirmwareFile();
+        EXPECT_EQ(imageRefusal ? std::vector<int>{100} : std::vector<int>{}, progress.values);
     }
 }
 
