@@ -1,7 +1,8 @@
 #pragma once
 
 // Inputs and results of a firmware update: image sources, module audience,
-// NVMe slot and commit action, status, PPID and the availability text.
+// NVMe slot and commit action, status, PPID and the availability text; and the
+// configuration attributes a firmware module describes itself with.
 
 #include "core/PropertiesTable.h"
 
@@ -16,7 +17,10 @@
     P(TargetModuleAudience, string) \
     N(AdditionalModuleDirs, vectorOfStrings, "Additional Module Directories") \
     P(Package, vectorOfStrings) \
-    P(FirmwareBinaryPayloads, vectorOfPayloads)
+    P(FirmwareBinaryPayloads, vectorOfPayloads) \
+    N(ModuleType, uint8, "Module Type") \
+    N(Audience, string, "Audience") \
+    N(Date, uint64, "Date")
 
 namespace sxv::features::firmware_update {
 

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AreaCase{"health_metrics", f::health_metrics::propertyRows, 28},
                       AreaCase{"endurance_analyzer", f::endurance_analyzer::propertyRows, 1},
                       AreaCase{"identify", f::identify::propertyRows, 1},
-                      AreaCase{"firmware_update", f::firmware_update::propertyRows, 11},
+                      AreaCase{"firmware_update", f::firmware_update::propertyRows, 14},
                       AreaCase{"format", f::format::propertyRows, 10},
                       AreaCase{"nvme_features", f::nvme_features::propertyRows, 24},
                       AreaCase{"phy_config", f::phy_config::propertyRows, 6},

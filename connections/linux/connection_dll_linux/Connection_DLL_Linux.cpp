@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -13,7 +14,7 @@ namespace sxv {
 namespace connections {
 namespace dll {
 
-bool isTrustedLibrary(const std::string& path, std::string& reason)
+bool isTrustedLibrary(const std::string& path, std::string& reason, bool runningUserMayOwn)
 {
     if (path.empty() || path[0] != '/') {
         reason = "not an absolute path";
@@ -29,8 +30,8 @@ bool isTrustedLibrary(const std::string& path, std::string& reason)
         reason = "not a regular file";
         return false;
     }
-    if (status.st_uid != 0) {
-        reason = "not owned by root";
+    if (status.st_uid != 0 && !(runningUserMayOwn && status.st_uid == geteuid())) {
+        reason = runningUserMayOwn ? "not owned by root or the running user" : "not owned by root";
         return false;
     }
     if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
@@ -40,7 +41,10 @@ bool isTrustedLibrary(const std::string& path, std::string& reason)
     return true;
 }
 
-Connection::Connection(const std::string& libraryPath) : common::dll::Connection(libraryPath) {}
+Connection::Connection(const std::string& libraryPath, bool runningUserMayOwn)
+    : common::dll::Connection(libraryPath), runningUserMayOwn(runningUserMayOwn)
+{
+}
 
 Connection::~Connection()
 {
@@ -64,7 +68,7 @@ core::Status Connection::open()
         return status;
     }
     std::string reason;
-    if (!isTrustedLibrary(getPath(), reason)) {
+    if (!isTrustedLibrary(getPath(), reason, runningUserMayOwn)) {
         status.set(core::Status::CATEGORY_SYSTEM, EACCES, "System error.");
         SXV_LOG_ERROR << "Unable to load " << getPath() << ". Refused: " << reason;
         return status;
@@ -98,7 +102,7 @@ core::Status Connection::close()
 
 std::unique_ptr<core::Connection> Connection::clone() const
 {
-    std::unique_ptr<Connection> copy(new Connection(getPath()));
+    std::unique_ptr<Connection> copy(new Connection(getPath(), runningUserMayOwn));
     copy->copyFrom(*this);
     return copy;
 }

@@ -20,6 +20,7 @@
 #include "features/write_cache/Properties.h"
 #include "interfaces/sxvi/interface/JobRequest.h"
 #include "interfaces/sxvi/jobs/EnduranceAnalyzerJob.h"
+#include "interfaces/sxvi/jobs/FirmwareUpdateJob.h"
 #include "interfaces/sxvi/jobs/HealthMetricsJob.h"
 #include "interfaces/sxvi/jobs/JobHelpers.h"
 
@@ -40,6 +41,7 @@ std::shared_ptr<Job> makePropertyJob(const std::string& jobName)
     static const std::pair<const std::string*, std::function<std::shared_ptr<Job>()>> factories[] = {
         {&jobs::EnduranceAnalyzer, [] { return std::make_shared<EnduranceAnalyzerJob>(); }},
         {&jobs::HealthMetrics, [] { return std::make_shared<HealthMetricsJob>(); }},
+        {&jobs::FirmwareUpdate, [] { return std::make_shared<FirmwareUpdateJob>(); }},
     };
     for (const auto& factory : factories) {
         if (*factory.first == jobName) {

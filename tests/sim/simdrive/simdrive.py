@@ -43,9 +43,10 @@ event i being (i + 1) mod 256.
 
 The drive answers Identify (controller, namespace, active namespace list), Get Log Page,
 the vendor log read and the SMI vendor read,
-Get and Set Features of the features the image lists, Read, Write and Flush, the block
-size requests on namespace nodes and the namespace identifier request; anything else gets
-the status a drive gives (Invalid Command Opcode, Invalid Field, Invalid Log Page, ...).
+Get and Set Features of the features the image lists, Firmware Image Download and Firmware
+Commit (firmware.py), Read, Write and Flush, the block size requests on namespace nodes and
+the namespace identifier request; anything else gets the status a drive gives (Invalid
+Command Opcode, Invalid Field, Invalid Log Page, ...).
 
 Usage: simdrive.py [--dir DIR] [--long-size 4|8] [--idle-timeout SECONDS] NUMBER=IMAGE [...]
 
@@ -68,6 +69,7 @@ import struct
 import sys
 import threading
 
+import firmware
 import nlog_pages
 
 DEFAULT_NODE_DIRECTORY = "/var/tmp/vomu/dev"
@@ -565,6 +567,9 @@ class Node:
         forced = self.drive.forced_status(command)
         if forced is not None:
             return forced, b"", 0
+        with_data = firmware.ADMIN_WITH_DATA.get(command.opcode)
+        if with_data is not None:
+            return with_data(self, command, data)
         handler = Node.ADMIN.get(command.opcode)
         if handler is None:
             return SC_INVALID_OPCODE, b"", 0
@@ -646,6 +651,8 @@ class Node:
             else:
                 reply(connection, request, self.namespace.nsid, b"")
         elif request in (NVME_IOCTL_RESET, NVME_IOCTL_SUBSYS_RESET, NVME_IOCTL_RESCAN):
+            if request != NVME_IOCTL_RESCAN:
+                firmware.reset(self.drive)
             reply(connection, request, 0, b"")
         else:
             reply(connection, request, -ENOTTY, b"")

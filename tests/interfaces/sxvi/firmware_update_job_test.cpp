@@ -1,0 +1,250 @@
+// The firmware update job: one status object per updated drive, each drive updated once,
+// progress posted as replies, and update availability for the drive-properties job.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/Properties.h"
+#include "core/XmlConverter.h"
+#include "features/FeatureStatuses.h"
+#include "features/firmware_update/Properties.h"
+#include "interfaces/sxvi/interface/JobRequest.h"
+#include "interfaces/sxvi/jobs/FirmwareUpdateJob.h"
+#include "interfaces/sxvi/jobs/TavloSSDJob.h"
+#include "tests/features/firmware_update/FirmwareFakes.h"
+#include "tests/features/firmware_update/ModuleDirectory.h"
+#include "tests/interfaces/sxvi/JobFakes.h"
+
+using namespace fwtest;
+namespace sxvi = sxv::interfaces::sxvi;
+namespace fw = sxv::features::firmware_update;
+namespace fs = sxv::features::statuses;
+namespace cp = sxv::core::properties;
+using sxv::core::Attribute;
+using sxv::core::xml::XmlObject;
+
+namespace {
+
+const std::string SUCCESS = "Firmware Updated Successfully. Please reboot the system.";
+
+Status statusOf(const XmlObject& object)
+{
+    XmlObject wrapper;
+    wrapper.objects.push_back(object.clone());
+    return jobtest::replyStatus(wrapper);
+}
+
+struct Mailbox
+{
+    std::vector<int> progress;
+    sxvi::JobMailCallback callback()
+    {
+        sxvi::JobMailCallback c;
+        c.context = this;
+        c.send = [](void* context, sxvi::JobId, std::unique_ptr<XmlObject> reply) {
+            for (const auto& property : reply->properties) {
+                if (property->getAttribute("name") == "Progress") {
+                    static_cast<Mailbox*>(context)->progress.push_back(std::stoi(property->getAttribute("value")));
+                }
+            }
+        };
+        return c;
+    }
+};
+
+std::unique_ptr<XmlObject> run(sxvi::Job& job, const sxvi::DeviceList& devices, const std::string& type,
+                               const std::vector<std::pair<Attribute, std::string>>& parameters, Status& status)
+{
+    auto request = sxvi::buildRequest(job.getName(), type, false, "");
+    for (const auto& p : parameters) sxvi::addRequestParameter(*request, p.first, p.second);
+    job.setRequest(*request);
+    job.setDevices(devices);
+    auto output = std::make_unique<XmlObject>();
+    status = job.run(output);
+    return output;
+}
+
+// A firmware image file for the request's "FirmwareFile".
+struct ImageFile
+{
+    ModuleDirectory directory;
+    std::string path = directory.path + "/image.bin";
+    explicit ImageFile(uint32_t size = 1000)
+    {
+        const Payload bytes = image(size);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+};
+
+std::shared_ptr<sxv::core::Device> member(const std::shared_ptr<Drive>& drive, const std::string& serial)
+{
+    auto device = makeNvmeDrive(drive);
+    device->setAttribute(Attribute(cp::SerialNumber(), serial));
+    device->setAttribute(Attribute(cp::ProductFamily(), std::string("Tavlo SSD K7")));
+    return device;
+}
+
+} // namespace
+
+TEST(FirmwareUpdateJob, OneDriveUpdatedReportsSuccessAndPostsProgress)
+{
+    NoWait noWait;
+    ImageFile file;
+    auto drive = std::make_shared<Drive>();
+    sxvi::FirmwareUpdateJob job;
+    Mailbox mail;
+    job.setMailCallback(mail.callback());
+    Status status;
+    auto output = run(job, {member(drive, "S1")}, "Method", {{fw::properties::FirmwareFile(), file.path}}, status);
+    EXPECT_TRUE(status.succeeded());
+    ASSERT_EQ(1u, output->objects.size());
+    const Status drawn = statusOf(*output->objects[0]);
+    EXPECT_EQ(Status(0, 0, ""), drawn);
+    EXPECT_EQ(SUCCESS, drawn.getMessage());
+    EXPECT_EQ("Tavlo SSD K7", output->objects[0]->getAttribute("name"));
+    EXPECT_EQ("S1", output->objects[0]->getAttribute("key"));
+    EXPECT_EQ(1u, drive->named("FirmwareImageDownload").size());
+    EXPECT_EQ((std::vector<int>{5, 90, 93, 100, 100}), mail.progress);
+}
+
+TEST(FirmwareUpdateJob, FailuresAndWarningsAreReportedPerDrive)
+{
+    NoWait noWait;
+    ImageFile file;
+    {
+        SCOPED_TRACE("a failing download is never reported as an update");
+        auto drive = std::make_shared<Drive>();
+        drive->handler = [](const sxv::core::Command& c) {
+            Answer a;
+            if (c.getCommandName() == "FirmwareImageDownload") a.status = nvmeFailure();
+            return a;
+        };
+        sxvi::FirmwareUpdateJob job;
+        Status status;
+        auto output = run(job, {member(drive, "S1")}, "Method", {{fw::properties::FirmwareFile(), file.path}}, status);
+        ASSERT_EQ(1u, output->objects.size());
+        EXPECT_EQ(fs::firmwareUpdateFailed(), statusOf(*output->objects[0]));
+        EXPECT_EQ(fs::firmwareUpdateFailed().getMessage(), statusOf(*output->objects[0]).getMessage());
+    }
+    {
+        SCOPED_TRACE("a PPID that cannot be set is a warning beside the success");
+        auto drive = std::make_shared<Drive>();
+        sxvi::FirmwareUpdateJob job;
+        Status status;
+        auto output = run(job, {member(drive, "S1")}, "Method",
+                          {{fw::properties::FirmwareFile(), file.path}, {fw::properties::PPID(), "XYZ"}}, status);
+        ASSERT_EQ(1u, output->objects.size());
+        const Status drawn = statusOf(*output->objects[0]);
+        EXPECT_TRUE(drawn.succeeded());
+        EXPECT_EQ(SUCCESS + " Warning: " + fs::failedToSetPpid().getMessage(), drawn.getMessage());
+    }
+    {
+        SCOPED_TRACE("no device selected");
+        sxvi::FirmwareUpdateJob job;
+        Status status;
+        auto output = run(job, {}, "Method", {}, status);
+        EXPECT_EQ(fs::noDeviceSelected(), status);
+        EXPECT_TRUE(output->objects.empty());
+    }
+}
+
+TEST(FirmwareUpdateJob, EveryDriveIsUpdatedOnce)
+{
+    NoWait noWait;
+    ImageFile file;
+    auto volumeDrive = std::make_shared<Drive>();
+    auto firstDrive = std::make_shared<Drive>();
+    auto secondDrive = std::make_shared<Drive>();
+    auto volume = member(volumeDrive, "VOL");
+    volume->setAttribute(Attribute(cp::RAID(), true));
+    auto first = member(firstDrive, "M1");
+    auto second = member(secondDrive, "M2");
+    volume->addChildDevice(*first);
+    volume->addChildDevice(*second);
+
+    struct Case {
+        const char* name;
+        sxvi::DeviceList selected;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"a volume and its members", {volume}, {"VOL", "M1", "M2"}},
+        {"the same drive twice", {first, first}, {"M1"}},
+        {"a member directly and through its volume", {first, volume}, {"M1", "VOL", "M2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        volumeDrive->sent.clear();
+        firstDrive->sent.clear();
+        secondDrive->sent.clear();
+        sxvi::FirmwareUpdateJob job;
+        Status status;
+        auto output = run(job, c.selected, "Method", {{fw::properties::FirmwareFile(), file.path}}, status);
+        std::vector<std::string> keys;
+        for (const auto& object : output->objects) {
+            keys.push_back(object->getAttribute("key"));
+            // The volume itself is refused; its members are updated.
+            EXPECT_EQ(keys.back() == "VOL" ? fs::raidVolume() : Status(), statusOf(*object));
+        }
+        EXPECT_EQ(c.keys, keys);
+        EXPECT_TRUE(volumeDrive->sent.empty());
+        EXPECT_EQ(1u, firstDrive->named("FirmwareImageDownload").size());
+        EXPECT_EQ(c.keys.size() == 3 ? 1u : 0u, secondDrive->named("FirmwareImageDownload").size());
+    }
+}
+
+TEST(FirmwareUpdateJob, AvailabilityFromTheModules)
+{
+    struct Case {
+        const char* name;
+        const char* module;  // null: none
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"update available: the destination", FWMOD_VALID, "SIM10200"},
+        {"update available without a destination", FWMOD_OLDER, ""},
+        {"current", FWMOD_CURRENT, fs::firmwareIsCurrent().getMessage()},
+        {"no module", nullptr, fs::noFirmwareModule().getMessage()},
+        {"no applicable module", FWMOD_TYPE1, fs::noFirmwareModule().getMessage()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleDirectory directory;
+        if (c.module) directory.add(c.module, "a.so");
+        sxvi::FirmwareUpdateJob job;
+        Status status;
+        auto output = run(job, {member(std::make_shared<Drive>(), "S1"), member(std::make_shared<Drive>(), "S2")},
+                          "GetProperties", {{fw::properties::AdditionalModuleDirs(), directory.path}}, status);
+        EXPECT_TRUE(status.succeeded());
+        ASSERT_EQ(2u, output->properties.size());
+        for (const auto& property : output->properties) {
+            EXPECT_EQ("FirmwareUpdateAvailable", property->getAttribute("name"));
+            EXPECT_EQ(c.expected, property->getAttribute("value"));
+        }
+    }
+}
+
+TEST(FirmwareUpdateJob, DescriptionAndTheDrivePropertiesRoute)
+{
+    sxvi::FirmwareUpdateJob job;
+    auto description = job.describeXml();
+    EXPECT_EQ("FirmwareUpdate", description->getAttribute("name"));
+    EXPECT_EQ("Method", description->getAttribute("type"));
+    std::vector<std::string> names;
+    for (const auto& p : description->properties) names.push_back(p->getAttribute("name"));
+    EXPECT_EQ((std::vector<std::string>{"AdditionalModuleDirs", "FirmwareFile", "TargetModuleAudience"}), names);
+
+    // The drive-properties job asks this job for the availability of each drive.
+    sxvi::TavloSSDJob properties;
+    auto request = sxvi::buildRequest(properties.getName(), "GetProperties", false, "");
+    sxvi::addRequestedProperty(*request, fw::properties::FirmwareUpdateAvailable());
+    properties.setRequest(*request);
+    properties.setDevices({member(std::make_shared<Drive>(), "S1")});
+    auto output = std::make_unique<XmlObject>();
+    EXPECT_TRUE(properties.run(output).succeeded());
+    ASSERT_EQ(1u, output->objects.size());
+    ASSERT_EQ(1u, output->objects[0]->properties.size());
+    EXPECT_EQ(fs::noFirmwareModule().getMessage(), output->objects[0]->properties[0]->getAttribute("value"));
+}
