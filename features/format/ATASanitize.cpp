@@ -141,7 +141,7 @@ core::Status ATASanitize::format()
                 int count = 0;
                 do {
                     ++count;
-                    core::Timer::sleep(1);
+                    pause(1);
                     state = getSanitizeStatus();
                     SXV_LOG_INFO << "sanitize status = " << static_cast<int>(state);
                     SXV_LOG_INFO << "count = " << count;

@@ -175,7 +175,7 @@ core::Status ATASecureErase::format()
             }
             SXV_LOG_INFO << "Security enabled.";
             setProgress(3);
-            core::Timer::sleep(1);
+            pause(1);
             if (isCancelled()) {
                 break;
             }
@@ -192,7 +192,7 @@ core::Status ATASecureErase::format()
             }
             SXV_LOG_INFO << "Erase Prepare successful.";
             setProgress(20);
-            core::Timer::sleep(1);
+            pause(1);
             setProgress(50);
             if (isCancelled()) {
                 break;

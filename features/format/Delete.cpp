@@ -28,10 +28,11 @@ Delete::Delete(const std::shared_ptr<core::Device>& device, const core::Attribut
 }
 
 Delete::Delete(const std::shared_ptr<core::Device>& device, const core::AttributeList& options,
-               const std::string& systemRoot)
+               const std::string& systemRoot, const Sleeper& sleeper)
     : Format(device, options)
 {
     setSystemRoot(systemRoot);
+    setSleeper(sleeper);
     setFormatObject();
 }
 
@@ -45,6 +46,7 @@ core::Status Delete::choose(const char* name)
 {
     formatObject.reset(new Erase(device, properties));
     formatObject->setSystemRoot(getSystemRoot());
+    formatObject->setSleeper(getSleeper());
     const core::Status result = formatObject->canRun();
     SXV_LOG_INFO << name << " canRun status " << result.toString();
     return result;

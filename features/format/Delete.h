@@ -21,7 +21,7 @@ public:
     // As above, with the in-use check of every candidate reading /sys and
     // /proc below `systemRoot`.
     Delete(const std::shared_ptr<core::Device>& device, const core::AttributeList& options,
-           const std::string& systemRoot);
+           const std::string& systemRoot, const Sleeper& sleeper = Sleeper());
     ~Delete() override;
 
     core::Status format() override;

@@ -1,6 +1,7 @@
 #include "features/format/Format.h"
 
 #include "core/Logging.h"
+#include "core/Time.h"
 #include "features/FeatureStatuses.h"
 #include "features/format/DriveUse.h"
 #include "features/format/Properties.h"
@@ -9,10 +10,10 @@ namespace sxv {
 namespace features {
 namespace format {
 
-Format::Format(const std::shared_ptr<core::Device>& device) : Feature(), device(device) {}
+Format::Format(const std::shared_ptr<core::Device>& device) : Feature(), device(device), sleeper(core::Timer::sleep) {}
 
 Format::Format(const std::shared_ptr<core::Device>& device, const core::AttributeList& options)
-    : Feature(), device(device)
+    : Feature(), device(device), sleeper(core::Timer::sleep)
 {
     properties = options;
 }
@@ -27,6 +28,16 @@ void Format::setForce(bool value)
 void Format::setSystemRoot(const std::string& root)
 {
     systemRoot = root;
+}
+
+void Format::setSleeper(const Sleeper& newSleeper)
+{
+    sleeper = newSleeper ? newSleeper : Sleeper(core::Timer::sleep);
+}
+
+void Format::pause(uint32_t seconds)
+{
+    sleeper(seconds);
 }
 
 bool Format::option(const core::Attribute& key) const

@@ -4,6 +4,8 @@
 // methods that derive from it (ATA secure erase, ATA sanitize, NVMe format,
 // the generic erase, and the front that picks one of them by drive).
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +41,12 @@ public:
     void setSystemRoot(const std::string& root);
     const std::string& getSystemRoot() const { return systemRoot; }
 
+    // How the erase waits between its steps and polls (whole seconds);
+    // core::Timer::sleep unless replaced.
+    using Sleeper = std::function<void(uint32_t seconds)>;
+    void setSleeper(const Sleeper& sleeper);
+    const Sleeper& getSleeper() const { return sleeper; }
+
 protected:
     bool option(const core::Attribute& key) const;
     void setOption(const core::Attribute& key, bool value);
@@ -49,11 +57,13 @@ protected:
     // or the refusal to report.
     core::Status checkDriveFree();
     core::Status checkNotInUse();
+    void pause(uint32_t seconds);
 
     std::shared_ptr<core::Device> device;
 
 private:
     std::string systemRoot;
+    Sleeper sleeper;
 };
 
 } // namespace format

@@ -194,7 +194,7 @@ core::Status NVMeFormat::getQuickFormatStatus()
                 }
             }
         }
-        core::Timer::sleep(1);
+        pause(1);
     }
     return statuses::failedToFormatDrive();
 }
