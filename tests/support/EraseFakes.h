@@ -26,6 +26,7 @@
 #include "core/Payload.h"
 #include "core/Properties.h"
 #include "core/Status.h"
+#include "features/Feature.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
 #include "protocol_results/nvme/NvmeProtocolResult.h"
 #include "tests/support/FeatureFakes.h"
