@@ -27,7 +27,8 @@ and "metadata_in_block"; per log "size" (512 by default); "admin_statuses", an a
 mapped to the NVMe status the drive answers it with, for failure paths.
 
 The drive answers Identify (controller, namespace, active namespace list), Get Log Page,
-Get and Set Features of the features the image lists, Read, Write and Flush, the block
+Get and Set Features of the features the image lists, Format NVM (which zeroes the
+namespace), Read, Write and Flush, the block
 size requests on namespace nodes and the namespace identifier request; anything else gets
 the status a drive gives (Invalid Command Opcode, Invalid Field, Invalid Log Page, ...).
 
@@ -89,12 +90,14 @@ SC_INVALID_NAMESPACE = DNR | 0x00B
 SC_LBA_OUT_OF_RANGE = DNR | 0x080
 SC_INVALID_LOG_PAGE = DNR | 0x109
 SC_FEATURE_NOT_SAVEABLE = DNR | 0x10D
+SC_INVALID_FORMAT = DNR | 0x10A
 
 # Admin and I/O opcodes the drive knows.
 ADMIN_GET_LOG_PAGE = 0x02
 ADMIN_IDENTIFY = 0x06
 ADMIN_SET_FEATURES = 0x09
 ADMIN_GET_FEATURES = 0x0A
+ADMIN_FORMAT_NVM = 0x80
 IO_FLUSH = 0x00
 IO_WRITE = 0x01
 IO_READ = 0x02
@@ -410,7 +413,29 @@ class Node:
             self.drive.features[feature] = command.cdw[11]
         return 0, b""
 
+    def format_nvm(self, command):
+        """Format NVM with the one LBA format the namespaces have: every block reads as zeros."""
+        lbaf = command.cdw[10] & 0xF
+        protection = (command.cdw[10] >> 5) & 0x7
+        secure_erase = (command.cdw[10] >> 9) & 0x7
+        if secure_erase > 2:
+            return SC_INVALID_FIELD, b""
+        if lbaf != 0 or protection != 0:
+            return SC_INVALID_FORMAT, b""
+        if command.nsid == 0xFFFFFFFF:
+            targets = self.drive.namespaces
+        else:
+            ns = self.drive.namespace(command.nsid)
+            if ns is None:
+                return SC_INVALID_NAMESPACE, b""
+            targets = [ns]
+        with self.drive.lock:
+            for ns in targets:
+                ns.blocks_written = {}
+        return 0, b""
+
     ADMIN = {
+        ADMIN_FORMAT_NVM: format_nvm,
         ADMIN_IDENTIFY: identify,
         ADMIN_GET_LOG_PAGE: get_log_page,
         ADMIN_GET_FEATURES: get_features,
