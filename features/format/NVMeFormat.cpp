@@ -107,7 +107,7 @@ core::Status NVMeFormat::canRun()
             for (const std::string* candidate : {&os::RedHat, &os::Ubuntu, &os::CentOS, &os::SUSE, &os::Linux}) {
                 onLinux = onLinux || core::strings::equals(name, *candidate, true);
             }
-            if (onLinux && core::strings::contains(system.getVersion(), QUICK_FORMAT_KERNEL, true)) {
+            if (onLinux && core::strings::contains(kernelRelease ? kernelRelease() : system.getVersion(), QUICK_FORMAT_KERNEL, true)) {
                 quickFormat = true;
             }
         }

@@ -5,7 +5,9 @@
 // product families on one kernel release need the maker's quick-format feature
 // switched on around it.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "features/format/Format.h"
 
@@ -35,12 +37,18 @@ public:
 
     bool usesQuickFormat() const { return quickFormat; }
 
+    // Where the kernel release for the quick-format decision comes from;
+    // "uname -r" unless replaced.
+    using ReleaseQuery = std::function<std::string()>;
+    void setKernelReleaseQuery(const ReleaseQuery& query) { kernelRelease = query; }
+
 private:
     void fillDefaults();
     core::Status enableQuickFormat();
     core::Status getQuickFormatStatus();
 
     bool quickFormat;
+    ReleaseQuery kernelRelease;
 };
 
 } // namespace format

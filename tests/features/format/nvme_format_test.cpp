@@ -211,4 +211,98 @@ TEST_F(NVMeFormatFixture, QuickFormatOnlyForItsFamiliesOnItsKernel)
     EXPECT_EQ((std::vector<std::string>{"FormatNVM"}), drive->names());
 }
 
+// The two families on the kernel release that needs it: the quick format is
+// switched on before Format NVM and polled every fifth second afterwards.
+struct QuickFormatFixture : NVMeFormatFixture
+{
+    QuickFormatFixture()
+    {
+        device->setAttributeValue(props::Product(), products::Gitbin);
+        drive->handler = [this](const sxv::core::Command& command) {
+            Answer answer = Answer::ok();
+            if (command.getCommandName() == "GetFeatures") {
+                ++polls;
+                answer.dword0 = polls < finishedAfter ? 1 : 0;
+            }
+            if (command.getCommandName() == setFailing) {
+                answer = Answer::fail(cs::nvmeCommandProblem());
+            }
+            return answer;
+        };
+    }
+
+    std::unique_ptr<NVMeFormat> quick()
+    {
+        auto feature = formatter();
+        feature->setKernelReleaseQuery([] { return std::string("3.10.0-327.el7.x86_64"); });
+        feature->setSleeper([this](uint32_t seconds) {
+            slept += seconds;
+            sleptAt.push_back(static_cast<int>(drive->sent.size()));
+        });
+        return feature;
+    }
+
+    int polls = 0;
+    int finishedAfter = 3;
+    std::string setFailing;
+    uint32_t slept = 0;
+    std::vector<int> sleptAt;
+};
+
+TEST_F(QuickFormatFixture, SwitchedOnBeforeAndPolledEveryFifthSecondAfter)
+{
+    auto feature = quick();
+    Status result = feature->format();
+    EXPECT_TRUE(result.succeeded()) << result.toString();
+    EXPECT_TRUE(feature->usesQuickFormat());
+    ASSERT_EQ((std::vector<std::string>{"SetFeatures", "FormatNVM", "GetFeatures", "GetFeatures", "GetFeatures"}),
+              drive->names());
+    const auto* set = drive->sent[0].nvme()->getSubmissionQueueEntry();
+    EXPECT_EQ(0xE3u, set->cdw10 & 0xFF);
+    EXPECT_EQ(0x80u, set->cdw11);
+    EXPECT_EQ(0u, set->nsid);
+    const auto* get = drive->sent[2].nvme()->getSubmissionQueueEntry();
+    EXPECT_EQ(0xE3u, get->cdw10 & 0xFF);
+    EXPECT_EQ(0u, get->cdw11);
+    // Asked at once, then after five and ten seconds; the poll runs under the long timeout.
+    EXPECT_EQ(10u, slept);
+    EXPECT_EQ(7200, drive->sent[4].timeout);
+    EXPECT_EQ(5, device->getCommandPath("scripted")->getTimeout());
+}
+
+TEST_F(QuickFormatFixture, AFailedSwitchEndsWithoutAFormat)
+{
+    setFailing = "SetFeatures";
+    Status result = quick()->format();
+    EXPECT_EQ(10, result.getCategory());
+    EXPECT_EQ(171, result.getCode());
+    EXPECT_EQ((std::vector<std::string>{"SetFeatures"}), drive->names());
+}
+
+TEST_F(QuickFormatFixture, APollThatFailsOrNeverFinishesIsAFailure)
+{
+    setFailing = "GetFeatures";
+    EXPECT_EQ(cs::nvmeCommandProblem().getCode(), quick()->format().getCode());
+
+    setFailing.clear();
+    drive->sent.clear();
+    polls = 0;
+    finishedAfter = 1000000;
+    Status result = quick()->format();
+    EXPECT_EQ(171, result.getCode());
+    EXPECT_EQ(static_cast<uint32_t>(sxv::features::format::QUICK_FORMAT_WAIT_SECONDS), slept);
+    EXPECT_EQ(sxv::features::format::QUICK_FORMAT_WAIT_SECONDS / 5, polls);
+    EXPECT_EQ(5, device->getCommandPath("scripted")->getTimeout());
+}
+
+TEST_F(QuickFormatFixture, OtherKernelsAndFamiliesGoWithout)
+{
+    auto otherKernel = formatter();
+    otherKernel->setKernelReleaseQuery([] { return std::string("6.1.0-58-amd64"); });
+    EXPECT_TRUE(otherKernel->format().succeeded());
+    device->setAttributeValue(props::Product(), products::Galdan);
+    EXPECT_TRUE(quick()->format().succeeded());
+    EXPECT_EQ((std::vector<std::string>{"FormatNVM", "FormatNVM"}), drive->names());
+}
+
 } // namespace
