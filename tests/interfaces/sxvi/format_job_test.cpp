@@ -92,6 +92,9 @@ TEST_F(FormatJobFixture, WithoutATypeTheFrontChoosesAndForceReachesTheErase)
     std::unique_ptr<XmlObject> output;
     Status refused = run({}, {nvme}, output);
     EXPECT_EQ(94, refused.getCode());
+    // The tool's "Force" of an unforced erase.
+    output.reset();
+    EXPECT_EQ(94, run({{fprops::Force(), "false"}}, {nvme}, output).getCode());
     EXPECT_TRUE(drive->sent.empty());
 
     output.reset();
