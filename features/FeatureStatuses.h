@@ -221,7 +221,9 @@
     X(198, backgroundProcessRunning, "Background process is running.") \
     X(199, backgroundProcessNotRunning, "Background process is not running.") \
     X(200, failedToRetrieveTelemetry, "Failed to retrieve telemetry data.") \
-    X(201, alreadyLoggingToFile, "Already logging tool debug to file.")
+    X(201, alreadyLoggingToFile, "Already logging tool debug to file.") \
+    X(202, eraseSecurityEnabled, "Secure Erase cannot be run on the selected drive because ATA security is enabled. Consider turning off ATA security before erasing the drive with the tool.") \
+    X(203, securityCleanupFailed, "Secure Erase could not remove the security password it set. The drive may be left with a password set and locked.")
 
 namespace sxv {
 namespace features {

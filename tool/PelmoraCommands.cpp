@@ -194,7 +194,12 @@ ResultBase* PelmoraFeature::secureErase(const ParsedCommand& command)
                               sxv::features::format::types::DELETE_TYPE);
     sxvi::addRequestParameter(*request, sxv::features::format::properties::Force(), force ? TRUE_VALUE : FALSE_VALUE);
 
-    std::cout << "Erasing drive..." << std::endl;
+    // With "-output json" or "nvmxml" standard output carries one document
+    // only; the note goes to standard error there.
+    std::string outputForm = Parser::getOptionValue(command, OPTION_OUTPUT.name);
+    const bool textOutput = outputForm.empty() || stringsIEqual(outputForm, OUTPUT_NAME_TEXT);
+    std::ostream& note = textOutput ? std::cout : std::cerr;
+    note << "Erasing drive..." << std::endl;
     return finishCommand(*request, "Delete");
 }
 

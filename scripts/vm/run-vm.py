@@ -50,11 +50,12 @@ DEFAULT_CACHE = os.environ.get("PELMORA_VM_CACHE", "/var/cache/pelmora-vm")
 MODULES = [
     "crct10dif_common", "crc-t10dif", "crc64", "crc64-rocksoft", "crc64_rocksoft_generic",
     "t10-pi", "nvme-core", "nvme", "scsi_common", "scsi_mod", "sd_mod", "sg", "libata",
-    "libahci", "ahci", "scsi_transport_spi", "sym53c8xx",
+    "libahci", "ahci", "scsi_transport_spi", "sym53c8xx", "minix",
 ]
 
 # Programs copied into the machine, with the name they get in its /bin.
-REFERENCE_TOOLS = ["smartctl", "nvme", "sg_inq", "sg_vpd", "sg_readcap", "sg_sat_identify", "sg_requests", "sg_raw"]
+REFERENCE_TOOLS = ["smartctl", "nvme", "sg_inq", "sg_vpd", "sg_readcap", "sg_sat_identify", "sg_requests", "sg_raw",
+                   "mkfs.minix"]
 
 # The drive set of the demonstration: catalogue identities that the product rules know,
 # and one disk of no family.

@@ -127,11 +127,11 @@ TEST(FeatureBase, LaterCallbacksReplaceAllEarlierMembers)
 
 // --- Catalogue ---------------------------------------------------------------
 
-TEST(FeatureStatusCatalogue, HasEveryCodeFromOneTo201OnceWithAUniqueFactory)
+TEST(FeatureStatusCatalogue, HasEveryCodeFromOneTo203OnceWithAUniqueFactory)
 {
     std::size_t count = 0;
     const statuses::CatalogueEntry* rows = statuses::catalogue(count);
-    ASSERT_EQ(201u, count);
+    ASSERT_EQ(203u, count);
 
     std::set<std::string> names;
     for (std::size_t i = 0; i < count; ++i) {
@@ -146,7 +146,7 @@ TEST(FeatureStatusCatalogue, HasEveryCodeFromOneTo201OnceWithAUniqueFactory)
     }
     Status none;
     EXPECT_FALSE(statuses::lookup(0, none));
-    EXPECT_FALSE(statuses::lookup(202, none));
+    EXPECT_FALSE(statuses::lookup(204, none));
 }
 
 // Factories agree with the table; a few texts are checked word for word,

@@ -44,9 +44,9 @@ event i being (i + 1) mod 256.
 The drive answers Identify (controller, namespace, active namespace list), Get Log Page,
 the vendor log read and the SMI vendor read,
 Get and Set Features of the features the image lists, Firmware Image Download and Firmware
-Commit (firmware.py), Read, Write and Flush, the block size requests on namespace nodes and
-the namespace identifier request; anything else gets the status a drive gives (Invalid
-Command Opcode, Invalid Field, Invalid Log Page, ...).
+Commit (firmware.py), Format NVM (which zeroes the namespace), Read, Write and Flush, the
+block size requests on namespace nodes and the namespace identifier request; anything else
+gets the status a drive gives (Invalid Command Opcode, Invalid Field, Invalid Log Page, ...).
 
 Usage: simdrive.py [--dir DIR] [--long-size 4|8] [--idle-timeout SECONDS] NUMBER=IMAGE [...]
 
@@ -109,6 +109,7 @@ SC_INVALID_NAMESPACE = DNR | 0x00B
 SC_LBA_OUT_OF_RANGE = DNR | 0x080
 SC_INVALID_LOG_PAGE = DNR | 0x109
 SC_FEATURE_NOT_SAVEABLE = DNR | 0x10D
+SC_INVALID_FORMAT = DNR | 0x10A
 
 # Admin and I/O opcodes the drive knows.
 ADMIN_GET_LOG_PAGE = 0x02
@@ -124,6 +125,7 @@ ADMIN_VENDOR_LOG_READ = 0xD2
 SMI_EVENT_HEADER = 0x40
 SMI_EVENT = 0x57
 SMI_EVENT_HEADER_SIZE = 8192
+ADMIN_FORMAT_NVM = 0x80
 IO_FLUSH = 0x00
 IO_WRITE = 0x01
 IO_READ = 0x02
@@ -553,8 +555,29 @@ class Node:
         if command.cdw[12] == SMI_EVENT and command.cdw[13] < smi.events:
             return 0, smi.event(command.cdw[13])
         return SC_INVALID_FIELD, b""
+    def format_nvm(self, command):
+        """Format NVM with the one LBA format the namespaces have: every block reads as zeros."""
+        lbaf = command.cdw[10] & 0xF
+        protection = (command.cdw[10] >> 5) & 0x7
+        secure_erase = (command.cdw[10] >> 9) & 0x7
+        if secure_erase > 2:
+            return SC_INVALID_FIELD, b""
+        if lbaf != 0 or protection != 0:
+            return SC_INVALID_FORMAT, b""
+        if command.nsid == 0xFFFFFFFF:
+            targets = self.drive.namespaces
+        else:
+            ns = self.drive.namespace(command.nsid)
+            if ns is None:
+                return SC_INVALID_NAMESPACE, b""
+            targets = [ns]
+        with self.drive.lock:
+            for ns in targets:
+                ns.blocks_written = {}
+        return 0, b""
 
     ADMIN = {
+        ADMIN_FORMAT_NVM: format_nvm,
         ADMIN_IDENTIFY: identify,
         ADMIN_GET_LOG_PAGE: get_log_page,
         ADMIN_GET_FEATURES: get_features,

@@ -1,0 +1,80 @@
+#include "features/format/Format.h"
+
+#include "core/Logging.h"
+#include "core/Time.h"
+#include "features/FeatureStatuses.h"
+#include "features/format/DriveUse.h"
+#include "features/format/Properties.h"
+
+namespace sxv {
+namespace features {
+namespace format {
+
+Format::Format(const std::shared_ptr<core::Device>& device) : Feature(), device(device), sleeper(core::Timer::sleep) {}
+
+Format::Format(const std::shared_ptr<core::Device>& device, const core::AttributeList& options)
+    : Feature(), device(device), sleeper(core::Timer::sleep)
+{
+    properties = options;
+}
+
+Format::~Format() = default;
+
+void Format::setForce(bool value)
+{
+    setOption(properties::Force(), value);
+}
+
+void Format::setSystemRoot(const std::string& root)
+{
+    systemRoot = root;
+}
+
+void Format::setSleeper(const Sleeper& newSleeper)
+{
+    sleeper = newSleeper ? newSleeper : Sleeper(core::Timer::sleep);
+}
+
+void Format::pause(uint32_t seconds)
+{
+    sleeper(seconds);
+}
+
+bool Format::option(const core::Attribute& key) const
+{
+    return properties.getBool(key);
+}
+
+void Format::setOption(const core::Attribute& key, bool value)
+{
+    properties.set(core::Attribute(key, value));
+}
+
+core::Status Format::checkNotInUse()
+{
+    return checkDriveInUse(*device, systemRoot);
+}
+
+core::Status Format::checkDriveFree()
+{
+    core::Status result = checkNotInUse();
+    if (!result.succeeded()) {
+        return result;
+    }
+    if (option(properties::Force())) {
+        return core::statuses::completedSuccessfully();
+    }
+    const core::Status partitions = device->checkPartitions();
+    if (partitions == core::statuses::deviceHasPartitions()) {
+        return statuses::driveHasPartition();
+    }
+    if (partitions != core::statuses::deviceHasNoPartitions()) {
+        // Not known to be free of partitions: nothing is erased.
+        return partitions;
+    }
+    return core::statuses::completedSuccessfully();
+}
+
+} // namespace format
+} // namespace features
+} // namespace sxv

@@ -1,0 +1,71 @@
+#pragma once
+
+// The erase features: one abstract base bound to one drive, and the erase
+// methods that derive from it (ATA secure erase, ATA sanitize, NVMe format,
+// the generic erase, and the front that picks one of them by drive).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Attribute.h"
+#include "core/AttributeList.h"
+#include "core/Device.h"
+#include "core/Status.h"
+#include "features/Feature.h"
+
+namespace sxv {
+namespace features {
+namespace format {
+
+class Format : public Feature
+{
+public:
+    explicit Format(const std::shared_ptr<core::Device>& device);
+    // The options are copied: later changes to the caller's list do not reach
+    // the feature.
+    Format(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);
+    ~Format() override;
+
+    // Checks first with the feature's own canRun and sends nothing when that
+    // refuses; reports and returns the final status.
+    virtual core::Status format() = 0;
+    virtual core::Status canRun() = 0;
+
+    // "true" skips the partition check only; a drive in use by the system is
+    // never erased.
+    void setForce(bool value);
+
+    // Where the in-use check reads /sys and /proc ("" on a real host).
+    void setSystemRoot(const std::string& root);
+    const std::string& getSystemRoot() const { return systemRoot; }
+
+    // How the erase waits between its steps and polls (whole seconds);
+    // core::Timer::sleep unless replaced.
+    using Sleeper = std::function<void(uint32_t seconds)>;
+    void setSleeper(const Sleeper& sleeper);
+    const Sleeper& getSleeper() const { return sleeper; }
+
+protected:
+    bool option(const core::Attribute& key) const;
+    void setOption(const core::Attribute& key, bool value);
+
+    // The checks every erase makes before it touches the drive's data: the
+    // drive must not be in use by the running system (whatever "Force" says),
+    // and unless "Force" is set it must provably hold no partition. Success,
+    // or the refusal to report.
+    core::Status checkDriveFree();
+    core::Status checkNotInUse();
+    void pause(uint32_t seconds);
+
+    std::shared_ptr<core::Device> device;
+
+private:
+    std::string systemRoot;
+    Sleeper sleeper;
+};
+
+} // namespace format
+} // namespace features
+} // namespace sxv

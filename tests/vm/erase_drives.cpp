@@ -1,0 +1,232 @@
+// "delete -force" against a real kernel and QEMU's emulated disks, in one boot of
+// scripts/vm/run-vm.py: the NVMe namespace is refused while a file system on it is
+// mounted and formatted once it is not (a block written before reads back as zeros
+// and nvme-cli sees the same namespace afterwards); the SATA disk, which has neither
+// the ATA security nor the sanitize feature set, is refused with the sanitize check's
+// status.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define BOOST_BIND_GLOBAL_PLACEHOLDERS
+#include <boost/filesystem.hpp>
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include "tests/support/RunProgram.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+using boost::property_tree::ptree;
+
+const char NVME_SERIAL[] = "PHKV71230045480AGN";
+const char SATA_SERIAL[] = "BTGP812300AB480";
+
+// A block far beyond what the small file system below writes.
+const char CHECK_BLOCK[] = "2000000";
+const char PATTERN[] = "PELMORA-ERASE-CHECK";
+
+const std::string READ_BLOCK = std::string("echo 3 > /proc/sys/vm/drop_caches; dd if=/dev/nvme0n1 bs=512 skip=") +
+                               CHECK_BLOCK + " count=1 2>/dev/null";
+
+// Every command line of the boot, by name, in the order they run.
+const std::vector<std::pair<std::string, std::string>> COMMANDS = {
+    {"write", std::string("printf ") + PATTERN + " | dd of=/dev/nvme0n1 bs=512 seek=" + CHECK_BLOCK +
+                  " conv=notrunc,fsync 2>/dev/null; " + READ_BLOCK + " | head -c 19"},
+    {"namespace before", "nvme id-ns /dev/nvme0n1 -o json"},
+    {"mount", "mkfs.minix /dev/nvme0n1 >/dev/null && mkdir -p /mnt/disk && mount -t minix /dev/nvme0n1 /mnt/disk "
+              "&& echo mounted"},
+    {"delete mounted", std::string("pelmora delete -force -output json -tavlossd ") + NVME_SERIAL},
+    {"after refusal", READ_BLOCK + " | head -c 19"},
+    {"unmount", "umount /mnt/disk && echo unmounted"},
+    {"delete nvme", std::string("pelmora delete -force -output json -tavlossd ") + NVME_SERIAL},
+    // The bytes read, then the bytes that are not zero.
+    {"after erase", READ_BLOCK + " | wc -c; " + READ_BLOCK + " | tr -d '\\000' | wc -c"},
+    {"namespace after", "nvme id-ns /dev/nvme0n1 -o json"},
+    {"list after", "nvme list -o json"},
+    {"delete sata", std::string("pelmora delete -force -output json -tavlossd ") + SATA_SERIAL},
+};
+
+struct CommandRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path.string(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string jsonText(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string jobJson()
+{
+    std::ostringstream job;
+    job << "{\"drives\": ["
+        << "{\"kind\": \"ata\", \"model\": \"TAVLO GPL0480S2AA1B\", \"serial\": " << jsonText(SATA_SERIAL)
+        << ", \"firmware\": \"G201TV10\", \"size_mib\": 256}, "
+        << "{\"kind\": \"nvme\", \"serial\": " << jsonText(NVME_SERIAL) << ", \"size_mib\": 1536}"
+        << "], \"commands\": [";
+    const char* separator = "";
+    for (const auto& command : COMMANDS) {
+        job << separator << jsonText(command.second);
+        separator = ", ";
+    }
+    job << "]}";
+    return job.str();
+}
+
+struct Bed {
+    std::map<std::string, CommandRun> runs;
+    std::string failure;
+};
+
+const Bed& bed()
+{
+    static const Bed booted = [] {
+        Bed b;
+        char pattern[] = "/tmp/pelmora-vm-erase-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            b.failure = "cannot make a temporary folder";
+            return b;
+        }
+        const fs::path work(pattern);
+        {
+            std::ofstream job((work / "job.json").string());
+            job << jobJson();
+        }
+        const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
+        const testsupport::ProgramRun run = testsupport::runProgram(
+            "/usr/bin/python3", {script, "--tool", PELMORA_BIN, "--job", (work / "job.json").string(),
+                                 "--out-dir", (work / "out").string(), "--timeout", "300"});
+        if (run.exitCode != 0) {
+            b.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
+        } else {
+            int i = 0;
+            for (const auto& command : COMMANDS) {
+                const fs::path base = work / "out" / std::to_string(i++);
+                CommandRun r;
+                r.exitCode = std::stoi(readFile(base.string() + ".rc"));
+                r.out = readFile(base.string() + ".out");
+                r.err = readFile(base.string() + ".err");
+                b.runs[command.first] = r;
+            }
+        }
+        fs::remove_all(work);
+        return b;
+    }();
+    return booted;
+}
+
+const CommandRun& runOf(const std::string& name)
+{
+    static const CommandRun none;
+    if (!bed().failure.empty()) return none;
+    return bed().runs.at(name);
+}
+
+#define REQUIRE_BED() ASSERT_EQ(bed().failure, "") << "the virtual machine could not run"
+
+bool parseJson(const std::string& text, ptree& tree)
+{
+    std::istringstream in(text);
+    try {
+        boost::property_tree::read_json(in, tree);
+    } catch (const boost::property_tree::json_parser_error&) {
+        return false;
+    }
+    return true;
+}
+
+// The erase's message in the tool's JSON: the drive's "Status" on success, the
+// error description on failure.
+std::string eraseMessage(const std::string& output)
+{
+    ptree document;
+    if (!parseJson(output, document)) return "(no JSON) " + output;
+    std::string found = "(no message) " + output;
+    std::function<void(const ptree&)> walk = [&](const ptree& tree) {
+        for (const auto& entry : tree) {
+            if (entry.first == "Status" || entry.first == "Error_Description") found = entry.second.data();
+            walk(entry.second);
+        }
+    };
+    walk(document);
+    return found;
+}
+
+TEST(VmErase, TheNvmeNamespaceIsFormattedAndItsDataReadsBackAsZeros)
+{
+    REQUIRE_BED();
+    ASSERT_EQ(PATTERN, runOf("write").out) << runOf("write").err;
+
+    const CommandRun& erased = runOf("delete nvme");
+    EXPECT_EQ(0, erased.exitCode) << erased.out << erased.err;
+    EXPECT_EQ("Erasing drive...\n", erased.err);
+    EXPECT_EQ("Delete successful.", eraseMessage(erased.out));
+    std::istringstream count(runOf("after erase").out);
+    std::string readBytes, nonZeroBytes;
+    count >> readBytes >> nonZeroBytes;
+    EXPECT_EQ("512", readBytes) << runOf("after erase").out;
+    EXPECT_EQ("0", nonZeroBytes) << runOf("after erase").out << runOf("after erase").err;
+}
+
+TEST(VmErase, NvmeCliSeesTheSameNamespaceAfterTheFormat)
+{
+    REQUIRE_BED();
+    ptree before, after, list;
+    ASSERT_TRUE(parseJson(runOf("namespace before").out, before)) << runOf("namespace before").out;
+    ASSERT_TRUE(parseJson(runOf("namespace after").out, after)) << runOf("namespace after").out;
+    for (const char* field : {"nsze", "ncap", "nlbaf", "flbas", "dps"}) {
+        EXPECT_EQ(before.get<std::string>(field, "?"), after.get<std::string>(field, "!")) << field;
+    }
+    ASSERT_TRUE(parseJson(runOf("list after").out, list)) << runOf("list after").out;
+    const ptree& devices = list.get_child("Devices", ptree());
+    ASSERT_EQ(1u, devices.size());
+    EXPECT_EQ(NVME_SERIAL, devices.begin()->second.get<std::string>("SerialNumber", ""));
+    EXPECT_EQ("/dev/nvme0n1", devices.begin()->second.get<std::string>("DevicePath", ""));
+}
+
+TEST(VmErase, ADiskWithAMountedFileSystemIsRefusedWhateverForceSays)
+{
+    REQUIRE_BED();
+    ASSERT_EQ("mounted\n", runOf("mount").out) << runOf("mount").err;
+    const CommandRun& refused = runOf("delete mounted");
+    EXPECT_NE(0, refused.exitCode) << refused.out;
+    EXPECT_EQ("Error: Restricted feature on OS drive.", eraseMessage(refused.out));
+    EXPECT_EQ(PATTERN, runOf("after refusal").out);
+    EXPECT_EQ("unmounted\n", runOf("unmount").out) << runOf("unmount").err;
+}
+
+TEST(VmErase, TheSataDiskWithoutSecurityOrSanitizeIsRefused)
+{
+    REQUIRE_BED();
+    const CommandRun& refused = runOf("delete sata");
+    EXPECT_NE(0, refused.exitCode) << refused.out;
+    // Secure erase is refused for want of ATA security, so the front falls back on
+    // sanitize, which QEMU's disk has not either; its refusal is the answer.
+    EXPECT_EQ("Error: Sanitize command not supported on the selected device.", eraseMessage(refused.out));
+}
+
+} // namespace
