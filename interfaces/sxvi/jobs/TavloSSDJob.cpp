@@ -22,6 +22,7 @@
 #include "interfaces/sxvi/jobs/EnduranceAnalyzerJob.h"
 #include "interfaces/sxvi/jobs/HealthMetricsJob.h"
 #include "interfaces/sxvi/jobs/JobHelpers.h"
+#include "interfaces/sxvi/jobs/MaxAddressJob.h"
 
 namespace sxv {
 namespace interfaces {
@@ -40,6 +41,7 @@ std::shared_ptr<Job> makePropertyJob(const std::string& jobName)
     static const std::pair<const std::string*, std::function<std::shared_ptr<Job>()>> factories[] = {
         {&jobs::EnduranceAnalyzer, [] { return std::make_shared<EnduranceAnalyzerJob>(); }},
         {&jobs::HealthMetrics, [] { return std::make_shared<HealthMetricsJob>(); }},
+        {&jobs::MaxAddress, [] { return std::make_shared<MaxAddressJob>(); }},
     };
     for (const auto& factory : factories) {
         if (*factory.first == jobName) {

@@ -229,13 +229,14 @@ TEST(TavloSSDJob, DescriptionAndRoutes)
     }
     EXPECT_EQ(38u, keys.size());
 
-    // This build serves two of the routed keys; the others wait for their jobs.
+    // This build serves some of the routed keys; the others wait for their jobs.
     std::map<std::string, std::string> served;
     for (const auto& entry : job.getPropertyJobs()) {
         served[entry.first.getKey()] = entry.second->getName();
     }
     EXPECT_EQ((std::map<std::string, std::string>{{"DeviceStatus", "HealthMetrics"},
-                                                  {"EnduranceAnalyzer", "EnduranceAnalyzer"}}),
+                                                  {"EnduranceAnalyzer", "EnduranceAnalyzer"},
+                                                  {"NativeMaxLBA", "MaxAddress"}}),
               served);
 
     // A clone has a table of its own.
