@@ -23,6 +23,8 @@
 #include "interfaces/sxvi/jobs/HealthMetricsJob.h"
 #include "interfaces/sxvi/jobs/JobHelpers.h"
 #include "interfaces/sxvi/jobs/MaxAddressJob.h"
+#include "interfaces/sxvi/jobs/PhyConfigJob.h"
+#include "interfaces/sxvi/jobs/PhySpeedJob.h"
 
 namespace sxv {
 namespace interfaces {
@@ -42,6 +44,8 @@ std::shared_ptr<Job> makePropertyJob(const std::string& jobName)
         {&jobs::EnduranceAnalyzer, [] { return std::make_shared<EnduranceAnalyzerJob>(); }},
         {&jobs::HealthMetrics, [] { return std::make_shared<HealthMetricsJob>(); }},
         {&jobs::MaxAddress, [] { return std::make_shared<MaxAddressJob>(); }},
+        {&jobs::PhyConfig, [] { return std::make_shared<PhyConfigJob>(); }},
+        {&jobs::PhySpeed, [] { return std::make_shared<PhySpeedJob>(); }},
     };
     for (const auto& factory : factories) {
         if (*factory.first == jobName) {

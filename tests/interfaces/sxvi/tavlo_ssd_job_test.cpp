@@ -236,7 +236,9 @@ TEST(TavloSSDJob, DescriptionAndRoutes)
     }
     EXPECT_EQ((std::map<std::string, std::string>{{"DeviceStatus", "HealthMetrics"},
                                                   {"EnduranceAnalyzer", "EnduranceAnalyzer"},
-                                                  {"NativeMaxLBA", "MaxAddress"}}),
+                                                  {"NativeMaxLBA", "MaxAddress"},
+                                                  {"PhyConfig", "PhyConfig"},
+                                                  {"PhySpeed", "PhySpeed"}}),
               served);
 
     // A clone has a table of its own.
