@@ -25,6 +25,7 @@
 #include "interfaces/sxvi/jobs/MaxAddressJob.h"
 #include "interfaces/sxvi/jobs/PhyConfigJob.h"
 #include "interfaces/sxvi/jobs/PhySpeedJob.h"
+#include "interfaces/sxvi/jobs/PowerGovernorJob.h"
 
 namespace sxv {
 namespace interfaces {
@@ -46,6 +47,7 @@ std::shared_ptr<Job> makePropertyJob(const std::string& jobName)
         {&jobs::MaxAddress, [] { return std::make_shared<MaxAddressJob>(); }},
         {&jobs::PhyConfig, [] { return std::make_shared<PhyConfigJob>(); }},
         {&jobs::PhySpeed, [] { return std::make_shared<PhySpeedJob>(); }},
+        {&jobs::PowerGovernor, [] { return std::make_shared<PowerGovernorJob>(); }},
     };
     for (const auto& factory : factories) {
         if (*factory.first == jobName) {

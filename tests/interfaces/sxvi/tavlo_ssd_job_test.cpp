@@ -238,7 +238,10 @@ TEST(TavloSSDJob, DescriptionAndRoutes)
                                                   {"EnduranceAnalyzer", "EnduranceAnalyzer"},
                                                   {"NativeMaxLBA", "MaxAddress"},
                                                   {"PhyConfig", "PhyConfig"},
-                                                  {"PhySpeed", "PhySpeed"}}),
+                                                  {"PhySpeed", "PhySpeed"},
+                                                  {"PowerGovernorAveragePower", "PowerGovernor"},
+                                                  {"PowerGovernorBurstPower", "PowerGovernor"},
+                                                  {"PowerGovernorMode", "PowerGovernor"}}),
               served);
 
     // A clone has a table of its own.
