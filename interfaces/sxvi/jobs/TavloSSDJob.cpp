@@ -22,6 +22,7 @@
 #include "interfaces/sxvi/jobs/EnduranceAnalyzerJob.h"
 #include "interfaces/sxvi/jobs/HealthMetricsJob.h"
 #include "interfaces/sxvi/jobs/JobHelpers.h"
+#include "interfaces/sxvi/jobs/LatencyTrackingJob.h"
 #include "interfaces/sxvi/jobs/MaxAddressJob.h"
 #include "interfaces/sxvi/jobs/PhyConfigJob.h"
 #include "interfaces/sxvi/jobs/PhySpeedJob.h"
@@ -44,6 +45,7 @@ std::shared_ptr<Job> makePropertyJob(const std::string& jobName)
     static const std::pair<const std::string*, std::function<std::shared_ptr<Job>()>> factories[] = {
         {&jobs::EnduranceAnalyzer, [] { return std::make_shared<EnduranceAnalyzerJob>(); }},
         {&jobs::HealthMetrics, [] { return std::make_shared<HealthMetricsJob>(); }},
+        {&jobs::LatencyTracking, [] { return std::make_shared<LatencyTrackingJob>(); }},
         {&jobs::MaxAddress, [] { return std::make_shared<MaxAddressJob>(); }},
         {&jobs::PhyConfig, [] { return std::make_shared<PhyConfigJob>(); }},
         {&jobs::PhySpeed, [] { return std::make_shared<PhySpeedJob>(); }},

@@ -236,6 +236,7 @@ TEST(TavloSSDJob, DescriptionAndRoutes)
     }
     EXPECT_EQ((std::map<std::string, std::string>{{"DeviceStatus", "HealthMetrics"},
                                                   {"EnduranceAnalyzer", "EnduranceAnalyzer"},
+                                                  {"LatencyTrackingEnabled", "LatencyTracking"},
                                                   {"NativeMaxLBA", "MaxAddress"},
                                                   {"PhyConfig", "PhyConfig"},
                                                   {"PhySpeed", "PhySpeed"},
