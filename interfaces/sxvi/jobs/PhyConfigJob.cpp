@@ -67,6 +67,19 @@ core::Status PhyConfigJob::getProperties(std::unique_ptr<core::xml::XmlObject>& 
             continue;
         }
         pc::PhyConfig phyConfig(device);
+        // The configuration number itself, as a property of the reply, so a
+        // caller that asks for "PhyConfig" by key finds it.
+        uint16_t config = 0;
+        const core::Status got = phyConfig.get(config);
+        core::AttributeList number;
+        if (got.succeeded()) {
+            core::Attribute value(pc::properties::PhyConfig(), config);
+            value.setDescription(pc::PhyConfig::getConfigTypeName(config));
+            number.set(value);
+        } else {
+            number.set(job_helpers::textProperty(pc::properties::PhyConfig(), got.getMessage()));
+        }
+        job_helpers::appendProperties(*output, number);
         std::unique_ptr<core::xml::XmlObject> element;
         // A drive that cannot be read answers with its status in its place;
         // the request itself goes on.

@@ -20,7 +20,9 @@ public:
     std::unique_ptr<Job> clone() const override;
     std::unique_ptr<core::xml::XmlObject> describeXml() const override;
     // The six PHY signal values of every selected drive, one object per drive
-    // keyed by its serial number (the status object when the read fails).
+    // keyed by its serial number (the status object when the read fails),
+    // and the drive's configuration number as the property "PhyConfig"
+    // (the failure's message when it cannot be had).
     core::Status getProperties(std::unique_ptr<core::xml::XmlObject>& output) override;
     // "PhyConfig" with, for configuration 6, the six custom values.
     core::Status runMethod(std::unique_ptr<core::xml::XmlObject>& output) override;

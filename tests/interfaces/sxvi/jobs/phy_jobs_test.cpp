@@ -186,6 +186,7 @@ TEST(PhyConfigJob, GetPropertiesOneObjectPerAtaDriveKeyedBySerial)
 {
     SctDrive gen3;
     setText(*gen3.device, props::SerialNumber(), "SATA1");
+    gen3.device->setAttribute(core::Attribute(props::PhyConfig(), uint16_t(0x0203)));
     SctDrive member;
     setText(*member.device, props::SerialNumber(), "SATA2");
     setFlag(*member.device, props::RAIDMember(), true);
@@ -200,6 +201,11 @@ TEST(PhyConfigJob, GetPropertiesOneObjectPerAtaDriveKeyedBySerial)
     EXPECT_EQ(6u, output->objects[0]->properties.size());
     EXPECT_EQ("SATA2", output->objects[1]->getAttribute("key"));
     EXPECT_EQ("status", output->objects[1]->getAttribute("category"));
+    // The configuration numbers, by drive: the identify value, then the reason.
+    ASSERT_EQ(2u, output->properties.size());
+    EXPECT_EQ("3", output->properties[0]->getAttribute("value"));
+    EXPECT_EQ("(Server Usage)", output->properties[0]->getAttribute("description"));
+    EXPECT_EQ("This feature cannot run on a RAID member.", output->properties[1]->getAttribute("value"));
 
     auto request = sxvi::buildRequest("PhyConfig", "GetProperties", false, "");
     sxvi::addRequestedProperty(*request, psp::PhySpeed());
