@@ -1,5 +1,7 @@
 #include "features/max_address/MaxAddress.h"
 
+#include <dirent.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -297,6 +299,43 @@ core::Status MaxAddress_NVMe::getNativeMaxLBAProperty(core::AttributeList& out)
 
 // ---------------------------------------------------------------------------
 
+std::vector<std::string> blockDevicesBehind(const std::string& devicePath)
+{
+    // A SCSI generic node: its disk is the block device of the same SCSI
+    // device, and the disk's partitions lie in the disk's own folder.
+    static const std::string DEV = "/dev/";
+    std::vector<std::string> paths;
+    if (devicePath.compare(0, DEV.size(), DEV) != 0) {
+        return paths;
+    }
+    const std::string node = devicePath.substr(DEV.size());
+    if (node.empty() || node.find('/') != std::string::npos || node.compare(0, 2, "sg") != 0) {
+        return paths;
+    }
+    const auto list = [](const std::string& folder) {
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") {
+                    names.push_back(name);
+                }
+            }
+            ::closedir(dir);
+        }
+        return names;
+    };
+    for (const std::string& disk : list("/sys/class/scsi_generic/" + node + "/device/block")) {
+        paths.push_back(DEV + disk);
+        for (const std::string& entry : list("/sys/class/block/" + disk)) {
+            if (entry.compare(0, disk.size(), disk) == 0 && entry.size() > disk.size()) {
+                paths.push_back(DEV + entry);
+            }
+        }
+    }
+    return paths;
+}
+
 std::vector<std::string> systemMountedSources()
 {
     std::vector<std::string> sources;
@@ -347,8 +386,12 @@ bool MaxAddress::driveInUse() const
         }
         paths.push_back(partition.getAttributes().getString(props::Path()));
     }
-    paths.push_back(device->getAttributes().getString(props::DevicePath()));
+    const std::string devicePath = device->getAttributes().getString(props::DevicePath());
+    paths.push_back(devicePath);
     paths.push_back(device->getAttributes().getString(props::Path()));
+    for (const std::string& behind : blockDevicesBehind(devicePath)) {
+        paths.push_back(behind);
+    }
     if (!mountedSources) {
         return false;
     }

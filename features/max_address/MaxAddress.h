@@ -80,6 +80,9 @@ public:
 using MountedSources = std::function<std::vector<std::string>()>;
 // Reads them from /proc/self/mounts.
 std::vector<std::string> systemMountedSources();
+// The disk behind a SCSI generic node ("/dev/sg0" -> "/dev/sda") and the
+// disk's partitions, from sysfs; nothing for any other path.
+std::vector<std::string> blockDevicesBehind(const std::string& devicePath);
 
 class MaxAddress : public MaxAddressInterface
 {
