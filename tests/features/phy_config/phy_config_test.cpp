@@ -218,6 +218,21 @@ TEST(PhyConfig, ParseOfShortOrFailedReadsLeavesAnEmptyElement)
     EXPECT_TRUE(slot->properties.empty());
 }
 
+TEST(PhyConfig, DriveWithSectorSizeZeroIsReadIn512ByteSectors)
+{
+    SctDrive drive;
+    drive.device->setAttribute(core::Attribute(props::SectorSize(), uint32_t(0)));
+    const uint8_t table[12] = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0};
+    drive.tables[0xC002] = Payload(table, 12);
+    PhyConfig phyConfig(drive.device);
+    std::unique_ptr<core::xml::XmlObject> slot;
+    ASSERT_TRUE(phyConfig.parse(slot).succeeded());
+    EXPECT_EQ(6u, slot->properties.size());
+    ASSERT_EQ(2u, drive.script->sent.size());
+    EXPECT_EQ(512u, drive.script->sent[1].data.size());
+    EXPECT_EQ(1u, drive.script->sent[1].ata()->getTransferBlocks());
+}
+
 TEST(PhyConfig, GetGivesTheLowByteOfTheIdentifyValue)
 {
     SctDrive drive;

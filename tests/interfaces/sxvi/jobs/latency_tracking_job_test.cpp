@@ -109,6 +109,18 @@ TEST(LatencyTrackingJob, MethodGivesEachDrivesStatisticsInItsPlace)
     EXPECT_EQ(core::statuses::invalidArguments(), job.run(output));
     EXPECT_TRUE(output->objects.empty());
 
+    // The choice must be a boolean: a text "1" is no choice, and nothing is read.
+    good->keys.clear();
+    request = sxvi::buildRequest("LatencyTracking", "Method", false, "");
+    sxvi::addRequestParameter(
+        *request, core::Attribute("LatencyStatisticsForReadCommands", "Latency Statistics For Read Commands", "string"),
+        "1");
+    job.setRequest(*request);
+    output = std::make_unique<core::xml::XmlObject>();
+    EXPECT_EQ(core::statuses::invalidArguments(), job.run(output));
+    EXPECT_TRUE(output->objects.empty());
+    EXPECT_TRUE(good->keys.empty());
+
     auto describe = job.describeXml();
     EXPECT_EQ("SetProperty", describe->getAttribute("type"));
     ASSERT_EQ(1u, describe->properties.size());
