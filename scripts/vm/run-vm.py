@@ -51,6 +51,8 @@ MODULES = [
     "crct10dif_common", "crc-t10dif", "crc64", "crc64-rocksoft", "crc64_rocksoft_generic",
     "t10-pi", "nvme-core", "nvme", "scsi_common", "scsi_mod", "sd_mod", "sg", "libata",
     "libahci", "ahci", "scsi_transport_spi", "sym53c8xx", "minix",
+    # A file system to mount on an emulated disk.
+    "crc16", "crc32c_generic", "mbcache", "jbd2", "ext4",
 ]
 
 # Programs copied into the machine, with the name they get in its /bin.

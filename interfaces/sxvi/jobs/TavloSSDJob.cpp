@@ -23,6 +23,11 @@
 #include "interfaces/sxvi/jobs/FirmwareUpdateJob.h"
 #include "interfaces/sxvi/jobs/HealthMetricsJob.h"
 #include "interfaces/sxvi/jobs/JobHelpers.h"
+#include "interfaces/sxvi/jobs/LatencyTrackingJob.h"
+#include "interfaces/sxvi/jobs/MaxAddressJob.h"
+#include "interfaces/sxvi/jobs/PhyConfigJob.h"
+#include "interfaces/sxvi/jobs/PhySpeedJob.h"
+#include "interfaces/sxvi/jobs/PowerGovernorJob.h"
 
 namespace sxv {
 namespace interfaces {
@@ -42,6 +47,11 @@ std::shared_ptr<Job> makePropertyJob(const std::string& jobName)
         {&jobs::EnduranceAnalyzer, [] { return std::make_shared<EnduranceAnalyzerJob>(); }},
         {&jobs::HealthMetrics, [] { return std::make_shared<HealthMetricsJob>(); }},
         {&jobs::FirmwareUpdate, [] { return std::make_shared<FirmwareUpdateJob>(); }},
+        {&jobs::LatencyTracking, [] { return std::make_shared<LatencyTrackingJob>(); }},
+        {&jobs::MaxAddress, [] { return std::make_shared<MaxAddressJob>(); }},
+        {&jobs::PhyConfig, [] { return std::make_shared<PhyConfigJob>(); }},
+        {&jobs::PhySpeed, [] { return std::make_shared<PhySpeedJob>(); }},
+        {&jobs::PowerGovernor, [] { return std::make_shared<PowerGovernorJob>(); }},
     };
     for (const auto& factory : factories) {
         if (*factory.first == jobName) {

@@ -229,14 +229,21 @@ TEST(TavloSSDJob, DescriptionAndRoutes)
     }
     EXPECT_EQ(38u, keys.size());
 
-    // This build serves three of the routed keys; the others wait for their jobs.
+    // This build serves some of the routed keys; the others wait for their jobs.
     std::map<std::string, std::string> served;
     for (const auto& entry : job.getPropertyJobs()) {
         served[entry.first.getKey()] = entry.second->getName();
     }
     EXPECT_EQ((std::map<std::string, std::string>{{"DeviceStatus", "HealthMetrics"},
                                                   {"EnduranceAnalyzer", "EnduranceAnalyzer"},
-                                                  {"FirmwareUpdateAvailable", "FirmwareUpdate"}}),
+                                                  {"FirmwareUpdateAvailable", "FirmwareUpdate"},
+                                                  {"LatencyTrackingEnabled", "LatencyTracking"},
+                                                  {"NativeMaxLBA", "MaxAddress"},
+                                                  {"PhyConfig", "PhyConfig"},
+                                                  {"PhySpeed", "PhySpeed"},
+                                                  {"PowerGovernorAveragePower", "PowerGovernor"},
+                                                  {"PowerGovernorBurstPower", "PowerGovernor"},
+                                                  {"PowerGovernorMode", "PowerGovernor"}}),
               served);
 
     // A clone has a table of its own.
