@@ -152,8 +152,10 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
     if (error == nullptr) {
         const std::string includeOsKey = health::IncludeOS().getKey();
         const std::string includeOs = Parser::getPropertyValue(command, includeOsKey, &present);
+        // Unless asked, the drive holding the running system is left alone,
+        // as the property's help text says.
         if (!present)
-            sxvi::addRequestParameter(*request, health::IncludeOS(), "True");
+            sxvi::addRequestParameter(*request, health::IncludeOS(), FALSE_VALUE);
         else if (isTrueOrFalse(includeOs))
             sxvi::addRequestParameter(*request, health::IncludeOS(), includeOs);
         else

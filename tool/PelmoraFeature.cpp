@@ -15,6 +15,7 @@
 #include "features/health_scan/Properties.h"
 #include "features/product_identifiers/ProductIdentifier.h"
 #include "interfaces/cli/cliframework/CliFrameworkTypes.h"
+#include "interfaces/sxvi/jobs/HealthScanJob.h"
 #include "interfaces/sxvi/jobs/SMARTJob.h"
 #include "interfaces/sxvi/jobs/TavloSSDJob.h"
 
@@ -50,10 +51,11 @@ PelmoraFeature::PelmoraFeature() : name("PelmoraFeature")
     logging::setUp();
     interface.reset(new sxvi::SXVInterface(true));
 
-    // The erase and health-scan jobs are not part of this build: their
-    // commands are answered "Job not found" until they are registered here.
+    // The erase job is not part of this build: its command is answered
+    // "Job not found" until it is registered here.
     interface->registerJob(sxvi::TavloSSDJob());
     interface->registerJob(sxvi::SMARTJob());
+    interface->registerJob(sxvi::HealthScanJob());
 
     sxv::core::DeviceManager& manager = interface->getDeviceManager();
     manager.setIdentifyOnScan(true);

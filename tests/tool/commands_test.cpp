@@ -216,12 +216,12 @@ TEST_F(DriveCommands, ScanValueSelectsTheScanParameters)
         std::string scan;
         Pairs expected;
     } cases[] = {
-        {"Health", {{"HealthScan", "true"}, {"IncludeOS", "True"}}},
-        {"health", {{"HealthScan", "true"}, {"IncludeOS", "True"}}},
-        {"DataIntegrity", {{"DataIntegrityScan", "true"}, {"IncludeOS", "True"}}},
-        {"READSCAN", {{"ReadScan", "true"}, {"IncludeOS", "True"}}},
-        {"Logs", {{"StoreLogs", "true"}, {"IncludeSystemParser", "true"}, {"IncludeOS", "True"}}},
-        {"", {{"HealthScan", "true"}, {"StoreLogs", "true"}, {"IncludeOS", "True"}}},
+        {"Health", {{"HealthScan", "true"}, {"IncludeOS", "false"}}},
+        {"health", {{"HealthScan", "true"}, {"IncludeOS", "false"}}},
+        {"DataIntegrity", {{"DataIntegrityScan", "true"}, {"IncludeOS", "false"}}},
+        {"READSCAN", {{"ReadScan", "true"}, {"IncludeOS", "false"}}},
+        {"Logs", {{"StoreLogs", "true"}, {"IncludeSystemParser", "true"}, {"IncludeOS", "false"}}},
+        {"", {{"HealthScan", "true"}, {"StoreLogs", "true"}, {"IncludeOS", "false"}}},
     };
     for (const auto& c : cases) {
         script->requests.clear();
