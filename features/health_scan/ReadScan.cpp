@@ -190,8 +190,12 @@ core::Status ReadScan::runFast()
     std::mt19937_64 generator(static_cast<uint32_t>(seedSource()));
     std::uniform_int_distribution<uint64_t> draw(0, last);
 
+    // A drive smaller than the fast-scan total is read no more LBAs than it
+    // holds: random runs over a tiny range would read the same LBAs again
+    // and again, one at a time near its end.
+    const uint64_t target = last < FAST_SCAN_TOTAL ? last + 1 : FAST_SCAN_TOTAL;
     core::Status result = core::statuses::completedSuccessfully();
-    uint64_t remaining = FAST_SCAN_TOTAL;
+    uint64_t remaining = target;
     while (remaining > 0) {
         if (isCancelled()) {
             SXV_LOG_WARNING << "Canceled";
@@ -206,7 +210,10 @@ core::Status ReadScan::runFast()
         result = readLBA(lba, sent, buffer);
         if (!result.succeeded()) break;
         remaining -= sent;
-        setProgress(static_cast<uint8_t>((FAST_SCAN_TOTAL - remaining) / FAST_SCAN_PROGRESS_DIVISOR));
+        if (target == FAST_SCAN_TOTAL)
+            setProgress(static_cast<uint8_t>((FAST_SCAN_TOTAL - remaining) / FAST_SCAN_PROGRESS_DIVISOR));
+        else
+            setProgress(static_cast<uint8_t>((target - remaining) * 100 / target));
     }
     return result;
 }
