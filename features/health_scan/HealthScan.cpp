@@ -22,12 +22,12 @@ const std::string HEALTHY = "Healthy";
 const std::string VALID = "Valid";
 } // namespace
 
-HealthScan::HealthScan(const std::shared_ptr<core::Device>& device) : HealthScanInterface(device), canRunPassed(false)
+HealthScan::HealthScan(const std::shared_ptr<core::Device>& device) : HealthScanInterface(device), canRunPassed(false), checksRun(0)
 {
 }
 
 HealthScan::HealthScan(const std::shared_ptr<core::Device>& device, const core::AttributeList& options)
-    : HealthScanInterface(device, options), canRunPassed(false)
+    : HealthScanInterface(device, options), canRunPassed(false), checksRun(0)
 {
 }
 
@@ -51,10 +51,14 @@ core::Status HealthScan::run(std::unique_ptr<core::xml::XmlObject>& output)
     if (!output) output = std::make_unique<core::xml::XmlObject>();
     core::Status result = canRun();
     const bool healthy = result.succeeded() && run();
+    if (healthy && checksRun == 0) {
+        SXV_LOG_ERROR << "None of the health checks could read the drive.";
+        result = statuses::failedToRetrieveData();
+    }
 
     (*output)[tags::Name] = properties::HealthScan().getKey();
     auto verdict = std::make_unique<core::xml::XmlProperty>();
-    if (healthy) {
+    if (healthy && result.succeeded()) {
         (*verdict)[tags::Name] = SUCCESS_NAME;
         (*verdict)[tags::Value] = result.getMessage();
     } else if (!result.succeeded()) {
@@ -103,7 +107,7 @@ size_t HealthScan::scanNlogs()
     nlog_parser::NlogParser parser(device);
     parser.setCallbacks(callbacks);
     if (!parser.canRun().succeeded()) return 0;
-    parser.parse(findings);
+    if (parser.parse(findings).succeeded()) ++checksRun;
     return findings.size() - before;
 }
 
@@ -114,6 +118,7 @@ size_t HealthScan::scanDeviceStatus()
     health_metrics::HealthMetrics metrics(device);
     const core::Status read = metrics.getHealthProperties(health);
     if (!read.succeeded() || !health.has(core::properties::DeviceStatus())) return 0;
+    ++checksRun;
     const std::string text = health.getString(core::properties::DeviceStatus());
     if (text.empty() || core::strings::equals(text, HEALTHY, true)) return 0;
     findings.push_back(core::Status(read.getCategory(), read.getCode(), text));
@@ -129,6 +134,7 @@ size_t HealthScan::scanPanicHeaders()
     if (!panic.readPanicLogHeaders().succeeded()) return 0;
     std::unique_ptr<core::xml::XmlObject> parsed(new core::xml::XmlObject());
     if (!panic.getParsedLogHeaders(parsed).succeeded() || !parsed) return 0;
+    ++checksRun;
 
     size_t added = 0;
     for (const auto& header : parsed->objects) {

@@ -7,7 +7,8 @@
 //
 // A drive the scan refuses (a RAID volume, another maker's drive) is never
 // given "SUCCESS": its object carries "FAILURE" with the refusal, and run
-// returns the refusal. A drive judged "FAILURE" returns a failing status too
+// returns the refusal. Neither is a drive none of whose three checks could
+// read anything (10/33): a drive that was not checked has not passed. A drive judged "FAILURE" returns a failing status too
 // (verdictStatus), so a job reports it instead of hiding it behind success.
 
 #include <memory>
@@ -47,6 +48,8 @@ private:
 
     bool canRunPassed;
     std::vector<core::Status> findings;
+    // How many of the three checks read their source.
+    unsigned checksRun;
 };
 
 } // namespace health_scan

@@ -247,3 +247,28 @@ TEST(HealthScan, OnlyAPartitionMarkedOSMakesAnOperatingSystemDrive)
     drive.device->addPartition(root);
     EXPECT_TRUE(scan.isOSDrive());
 }
+
+TEST(HealthScan, ADriveNoCheckCouldReadIsNotPassed)
+{
+    // A maker drive reached through no command set any check can use.
+    HealthDrive drive;
+    auto bare = featuretest::makeDevice(drive.script, {"SCSI"});
+    bare->getAttributes() = drive.device->getAttributes();
+    bare->getAttributes().remove(props::DeviceStatus());
+    drive.device = bare;
+    HealthScan scan(drive.device);
+    const auto verdict = drive.run(scan);
+    EXPECT_EQ(Status(10, 33, "Failed to retrieve data from selected device."), verdict.status);
+    EXPECT_EQ("FAILURE", verdict.name);
+    EXPECT_EQ("Failed to retrieve data from selected device.", verdict.value);
+}
+
+TEST(HealthScan, AnUnreadableSmartReportIsAFinding)
+{
+    HealthDrive drive;
+    drive.script->handler = [](const sxv::core::Command&) { return Reply::fail(sxv::core::statuses::ataCommandProblem()); };
+    HealthScan scan(drive.device);
+    const auto verdict = drive.run(scan);
+    EXPECT_EQ("FAILURE", verdict.name);
+    EXPECT_FALSE(verdict.status.succeeded());
+}
