@@ -210,6 +210,17 @@ TEST_F(DriveCommands, SmartRequestsFollowDisplayAllAndId)
 
 // ------------------------------------------------------------------- scan
 
+// A reply holding one scanned drive, as the health-scan job gives it.
+std::unique_ptr<XmlObject> oneDriveOutput()
+{
+    auto output = std::make_unique<XmlObject>();
+    auto drive = std::make_unique<XmlObject>();
+    (*drive)["name"] = "Tavlo SSD";
+    (*drive)["key"] = "SER0001";
+    output->objects.push_back(std::move(drive));
+    return output;
+}
+
 TEST_F(DriveCommands, ScanValueSelectsTheScanParameters)
 {
     const struct {
@@ -218,11 +229,11 @@ TEST_F(DriveCommands, ScanValueSelectsTheScanParameters)
     } cases[] = {
         {"Health", {{"HealthScan", "true"}, {"IncludeOS", "false"}}},
         {"health", {{"HealthScan", "true"}, {"IncludeOS", "false"}}},
-        {"DataIntegrity", {{"DataIntegrityScan", "true"}, {"IncludeOS", "false"}}},
         {"READSCAN", {{"ReadScan", "true"}, {"IncludeOS", "false"}}},
         {"Logs", {{"StoreLogs", "true"}, {"IncludeSystemParser", "true"}, {"IncludeOS", "false"}}},
         {"", {{"HealthScan", "true"}, {"StoreLogs", "true"}, {"IncludeOS", "false"}}},
     };
+    script->output = oneDriveOutput();
     for (const auto& c : cases) {
         script->requests.clear();
         auto result = run(1, command("start", {}, {{"-scan", c.scan}}));
@@ -236,12 +247,31 @@ TEST_F(DriveCommands, ScanValueSelectsTheScanParameters)
 
 TEST_F(DriveCommands, ScanPropertiesAreSentAsTyped)
 {
+    script->output = oneDriveOutput();
     auto result = run(1, command("start", {}, {{"-scan", "Health"}, {"-tavlossd", "SER0001"}},
-                                 {{"FullScan", "TRUE"}, {"IncludeOS", "FALSE"}, {"Path", "D"}}));
+                                 {{"FullScan", "TRUE"}, {"IncludeOS", "FALSE"}}));
     EXPECT_EQ(result->getErrorCode(), 0);
-    EXPECT_EQ(parameters(sent()),
-              (Pairs{{"HealthScan", "true"}, {"FullScan", "TRUE"}, {"IncludeOS", "FALSE"}, {"Path", "D"}}));
+    EXPECT_EQ(parameters(sent()), (Pairs{{"HealthScan", "true"}, {"FullScan", "TRUE"}, {"IncludeOS", "FALSE"}}));
     EXPECT_EQ(selector(sent()), "SerialNumber=SER0001");
+}
+
+TEST_F(DriveCommands, ScansWithoutMeaningHereOrWithoutDrivesAreFailures)
+{
+    // The data-integrity scan and a drive letter have no meaning on this
+    // system: refused before anything is sent.
+    for (const auto& properties : std::vector<std::map<std::string, std::string>>{{}, {{"Path", "D"}}}) {
+        script->requests.clear();
+        auto result = run(1, command("start", {}, {{"-scan", properties.empty() ? "DataIntegrity" : "Health"}},
+                                     properties));
+        EXPECT_EQ(result->getErrorCode(), 2);
+        EXPECT_EQ(result->outputText(), "Error: This feature is not supported on this operating system.");
+        EXPECT_TRUE(script->requests.empty());
+    }
+    // A reply without any drive checked nothing.
+    script->output.reset();
+    auto result = run(1, command("start", {}, {{"-scan", "Health"}}));
+    EXPECT_EQ(result->getErrorCode(), 2);
+    EXPECT_EQ(result->outputText(), "Error: No device selected.");
 }
 
 TEST_F(DriveCommands, BadScanValuesAreRefusedBeforeAnythingIsSent)
@@ -267,10 +297,12 @@ TEST_F(DriveCommands, BadScanValuesAreRefusedBeforeAnythingIsSent)
 
 TEST(DriveCommandsWithoutJobs, UnregisteredJobIsReportedAsNotFound)
 {
-    // The health-scan job is not part of the feature's own registry.
+    // The erase job is not part of the feature's own registry.
     plm::PelmoraFeature feature;
     tooltest::useFakeDrives(feature);
-    std::unique_ptr<ResultBase> result(feature.run(1, command("start", {}, {{"-scan", "Health"}})));
+    testing::internal::CaptureStdout();
+    std::unique_ptr<ResultBase> result(feature.run(2, command("delete", {{"-force", ""}}, {{"-tavlossd", "0"}})));
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(result->getErrorCode(), 2);
     EXPECT_EQ(result->outputText(), "Error: Job not found");
 }

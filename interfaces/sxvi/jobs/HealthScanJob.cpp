@@ -51,12 +51,12 @@ core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& out
     const bool healthScan = parameters.has(health::properties::HealthScan());
     const bool storeLogs = parameters.has(health::properties::StoreLogs());
 
-    if (devices.empty()) {
-        result = features::statuses::noDeviceSelected();
-    } else if (parameters.has(health::properties::DataIntegrityScan()) || parameters.has(health::properties::Path())) {
+    if (parameters.has(health::properties::DataIntegrityScan()) || parameters.has(health::properties::Path())) {
         // The data-integrity scan works on a drive letter, which this system
         // does not have: refused rather than answered with a scan of nothing.
         result = features::statuses::osNotSupported();
+    } else if (devices.empty()) {
+        result = features::statuses::noDeviceSelected();
     } else if (!readScan && !healthScan && !storeLogs) {
         result = statuses::invalidInput();
     } else {
