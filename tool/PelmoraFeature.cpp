@@ -60,8 +60,15 @@ PelmoraFeature::PelmoraFeature() : name("PelmoraFeature")
     sxv::core::DeviceManager& manager = interface->getDeviceManager();
     manager.setIdentifyOnScan(true);
     manager.addProductIdentifier(sxv::features::product_identifiers::tavlo_ssd::ProductIdentifier());
-    manager.addDeviceFinder(sxv::device_finders::sg::DeviceFinder());
-    manager.addDeviceFinder(sxv::device_finders::nvme::DeviceFinder());
+    // The finders list each disk's partitions and mark those holding the
+    // running system's root or boot file system: the health scan leaves such
+    // a drive alone unless asked ("IncludeOS").
+    sxv::device_finders::sg::DeviceFinder sgFinder;
+    sgFinder.setLogicalScan(true);
+    manager.addDeviceFinder(sgFinder);
+    sxv::device_finders::nvme::DeviceFinder nvmeFinder;
+    nvmeFinder.setLogicalScan(true);
+    manager.addDeviceFinder(nvmeFinder);
     manager.addDeviceFinderExtension(sxv::device_finder_extensions::lsi::DeviceFinderExtension());
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "device_finders/linux/PlatformDeviceFinder.h"
 #include "interfaces/cli/cliframework/ObjectResult.h"
 #include "tests/tool/ToolFakes.h"
 #include "tool/PelmoraFeature.h"
@@ -459,3 +460,17 @@ TEST(DriveCommandsWithRealJobs, SmartOnADriveThatCannotAnswerFails)
 }
 
 } // namespace
+
+// The health scan's guard needs the partitions that hold the running system:
+// the tool's finders list partitions and mark them.
+TEST(DriveFinders, TheToolsFindersMarkTheSystemsPartitions)
+{
+    plm::PelmoraFeature feature;
+    const auto& finders = feature.getInterface().getDeviceManager().getDeviceFinders();
+    ASSERT_EQ(2u, finders.size());
+    for (const auto& finder : finders) {
+        const auto* platform = dynamic_cast<const sxv::device_finders::PlatformDeviceFinder*>(finder.get());
+        ASSERT_NE(nullptr, platform);
+        EXPECT_TRUE(platform->getLogicalScan());
+    }
+}
