@@ -4,7 +4,9 @@
 // reporting the first read that fails. Three modes: the full scan reads every
 // LBA from 0 to the last one ("MaximumLBA") inclusive; the fast scan reads
 // 3000000 LBAs in runs at random places; the specific scan reads the LBAs the
-// request lists in "LBA" (decimal numbers joined by "~").
+// request lists in "LBA" (decimal numbers joined by "~"). A drive smaller than
+// the fast-scan total is read as many LBAs as it holds, and no read is ever of
+// 0 LBAs or past the last LBA.
 //
 // A failed read of an operating-system error (category 1 or 2) is retried
 // shorter (127 LBAs when it was 128 or more, else 1), and after that region
