@@ -57,6 +57,18 @@ std::string textOf(const core::AttributeList& attributes, const core::Attribute&
 
 const std::string TRIAGE_SUFFIX = "_LOG.txt";
 
+std::string eventLogSuffix(const core::Device& device)
+{
+    const core::AttributeList& attributes = device.getAttributes();
+    if (isSet(attributes, core::properties::SMI())) {
+        if (device.supportsCommandSet(commands::nvme::commandSetName)) return "_EVENT_LOG.bin";
+        if (device.supportsCommandSet(commands::ata::commandSetName)) return "_EVENT_ERROR_LOG.bin";
+        return "_EVENTDUMP.bin";
+    }
+    if (isSet(attributes, core::properties::LSI())) return "_SSDEVENTLOG.bin";
+    return "_EVENTDUMP.bin";
+}
+
 StoreLogs::StoreLogs(const std::shared_ptr<core::Device>& device) : StoreLogs(device, core::AttributeList()) {}
 
 StoreLogs::StoreLogs(const std::shared_ptr<core::Device>& device, const core::AttributeList& options)
@@ -121,17 +133,8 @@ std::string StoreLogs::chooseSerialFolder() const
 
 std::vector<StoreLogs::FileEntry> StoreLogs::buildFileList() const
 {
-    const core::AttributeList& attributes = device->getAttributes();
     const bool nvme = isNVMe();
-    std::string eventSuffix = "_EVENTDUMP.bin";
-    if (isSet(attributes, core::properties::SMI())) {
-        if (nvme)
-            eventSuffix = "_EVENT_LOG.bin";
-        else if (isATA())
-            eventSuffix = "_EVENT_ERROR_LOG.bin";
-    } else if (isSet(attributes, core::properties::LSI())) {
-        eventSuffix = "_SSDEVENTLOG.bin";
-    }
+    const std::string eventSuffix = eventLogSuffix(*device);
     return {
         {nvme ? "_IDENTIFY_NAMESPACE.bin" : "_IDENTIFY.bin", &StoreLogs::extractIdentify},
         {"_IDENTIFY_CONTROLLER.bin", &StoreLogs::extractIdentifyController},

@@ -48,6 +48,9 @@ using TakenNames = std::set<std::string>;
 // Suffixes of the drive log files.
 extern const std::string TRIAGE_SUFFIX;
 
+// The event log's file suffix, by the drive's controller marks and protocol.
+std::string eventLogSuffix(const core::Device& device);
+
 class StoreLogs : public HealthScanInterface
 {
 public:

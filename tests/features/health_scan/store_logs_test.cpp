@@ -334,3 +334,25 @@ TEST(SafeFiles, SafeNamesAndComponents)
     EXPECT_TRUE(sf::isSafeComponent(STAMP));
     for (const char* bad : {"", ".", "..", "a/b", "-x", ".hidden", "a b"}) EXPECT_FALSE(sf::isSafeComponent(bad)) << bad;
 }
+
+TEST(StoreLogsNames, TheEventLogFileFollowsTheControllerMarks)
+{
+    struct Case
+    {
+        std::vector<std::string> sets;
+        bool smi, lsi;
+        std::string suffix;
+    };
+    const std::vector<Case> cases = {
+        {{"NVME"}, true, false, "_EVENT_LOG.bin"},   {{"ATA"}, true, true, "_EVENT_ERROR_LOG.bin"},
+        {{"SCSI"}, true, false, "_EVENTDUMP.bin"},   {{"ATA"}, false, true, "_SSDEVENTLOG.bin"},
+        {{"NVME"}, false, false, "_EVENTDUMP.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        auto device = featuretest::makeDevice(std::make_shared<featuretest::Script>(), c.sets);
+        featuretest::setFlag(*device, props::SMI(), c.smi);
+        featuretest::setFlag(*device, props::LSI(), c.lsi);
+        EXPECT_EQ(c.suffix, hs::eventLogSuffix(*device));
+    }
+}
