@@ -200,10 +200,20 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
 
     // A scan that found no drive checked nothing: never a success.
     std::unique_ptr<XmlObject> reply(new XmlObject());
-    if (ErrorResult* failure = sendAndReceive(*request, reply)) return failure;
-    if (!hasDriveResults(reply.get())) return new ErrorResult(error_codes::JOB_FAILURE, NO_DRIVE_SCANNED, "");
+    std::unique_ptr<ErrorResult> failure(sendAndReceive(*request, reply));
+    const bool drives = hasDriveResults(reply.get());
+    if (failure && (failure->getErrorCode() != error_codes::JOB_FAILURE || !drives)) return failure.release();
+    if (!drives) return new ErrorResult(error_codes::JOB_FAILURE, NO_DRIVE_SCANNED, "");
     ObjectResult* result = buildResult(reply.get());
     result->setRoot("Scan Results");
+    if (failure) {
+        // A drive failed, was refused or could not be checked: every drive's
+        // result is still shown, with the first failure and a failing code.
+        sxv::core::Status status;
+        delete checkReplyStatus(reply.get(), status);
+        result->insert("Status", status.getMessage());
+        if (result->getErrorCode() == 0) result->setErrorCode(error_codes::JOB_FAILURE);
+    }
     return result;
 }
 

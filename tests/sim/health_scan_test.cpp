@@ -155,13 +155,25 @@ TEST_F(ScanFolder, ADriveWhoseNlogHoldsAFailureIsReportedFailed)
     const Words xorDisabling = event(0x00700f03, 0x11, 0x22, {0x40, 0x41, 0x42});
     SimService service;
     std::string error;
-    ASSERT_TRUE(service.start({}, error, {driveJson("SIMSCANBAD1", nlogJson({xorDisabling}))})) << error;
+    ASSERT_TRUE(service.start({}, error,
+                              {driveJson("SIMSCANBAD1", nlogJson({xorDisabling})),
+                               driveJson("SIMSCANGOOD", nlogJson({event(HEADER_0, 0x11, 0x12)}))}))
+        << error;
 
-    const testsupport::ProgramRun run =
+    // The failing drive alone.
+    testsupport::ProgramRun run =
         testsupport::runProgram(PELMORA_BIN, {"start", "-scan", "Health", "-tavlossd", "SIMSCANBAD1"}, dir.string());
-    const std::string text = run.out + run.err;
+    std::string text = run.out + run.err;
     EXPECT_EQ(2, run.exitCode) << text;
-    EXPECT_NE(std::string::npos, text.find("XOR disabling. Data loss will occur on the next NAND fatal event."))
+    EXPECT_NE(std::string::npos, text.find("FAILURE : XOR disabling. Data loss will occur on the next NAND fatal event."))
         << text;
     EXPECT_EQ(std::string::npos, text.find("SUCCESS")) << text;
+
+    // Both drives: each verdict is shown, and the run fails.
+    run = testsupport::runProgram(PELMORA_BIN, {"start", "-scan", "Health"}, dir.string());
+    text = run.out + run.err;
+    EXPECT_EQ(2, run.exitCode) << text;
+    EXPECT_NE(std::string::npos, text.find("Tavlo SSD SIMSCANGOOD")) << text;
+    EXPECT_NE(std::string::npos, text.find("SUCCESS : Completed successfully.")) << text;
+    EXPECT_NE(std::string::npos, text.find("FAILURE : XOR disabling.")) << text;
 }

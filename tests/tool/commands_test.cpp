@@ -275,6 +275,29 @@ TEST_F(DriveCommands, ScansWithoutMeaningHereOrWithoutDrivesAreFailures)
     EXPECT_EQ(result->outputText(), "Error: No device selected.");
 }
 
+TEST_F(DriveCommands, AFailingScanShowsEveryDriveAndFails)
+{
+    auto output = std::make_unique<XmlObject>();
+    for (const char* verdict : {"SUCCESS", "FAILURE"}) {
+        auto drive = std::make_unique<XmlObject>();
+        (*drive)["name"] = "Tavlo SSD";
+        (*drive)["key"] = std::string("SER_") + verdict;
+        auto scan = std::make_unique<XmlObject>();
+        (*scan)["name"] = "HealthScan";
+        scan->appendProperty(verdict, "", verdict[0] == 'S' ? "Completed successfully." : "Die offline. Data loss possible.");
+        drive->objects.push_back(std::move(scan));
+        output->objects.push_back(std::move(drive));
+    }
+    script->output = std::move(output);
+    script->status = sxv::core::Status(10, 180, "Die offline. Data loss possible.");
+    auto result = run(1, command("start", {}, {{"-scan", "Health"}}));
+    EXPECT_EQ(result->getErrorCode(), 2);
+    const std::string text = result->outputText();
+    EXPECT_NE(text.find("Tavlo SSD SER_SUCCESS"), std::string::npos) << text;
+    EXPECT_NE(text.find("FAILURE : Die offline. Data loss possible."), std::string::npos) << text;
+    EXPECT_NE(text.find("Status : Die offline. Data loss possible."), std::string::npos) << text;
+}
+
 TEST_F(DriveCommands, BadScanValuesAreRefusedBeforeAnythingIsSent)
 {
     const struct {
