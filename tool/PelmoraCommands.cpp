@@ -5,6 +5,7 @@
 
 #include "core/Attribute.h"
 #include "core/Strings.h"
+#include "core/xml/Vocabulary.h"
 #include "features/FeatureConstants.h"
 #include "features/format/Properties.h"
 #include "features/health_scan/Properties.h"
@@ -48,6 +49,21 @@ const ScanSelection SCAN_SELECTIONS[] = {
     // "-scan" without a value: the health scan and the drive logs.
     {"", {sxv::features::health_scan::properties::HealthScan, sxv::features::health_scan::properties::StoreLogs}},
 };
+
+const std::string NOT_ON_THIS_SYSTEM = "This feature is not supported on this operating system.";
+const std::string NO_DRIVE_SCANNED = "No device selected.";
+
+// True when the reply's job output holds at least one drive object.
+bool hasDriveResults(const XmlObject* reply)
+{
+    if (reply == nullptr) return false;
+    for (const auto& child : reply->objects) {
+        if (strings::equals(child->getAttribute(sxv::core::xml::tags::Category), sxv::core::xml::categories::Output,
+                            true))
+            return !child->objects.empty();
+    }
+    return false;
+}
 
 } // namespace
 
@@ -152,8 +168,10 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
     if (error == nullptr) {
         const std::string includeOsKey = health::IncludeOS().getKey();
         const std::string includeOs = Parser::getPropertyValue(command, includeOsKey, &present);
+        // Unless asked, the drive holding the running system is left alone,
+        // as the property's help text says.
         if (!present)
-            sxvi::addRequestParameter(*request, health::IncludeOS(), "True");
+            sxvi::addRequestParameter(*request, health::IncludeOS(), FALSE_VALUE);
         else if (isTrueOrFalse(includeOs))
             sxvi::addRequestParameter(*request, health::IncludeOS(), includeOs);
         else
@@ -171,7 +189,32 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
     }
 
     if (error != nullptr) return error;
-    return finishCommand(*request, "Scan Results");
+
+    // The data-integrity scan works on a drive letter, which this system does
+    // not have: refused here rather than answered with a scan of nothing.
+    bool hasPath = false;
+    Parser::getPropertyValue(command, pathKey, &hasPath);
+    if (selected->parameters[0] == sxv::features::health_scan::properties::DataIntegrityScan || hasPath) {
+        return new ErrorResult(error_codes::JOB_FAILURE, NOT_ON_THIS_SYSTEM, "");
+    }
+
+    // A scan that found no drive checked nothing: never a success.
+    std::unique_ptr<XmlObject> reply(new XmlObject());
+    std::unique_ptr<ErrorResult> failure(sendAndReceive(*request, reply));
+    const bool drives = hasDriveResults(reply.get());
+    if (failure && (failure->getErrorCode() != error_codes::JOB_FAILURE || !drives)) return failure.release();
+    if (!drives) return new ErrorResult(error_codes::JOB_FAILURE, NO_DRIVE_SCANNED, "");
+    ObjectResult* result = buildResult(reply.get());
+    result->setRoot("Scan Results");
+    if (failure) {
+        // A drive failed, was refused or could not be checked: every drive's
+        // result is still shown, with the first failure and a failing code.
+        sxv::core::Status status;
+        delete checkReplyStatus(reply.get(), status);
+        result->insert("Status", status.getMessage());
+        if (result->getErrorCode() == 0) result->setErrorCode(error_codes::JOB_FAILURE);
+    }
+    return result;
 }
 
 ResultBase* PelmoraFeature::secureErase(const ParsedCommand& command)

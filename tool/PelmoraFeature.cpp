@@ -16,6 +16,7 @@
 #include "features/product_identifiers/ProductIdentifier.h"
 #include "interfaces/cli/cliframework/CliFrameworkTypes.h"
 #include "interfaces/sxvi/jobs/FormatJob.h"
+#include "interfaces/sxvi/jobs/HealthScanJob.h"
 #include "interfaces/sxvi/jobs/SMARTJob.h"
 #include "interfaces/sxvi/jobs/TavloSSDJob.h"
 
@@ -51,17 +52,23 @@ PelmoraFeature::PelmoraFeature() : name("PelmoraFeature")
     logging::setUp();
     interface.reset(new sxvi::SXVInterface(true));
 
-    // The health-scan job is not part of this build: its command is answered
-    // "Job not found" until it is registered here.
     interface->registerJob(sxvi::TavloSSDJob());
     interface->registerJob(sxvi::SMARTJob());
+    interface->registerJob(sxvi::HealthScanJob());
     interface->registerJob(sxvi::FormatJob());
 
     sxv::core::DeviceManager& manager = interface->getDeviceManager();
     manager.setIdentifyOnScan(true);
     manager.addProductIdentifier(sxv::features::product_identifiers::tavlo_ssd::ProductIdentifier());
-    manager.addDeviceFinder(sxv::device_finders::sg::DeviceFinder());
-    manager.addDeviceFinder(sxv::device_finders::nvme::DeviceFinder());
+    // The finders list each disk's partitions and mark those holding the
+    // running system's root or boot file system: the health scan leaves such
+    // a drive alone unless asked ("IncludeOS").
+    sxv::device_finders::sg::DeviceFinder sgFinder;
+    sgFinder.setLogicalScan(true);
+    manager.addDeviceFinder(sgFinder);
+    sxv::device_finders::nvme::DeviceFinder nvmeFinder;
+    nvmeFinder.setLogicalScan(true);
+    manager.addDeviceFinder(nvmeFinder);
     manager.addDeviceFinderExtension(sxv::device_finder_extensions::lsi::DeviceFinderExtension());
 }
 

@@ -159,6 +159,20 @@ TEST(ProgramDrives, UnknownScanValueIsRefused)
            {"Error: Must specify true|false for the given property: IncludeOS"}, {}});
 }
 
+TEST(ProgramDrives, ScansThatCannotRunAreNeverSuccess)
+{
+    const Case cases[] = {
+        {"data integrity", {"start", "-scan", "DataIntegrity"}, 2,
+         {"Error: This feature is not supported on this operating system."}, {}},
+        {"drive letter", {"start", "-scan", "Health", "Path=D"}, 2,
+         {"Error: This feature is not supported on this operating system."}, {}},
+        {"no drive", {"start", "-scan"}, 2, {"Error: No device selected."}, {"SUCCESS"}},
+        {"named drive not there", {"start", "-scan", "ReadScan", "-tavlossd", "0"}, 2,
+         {"Error: Invalid drive identifier"}, {}},
+    };
+    for (const auto& c : cases) check(c);
+}
+
 TEST(ProgramDrives, DeclinedEraseSendsNothing)
 {
     for (const std::string answer : {"n\n", "\n"}) {

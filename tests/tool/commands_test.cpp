@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "device_finders/linux/PlatformDeviceFinder.h"
 #include "interfaces/cli/cliframework/ObjectResult.h"
 #include "tests/tool/ToolFakes.h"
 #include "tool/PelmoraFeature.h"
@@ -210,19 +211,30 @@ TEST_F(DriveCommands, SmartRequestsFollowDisplayAllAndId)
 
 // ------------------------------------------------------------------- scan
 
+// A reply holding one scanned drive, as the health-scan job gives it.
+std::unique_ptr<XmlObject> oneDriveOutput()
+{
+    auto output = std::make_unique<XmlObject>();
+    auto drive = std::make_unique<XmlObject>();
+    (*drive)["name"] = "Tavlo SSD";
+    (*drive)["key"] = "SER0001";
+    output->objects.push_back(std::move(drive));
+    return output;
+}
+
 TEST_F(DriveCommands, ScanValueSelectsTheScanParameters)
 {
     const struct {
         std::string scan;
         Pairs expected;
     } cases[] = {
-        {"Health", {{"HealthScan", "true"}, {"IncludeOS", "True"}}},
-        {"health", {{"HealthScan", "true"}, {"IncludeOS", "True"}}},
-        {"DataIntegrity", {{"DataIntegrityScan", "true"}, {"IncludeOS", "True"}}},
-        {"READSCAN", {{"ReadScan", "true"}, {"IncludeOS", "True"}}},
-        {"Logs", {{"StoreLogs", "true"}, {"IncludeSystemParser", "true"}, {"IncludeOS", "True"}}},
-        {"", {{"HealthScan", "true"}, {"StoreLogs", "true"}, {"IncludeOS", "True"}}},
+        {"Health", {{"HealthScan", "true"}, {"IncludeOS", "false"}}},
+        {"health", {{"HealthScan", "true"}, {"IncludeOS", "false"}}},
+        {"READSCAN", {{"ReadScan", "true"}, {"IncludeOS", "false"}}},
+        {"Logs", {{"StoreLogs", "true"}, {"IncludeSystemParser", "true"}, {"IncludeOS", "false"}}},
+        {"", {{"HealthScan", "true"}, {"StoreLogs", "true"}, {"IncludeOS", "false"}}},
     };
+    script->output = oneDriveOutput();
     for (const auto& c : cases) {
         script->requests.clear();
         auto result = run(1, command("start", {}, {{"-scan", c.scan}}));
@@ -236,12 +248,54 @@ TEST_F(DriveCommands, ScanValueSelectsTheScanParameters)
 
 TEST_F(DriveCommands, ScanPropertiesAreSentAsTyped)
 {
+    script->output = oneDriveOutput();
     auto result = run(1, command("start", {}, {{"-scan", "Health"}, {"-tavlossd", "SER0001"}},
-                                 {{"FullScan", "TRUE"}, {"IncludeOS", "FALSE"}, {"Path", "D"}}));
+                                 {{"FullScan", "TRUE"}, {"IncludeOS", "FALSE"}}));
     EXPECT_EQ(result->getErrorCode(), 0);
-    EXPECT_EQ(parameters(sent()),
-              (Pairs{{"HealthScan", "true"}, {"FullScan", "TRUE"}, {"IncludeOS", "FALSE"}, {"Path", "D"}}));
+    EXPECT_EQ(parameters(sent()), (Pairs{{"HealthScan", "true"}, {"FullScan", "TRUE"}, {"IncludeOS", "FALSE"}}));
     EXPECT_EQ(selector(sent()), "SerialNumber=SER0001");
+}
+
+TEST_F(DriveCommands, ScansWithoutMeaningHereOrWithoutDrivesAreFailures)
+{
+    // The data-integrity scan and a drive letter have no meaning on this
+    // system: refused before anything is sent.
+    for (const auto& properties : std::vector<std::map<std::string, std::string>>{{}, {{"Path", "D"}}}) {
+        script->requests.clear();
+        auto result = run(1, command("start", {}, {{"-scan", properties.empty() ? "DataIntegrity" : "Health"}},
+                                     properties));
+        EXPECT_EQ(result->getErrorCode(), 2);
+        EXPECT_EQ(result->outputText(), "Error: This feature is not supported on this operating system.");
+        EXPECT_TRUE(script->requests.empty());
+    }
+    // A reply without any drive checked nothing.
+    script->output.reset();
+    auto result = run(1, command("start", {}, {{"-scan", "Health"}}));
+    EXPECT_EQ(result->getErrorCode(), 2);
+    EXPECT_EQ(result->outputText(), "Error: No device selected.");
+}
+
+TEST_F(DriveCommands, AFailingScanShowsEveryDriveAndFails)
+{
+    auto output = std::make_unique<XmlObject>();
+    for (const char* verdict : {"SUCCESS", "FAILURE"}) {
+        auto drive = std::make_unique<XmlObject>();
+        (*drive)["name"] = "Tavlo SSD";
+        (*drive)["key"] = std::string("SER_") + verdict;
+        auto scan = std::make_unique<XmlObject>();
+        (*scan)["name"] = "HealthScan";
+        scan->appendProperty(verdict, "", verdict[0] == 'S' ? "Completed successfully." : "Die offline. Data loss possible.");
+        drive->objects.push_back(std::move(scan));
+        output->objects.push_back(std::move(drive));
+    }
+    script->output = std::move(output);
+    script->status = sxv::core::Status(10, 180, "Die offline. Data loss possible.");
+    auto result = run(1, command("start", {}, {{"-scan", "Health"}}));
+    EXPECT_EQ(result->getErrorCode(), 2);
+    const std::string text = result->outputText();
+    EXPECT_NE(text.find("Tavlo SSD SER_SUCCESS"), std::string::npos) << text;
+    EXPECT_NE(text.find("FAILURE : Die offline. Data loss possible."), std::string::npos) << text;
+    EXPECT_NE(text.find("Status : Die offline. Data loss possible."), std::string::npos) << text;
 }
 
 TEST_F(DriveCommands, BadScanValuesAreRefusedBeforeAnythingIsSent)
@@ -263,16 +317,6 @@ TEST_F(DriveCommands, BadScanValuesAreRefusedBeforeAnythingIsSent)
         EXPECT_EQ(result->outputText(), "Error: " + c.message);
     }
     EXPECT_TRUE(script->requests.empty());
-}
-
-TEST(DriveCommandsWithoutJobs, UnregisteredJobIsReportedAsNotFound)
-{
-    // The health-scan job is not part of the feature's own registry.
-    plm::PelmoraFeature feature;
-    tooltest::useFakeDrives(feature);
-    std::unique_ptr<ResultBase> result(feature.run(1, command("start", {}, {{"-scan", "Health"}})));
-    EXPECT_EQ(result->getErrorCode(), 2);
-    EXPECT_EQ(result->outputText(), "Error: Job not found");
 }
 
 // ------------------------------------------------------------ secure erase
@@ -427,3 +471,17 @@ TEST(DriveCommandsWithRealJobs, SmartOnADriveThatCannotAnswerFails)
 }
 
 } // namespace
+
+// The health scan's guard needs the partitions that hold the running system:
+// the tool's finders list partitions and mark them.
+TEST(DriveFinders, TheToolsFindersMarkTheSystemsPartitions)
+{
+    plm::PelmoraFeature feature;
+    const auto& finders = feature.getInterface().getDeviceManager().getDeviceFinders();
+    ASSERT_EQ(2u, finders.size());
+    for (const auto& finder : finders) {
+        const auto* platform = dynamic_cast<const sxv::device_finders::PlatformDeviceFinder*>(finder.get());
+        ASSERT_NE(nullptr, platform);
+        EXPECT_TRUE(platform->getLogicalScan());
+    }
+}

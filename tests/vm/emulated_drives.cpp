@@ -80,6 +80,24 @@ const std::pair<const char*, const char*> COMMANDS[] = {
     {"smart sata", "pelmora show -output json -smart -tavlossd BTGP812300AB480"},
     {"smart sata 09", "pelmora show -output json -smart 09 -tavlossd BTGP812300AB480"},
     {"smart sata nvmxml", "pelmora show -output nvmxml -smart -tavlossd BTGP812300AB480"},
+    // "start -scan": the drive log files beside what the reference tools read from the same
+    // disks, and a full read scan of the NVMe disk.
+    {"scan logs sata", "mkdir -p /tmp/s && cd /tmp/s && pelmora start -scan Logs -tavlossd BTGP812300AB480"},
+    {"scan sata identify", "od -An -tx1 -v /tmp/s/output/*/BTGP812300AB480/BTGP812300AB480_IDENTIFY.bin"},
+    {"reference sata identify", "sg_sat_identify --raw /dev/sg0 | od -An -tx1 -v"},
+    {"scan sata smart", "od -An -tx1 -v /tmp/s/output/*/BTGP812300AB480/BTGP812300AB480_SMART_DATA.bin"},
+    // SMART READ DATA through ATA PASS-THROUGH (16), PIO data-in, one sector.
+    {"reference sata smart",
+     "sg_raw -r 512 -o /tmp/smart.bin /dev/sg0 85 08 0e 00 d0 00 01 00 00 00 4f 00 c2 00 b0 00 2>/dev/null;"
+     " od -An -tx1 -v /tmp/smart.bin"},
+    {"scan logs nvme", "mkdir -p /tmp/n && cd /tmp/n && pelmora start -scan Logs -tavlossd PHKV71230045480AGN"},
+    {"scan nvme controller", "od -An -tx1 -v /tmp/n/output/*/PHKV71230045480AGN/PHKV71230045480AGN_IDENTIFY_CONTROLLER.bin"},
+    {"reference nvme controller", "nvme id-ctrl -b /dev/nvme0 | od -An -tx1 -v"},
+    {"scan nvme namespace", "od -An -tx1 -v /tmp/n/output/*/PHKV71230045480AGN/PHKV71230045480AGN_IDENTIFY_NAMESPACE.bin"},
+    {"reference nvme namespace", "nvme id-ns -b -n 1 /dev/nvme0n1 | od -An -tx1 -v"},
+    {"read scan nvme",
+     "cd /tmp && pelmora start -scan ReadScan -tavlossd PHKV71230045480AGN -log /tmp/readscan.log FullScan=true"
+     " && grep -o 'Scanning [0-9]* LBAs.' /tmp/readscan.log"},
 };
 
 struct CommandRun {
@@ -601,6 +619,42 @@ TEST(Smart, OneIdSelectsThatAttribute)
     ASSERT_EQ(selected.size(), 1u) << RUN_OF("smart sata 09").out;
     EXPECT_EQ(selected.begin()->first, 9u);
     EXPECT_EQ(selected.begin()->second, smartctlAttributes().at(9));
+}
+
+// --- start -scan -----------------------------------------------------------------------
+
+// The drive log files hold the very bytes the reference tools read from the same disks.
+TEST(Scan, LogFilesAreByteEqualToTheReferenceTools)
+{
+    REQUIRE_BED();
+    for (const char* scan : {"scan logs sata", "scan logs nvme"}) {
+        EXPECT_EQ(RUN_OF(scan).exitCode, 0) << RUN_OF(scan).out << RUN_OF(scan).err;
+        EXPECT_NE(RUN_OF(scan).out.find("Result : Completed successfully."), std::string::npos) << RUN_OF(scan).out;
+    }
+    const std::pair<const char*, const char*> pairs[] = {
+        {"scan sata identify", "reference sata identify"},
+        {"scan sata smart", "reference sata smart"},
+        {"scan nvme controller", "reference nvme controller"},
+        {"scan nvme namespace", "reference nvme namespace"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.first);
+        EXPECT_EQ(RUN_OF(pair.first).exitCode, 0) << RUN_OF(pair.first).err;
+        // One 512-byte sector or one 4096-byte identify structure, never empty.
+        EXPECT_GE(RUN_OF(pair.first).out.size(), 512u * 3);
+        EXPECT_EQ(RUN_OF(pair.first).out, RUN_OF(pair.second).out);
+    }
+}
+
+// A full read scan reads every LBA of the disk, the last one included.
+TEST(Scan, FullReadScanReadsEveryLbaOfTheDisk)
+{
+    REQUIRE_BED();
+    const CommandRun& run = RUN_OF("read scan nvme");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Result : Completed successfully."), std::string::npos) << run.out;
+    const uint64_t lbas = NVME_DRIVE.sizeMib * MIB / 512;
+    EXPECT_NE(run.out.find("Scanning " + std::to_string(lbas) + " LBAs."), std::string::npos) << run.out;
 }
 
 } // namespace

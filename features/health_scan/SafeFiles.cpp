@@ -1,0 +1,122 @@
+#include "features/health_scan/SafeFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sxv {
+namespace features {
+namespace health_scan {
+namespace safe_files {
+
+namespace {
+
+bool isSafeCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+           c == '-';
+}
+
+} // namespace
+
+std::string safeName(const std::string& text)
+{
+    std::string name;
+    for (char c : text) {
+        if (isSafeCharacter(c)) name.push_back(c);
+    }
+    const size_t first = name.find_first_not_of(".-");
+    return first == std::string::npos ? std::string() : name.substr(first);
+}
+
+bool isSafeComponent(const std::string& name)
+{
+    return !name.empty() && safeName(name) == name;
+}
+
+Directory::Directory() : fd(-1) {}
+
+Directory::~Directory()
+{
+    if (fd >= 0) ::close(fd);
+}
+
+Directory::Directory(Directory&& other) noexcept : fd(other.fd)
+{
+    other.fd = -1;
+}
+
+Directory& Directory::operator=(Directory&& other) noexcept
+{
+    if (this != &other) {
+        if (fd >= 0) ::close(fd);
+        fd = other.fd;
+        other.fd = -1;
+    }
+    return *this;
+}
+
+Directory Directory::current()
+{
+    return Directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+Directory Directory::openChild(const std::string& name) const
+{
+    if (fd < 0 || !isSafeComponent(name)) return Directory();
+    if (::mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) return Directory();
+    // O_NOFOLLOW refuses a link in the last component; O_DIRECTORY anything
+    // that is not a directory.
+    return Directory(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+int Directory::createFile(const std::string& name) const
+{
+    if (fd < 0 || !isSafeComponent(name)) return -1;
+    const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file < 0) return -1;
+    struct stat info;
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(file);
+        return -1;
+    }
+    return file;
+}
+
+bool Directory::writeFile(const std::string& name, const void* data, size_t length) const
+{
+    const int file = createFile(name);
+    if (file < 0) return false;
+    const char* next = static_cast<const char*>(data);
+    size_t left = length;
+    bool written = true;
+    while (left > 0) {
+        const ssize_t done = ::write(file, next, left);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            written = false;
+            break;
+        }
+        next += done;
+        left -= static_cast<size_t>(done);
+    }
+    if (::close(file) != 0) written = false;
+    return written;
+}
+
+bool Directory::writeFile(const std::string& name, const core::Payload& data) const
+{
+    return writeFile(name, data.data(), data.size());
+}
+
+bool Directory::writeFile(const std::string& name, const std::string& text) const
+{
+    return writeFile(name, text.data(), text.size());
+}
+
+} // namespace safe_files
+} // namespace health_scan
+} // namespace features
+} // namespace sxv

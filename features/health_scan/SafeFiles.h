@@ -1,0 +1,70 @@
+#pragma once
+
+// Writing the drive log files without trusting what lies on the disk or what
+// a drive reports: folder names made from drive data are reduced to a safe
+// character set, folders are walked one level at a time without following
+// symbolic links, and files are created with O_NOFOLLOW, so nothing is ever
+// written through a link. Every write is checked.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Payload.h"
+
+namespace sxv {
+namespace features {
+namespace health_scan {
+namespace safe_files {
+
+// The name with every character outside [A-Za-z0-9_.-] removed, and leading
+// "." and "-" removed (no hidden names, no "." or "..", nothing that reads as
+// an option). May be empty.
+std::string safeName(const std::string& text);
+
+// True when `name` is one non-empty path component that safeName leaves
+// unchanged.
+bool isSafeComponent(const std::string& name);
+
+// An open directory, closed when it goes out of scope.
+class Directory
+{
+public:
+    Directory();
+    ~Directory();
+    Directory(Directory&& other) noexcept;
+    Directory& operator=(Directory&& other) noexcept;
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    // The process's working directory.
+    static Directory current();
+
+    bool isOpen() const { return fd >= 0; }
+    int descriptor() const { return fd; }
+
+    // Opens (creating it when missing, mode 0777 before the umask) the
+    // directory `name` inside this one. Fails, leaving the result closed,
+    // when `name` is not a safe component, names a link or anything but a
+    // directory, or cannot be made.
+    Directory openChild(const std::string& name) const;
+
+    // Creates or truncates the file `name` inside this directory (never
+    // through a link) and writes all of `data`. False when anything fails.
+    bool writeFile(const std::string& name, const void* data, size_t length) const;
+    bool writeFile(const std::string& name, const core::Payload& data) const;
+    bool writeFile(const std::string& name, const std::string& text) const;
+
+    // Opens `name` for writing as writeFile does and hands the descriptor to
+    // the caller, who owns it; -1 on failure.
+    int createFile(const std::string& name) const;
+
+private:
+    explicit Directory(int descriptor) : fd(descriptor) {}
+    int fd;
+};
+
+} // namespace safe_files
+} // namespace health_scan
+} // namespace features
+} // namespace sxv

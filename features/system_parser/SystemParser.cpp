@@ -1,0 +1,83 @@
+#include "features/system_parser/SystemParser.h"
+
+#include <unistd.h>
+
+#include <sstream>
+
+#include <boost/filesystem.hpp>
+
+#include "core/Logging.h"
+#include "core/System.h"
+#include "features/FeatureStatuses.h"
+#include "features/health_scan/SafeFiles.h"
+
+namespace sxv {
+namespace features {
+namespace system_parser {
+
+namespace {
+namespace logging = core::global_logging;
+namespace os = core::operatingSystems;
+namespace safe_files = health_scan::safe_files;
+const std::string OUTPUT_FOLDER = "output";
+} // namespace
+
+SystemParser::SystemParser() = default;
+
+SystemParser::SystemParser(const core::AttributeList& options)
+{
+    properties = options;
+}
+
+SystemParser::~SystemParser() = default;
+
+core::Status SystemParser::canRun()
+{
+    SXV_LOG_SCOPE();
+    core::Status result = core::statuses::completedSuccessfully();
+    const std::string name = getOS();
+    const bool windows = name == os::Win7 || name == os::Win8 || name == os::Win8p1 || name == os::Win10 ||
+                         name == os::Server2008R2 || name == os::Server2012 || name == os::Server2012R2 ||
+                         name == os::Server2016;
+    if (!windows) result = statuses::osNotSupported();
+    setStatus(result);
+    SXV_LOG_INFO << result.toString();
+    return result;
+}
+
+core::Status SystemParser::storeToolLogging(const std::string& folderName)
+{
+    if (logging::isFileEnabled()) return statuses::alreadyLoggingToFile();
+
+    safe_files::Directory folder = safe_files::Directory::current().openChild(OUTPUT_FOLDER);
+    if (folder.isOpen()) folder = folder.openChild(folderName);
+    if (folder.isOpen()) folder = folder.openChild(SYSTEM_INFO_FOLDER);
+    if (!folder.isOpen()) return statuses::failedToCreateDirectory();
+
+    // Made here without following a link; the logger then truncates and
+    // keeps it open.
+    const int file = folder.createFile(TOOL_LOG_FILE);
+    if (file < 0) return statuses::failedToCreateDirectory();
+    ::close(file);
+
+    boost::system::error_code error;
+    const boost::filesystem::path base = boost::filesystem::current_path(error);
+    if (error) return statuses::failedToCreateDirectory();
+    const boost::filesystem::path path = base / OUTPUT_FOLDER / folderName / SYSTEM_INFO_FOLDER / TOOL_LOG_FILE;
+    if (!logging::setFileLog(path.string(), false) || !logging::enableFileLog()) {
+        // The in-memory log stays attached: nothing logged so far is lost.
+        return statuses::failedToCreateDirectory();
+    }
+
+    logging::disableStringLog();
+    std::string text;
+    if (const auto stream = logging::getStringLog()) {
+        if (auto* strings = dynamic_cast<std::stringstream*>(stream.get())) text = strings->str();
+    }
+    SXV_LOG_DEBUG << "\n" << text;
+    return core::statuses::completedSuccessfully();
+}
+
+} // namespace system_parser
+} // namespace features
+} // namespace sxv

@@ -1,0 +1,115 @@
+#include "interfaces/sxvi/jobs/HealthScanJob.h"
+
+#include <vector>
+
+#include "core/Logging.h"
+#include "core/Time.h"
+#include "core/XmlConverter.h"
+#include "core/xml/Vocabulary.h"
+#include "features/FeatureStatuses.h"
+#include "features/health_scan/HealthScan.h"
+#include "features/health_scan/Properties.h"
+#include "features/health_scan/ReadScan.h"
+#include "features/health_scan/StoreLogs.h"
+#include "features/system_parser/SystemParser.h"
+#include "interfaces/sxvi/jobs/JobHelpers.h"
+
+namespace sxv {
+namespace interfaces {
+namespace sxvi {
+
+namespace {
+namespace cx = core::xml;
+namespace health = features::health_scan;
+const std::string DRIVE_OBJECT_NAME = "Tavlo SSD";
+} // namespace
+
+HealthScanJob::HealthScanJob() : Job(jobs::HealthScan) {}
+
+HealthScanJob::~HealthScanJob() = default;
+
+std::unique_ptr<Job> HealthScanJob::clone() const
+{
+    return cloneJob(*this);
+}
+
+std::unique_ptr<core::xml::XmlObject> HealthScanJob::describeXml() const
+{
+    return job_helpers::jobObject(jobs::HealthScan, xml::tags::types::Method);
+}
+
+core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& output)
+{
+    SXV_LOG_SCOPE();
+    if (!output) output = std::make_unique<cx::XmlObject>();
+    core::Status result = core::statuses::completedSuccessfully();
+    const core::AttributeList parameters =
+        getRequest() ? core::XmlConverter::toAttributeList(*getRequest()) : core::AttributeList();
+    const DeviceList devices = getDevices();
+
+    const bool readScan = parameters.has(health::properties::ReadScan());
+    const bool healthScan = parameters.has(health::properties::HealthScan());
+    const bool storeLogs = parameters.has(health::properties::StoreLogs());
+
+    if (parameters.has(health::properties::DataIntegrityScan()) || parameters.has(health::properties::Path())) {
+        // The data-integrity scan works on a drive letter, which this system
+        // does not have: refused rather than answered with a scan of nothing.
+        result = features::statuses::osNotSupported();
+    } else if (devices.empty()) {
+        result = features::statuses::noDeviceSelected();
+    } else if (!readScan && !healthScan && !storeLogs) {
+        result = statuses::invalidInput();
+    } else {
+        const std::string folderName = core::Timestamp::nowText(true, true);
+        if (storeLogs) {
+            features::system_parser::SystemParser parser;
+            const core::Status stored = parser.storeToolLogging(folderName);
+            if (!stored.succeeded()) SXV_LOG_WARNING << "Tool log not saved: " << stored.toString();
+        }
+        const bool includeOS = health::isSet(parameters, health::properties::IncludeOS());
+        const auto takenNames = std::make_shared<health::TakenNames>();
+
+        for (const auto& device : devices) {
+            const std::string serial = job_helpers::serialNumberOf(*device);
+            SXV_LOG_DEBUG << "Device SN = " << serial;
+
+            std::vector<std::unique_ptr<health::HealthScanInterface>> scans;
+            if (readScan) scans.emplace_back(new health::ReadScan(device, parameters));
+            if (healthScan) scans.emplace_back(new health::HealthScan(device, parameters));
+            if (storeLogs) {
+                std::unique_ptr<health::StoreLogs> store(new health::StoreLogs(device, parameters));
+                store->setFolderName(folderName);
+                store->setTakenNames(takenNames);
+                scans.push_back(std::move(store));
+            }
+
+            auto drive = std::make_unique<cx::XmlObject>();
+            (*drive)[cx::tags::Name] = DRIVE_OBJECT_NAME;
+            (*drive)[cx::tags::Key] = serial;
+
+            if (!includeOS && scans.front()->isOSDrive()) {
+                // Not scanned is not passed.
+                const core::Status skipped = features::statuses::restrictedOnOsDrive();
+                SXV_LOG_INFO << "Drive " << serial << " holds the operating system; not scanned.";
+                drive->objects.push_back(core::XmlConverter::statusToXml(skipped));
+                job_helpers::keepFirstFailure(result, skipped);
+            } else {
+                for (const auto& scan : scans) {
+                    scan->setCallbacks(getFeatureCallbacks());
+                    std::unique_ptr<cx::XmlObject> object(new cx::XmlObject());
+                    const core::Status status = scan->run(object);
+                    job_helpers::keepFirstFailure(result, status);
+                    drive->objects.push_back(std::move(object));
+                }
+            }
+            output->objects.push_back(std::move(drive));
+        }
+    }
+
+    SXV_LOG_INFO << result.toString();
+    return result;
+}
+
+} // namespace sxvi
+} // namespace interfaces
+} // namespace sxv

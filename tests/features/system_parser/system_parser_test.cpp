@@ -1,0 +1,154 @@
+// Saving the tool's log next to the drive logs: the folders, the copy of the
+// in-memory log, the refusals, and a log file that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <boost/filesystem.hpp>
+
+#include "core/Logging.h"
+#include "features/system_parser/SystemParser.h"
+
+namespace {
+
+using sxv::core::Status;
+using sxv::features::system_parser::SystemParser;
+namespace fs = boost::filesystem;
+namespace gl = sxv::core::global_logging;
+
+const std::string STAMP = "12-15-2026_17-05-03-00";
+
+class ToolLog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previous = fs::current_path();
+        dir = fs::temp_directory_path() / fs::unique_path("toollog-%%%%-%%%%");
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        gl::setUp();
+        gl::enableLogging();
+        gl::disableFileLog();
+        gl::disableConsoleLog();
+        gl::setSeverityLevel(boost::log::trivial::trace);
+        gl::clearStringLog();
+        gl::enableStringLog();
+        SXV_LOG_INFO << "before the scan";
+    }
+    void TearDown() override
+    {
+        gl::disableFileLog();
+        gl::disableStringLog();
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file.string());
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::string memoryLog()
+    {
+        auto* stream = dynamic_cast<std::stringstream*>(gl::getStringLog().get());
+        return stream ? stream->str() : std::string();
+    }
+    fs::path logFile() const { return fs::path("output") / STAMP / "SystemInfo" / "PLM_log.txt"; }
+
+    fs::path previous;
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(ToolLog, TheInMemoryLogAndTheRestOfTheRunGoToTheFile)
+{
+    SystemParser parser;
+    ASSERT_TRUE(parser.storeToolLogging(STAMP).succeeded());
+    SXV_LOG_INFO << "after the switch";
+    gl::disableFileLog();
+    const std::string text = read(logFile());
+    const auto before = text.find("before the scan");
+    const auto after = text.find("after the switch");
+    ASSERT_NE(std::string::npos, before);
+    ASSERT_NE(std::string::npos, after);
+    EXPECT_LT(before, after);
+    EXPECT_FALSE(gl::isStringEnabled());
+    EXPECT_EQ(std::string::npos, memoryLog().find("after the switch"));
+}
+
+TEST_F(ToolLog, ASecondCallIsRefusedWhileTheFileIsAttached)
+{
+    SystemParser parser;
+    ASSERT_TRUE(parser.storeToolLogging(STAMP).succeeded());
+    EXPECT_EQ(Status(10, 201, "Already logging tool debug to file."), parser.storeToolLogging("other"));
+    EXPECT_FALSE(fs::exists(fs::path("output") / "other"));
+}
+
+TEST_F(ToolLog, AnExistingLogIsEmptiedAndTheFoldersReused)
+{
+    fs::create_directories(logFile().parent_path());
+    std::ofstream(logFile().string()) << "old text\n";
+    SystemParser parser;
+    ASSERT_TRUE(parser.storeToolLogging(STAMP).succeeded());
+    gl::disableFileLog();
+    EXPECT_EQ(std::string::npos, read(logFile()).find("old text"));
+}
+
+TEST_F(ToolLog, WhenTheLogCannotBeSavedTheInMemoryLogIsKept)
+{
+    struct Case
+    {
+        const char* name;
+        std::string folder;
+        std::function<void()> prepare;
+    };
+    const fs::path victim = fs::temp_directory_path() / fs::unique_path("toollog-victim-%%%%");
+    const std::vector<Case> cases = {
+        {"output is a file", STAMP, [] { std::ofstream("output") << "x"; }},
+        {"the log's name is a folder", STAMP,
+         [this] { fs::create_directories(logFile()); }},
+        {"the log's name is a link", STAMP,
+         [this, &victim] {
+             fs::create_directories(logFile().parent_path());
+             fs::create_symlink(victim, logFile());
+         }},
+        {"SystemInfo is a link", STAMP,
+         [&victim] {
+             fs::create_directories(fs::path("output") / STAMP);
+             fs::create_directory_symlink(fs::temp_directory_path(), fs::path("output") / STAMP / "SystemInfo");
+         }},
+        {"a folder name that leaves the output folder", "..", [] {}},
+        {"a folder name with a separator", "a/b", [] {}},
+        {"an empty folder name", "", [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("output");
+        c.prepare();
+        SystemParser parser;
+        EXPECT_EQ(Status(10, 194, "Failed to create directory."), parser.storeToolLogging(c.folder));
+        EXPECT_FALSE(gl::isFileEnabled());
+        EXPECT_TRUE(gl::isStringEnabled());
+        EXPECT_NE(std::string::npos, memoryLog().find("before the scan"));
+        EXPECT_FALSE(fs::exists(victim));
+    }
+}
+
+TEST_F(ToolLog, ALogFileTheUserChoseIsKept)
+{
+    gl::setFileLog((dir / "mine.log").string(), true);
+    ASSERT_TRUE(gl::enableFileLog());
+    SystemParser parser;
+    EXPECT_EQ(201, parser.storeToolLogging(STAMP).getCode());
+    EXPECT_FALSE(fs::exists("output"));
+}
+
+TEST(SystemParserCanRun, OnlyWindowsSystemsAreAccepted)
+{
+    SystemParser parser;
+    EXPECT_EQ(Status(10, 107, "This feature is not supported on this operating system."), parser.canRun());
+}
