@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "features/FeatureStatuses.h"
+
 namespace sxv {
 namespace features {
 namespace request_values {
@@ -93,6 +95,24 @@ core::Status readNumber(const core::Attribute& property, int64_t& out)
         return status;
     }
     return core::statuses::invalidAttributeValueType();
+}
+
+core::Status readChecked(const core::Attribute& property, const core::Attribute& templ, int64_t low, int64_t high,
+                         core::Status (*outOfRange)(), int64_t& out)
+{
+    if (property != templ) {
+        return statuses::invalidProperty();
+    }
+    int64_t value = 0;
+    const core::Status read = readNumber(property, value);
+    if (!read.succeeded()) {
+        return read;
+    }
+    if (!inRange(value, low, high)) {
+        return outOfRange();
+    }
+    out = value;
+    return read;
 }
 
 } // namespace request_values

@@ -35,6 +35,13 @@ core::Status readNumber(const core::Attribute& property, int64_t& out);
 // True when `value` lies in [low, high].
 inline bool inRange(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
 
+// The whole check of one request property against the template it must
+// match: 10/36 "Invalid property specified." for another key or type name,
+// status 40 for a value that cannot be read, `outOfRange()` for one outside
+// [low, high]. `out` is written only on success.
+core::Status readChecked(const core::Attribute& property, const core::Attribute& templ, int64_t low, int64_t high,
+                         core::Status (*outOfRange)(), int64_t& out);
+
 } // namespace request_values
 } // namespace features
 } // namespace sxv

@@ -20,8 +20,12 @@
 #include "features/write_cache/Properties.h"
 #include "interfaces/sxvi/interface/JobRequest.h"
 #include "interfaces/sxvi/jobs/EnduranceAnalyzerJob.h"
+#include "interfaces/sxvi/jobs/ErrorRecoveryControlJob.h"
 #include "interfaces/sxvi/jobs/HealthMetricsJob.h"
 #include "interfaces/sxvi/jobs/JobHelpers.h"
+#include "interfaces/sxvi/jobs/NVMeFeaturesJob.h"
+#include "interfaces/sxvi/jobs/SCTFeatureControlJob.h"
+#include "interfaces/sxvi/jobs/WriteCacheJob.h"
 
 namespace sxv {
 namespace interfaces {
@@ -40,6 +44,10 @@ std::shared_ptr<Job> makePropertyJob(const std::string& jobName)
     static const std::pair<const std::string*, std::function<std::shared_ptr<Job>()>> factories[] = {
         {&jobs::EnduranceAnalyzer, [] { return std::make_shared<EnduranceAnalyzerJob>(); }},
         {&jobs::HealthMetrics, [] { return std::make_shared<HealthMetricsJob>(); }},
+        {&jobs::NVMeFeatures, [] { return std::make_shared<NVMeFeaturesJob>(); }},
+        {&jobs::WriteCache, [] { return std::make_shared<WriteCacheJob>(); }},
+        {&jobs::SCTFeatureControl, [] { return std::make_shared<SCTFeatureControlJob>(); }},
+        {&jobs::ErrorRecoveryControl, [] { return std::make_shared<ErrorRecoveryControlJob>(); }},
     };
     for (const auto& factory : factories) {
         if (*factory.first == jobName) {
