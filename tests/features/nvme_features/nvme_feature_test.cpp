@@ -243,6 +243,12 @@ TEST_F(NvmeDrive, NamedSettersKeepTheirRanges)
     EXPECT_EQ(0u, entry(0).nsid);
     EXPECT_EQ(1u, entry(0).cdw11);
     EXPECT_EQ(1u, entry(0).cdw12);
+
+    // The maximum LBA is set only: its decode never yields an element.
+    ASSERT_TRUE(maxLba.sendGetFeature().succeeded());
+    std::unique_ptr<core::xml::XmlObject> element;
+    EXPECT_EQ(34, maxLba.getXml(element).getCode());
+    EXPECT_EQ(nullptr, element);
 }
 
 TEST_F(NvmeDrive, GetReadsTransferBytesAndSetCarriesABufferForItsDwords)
