@@ -20,14 +20,18 @@
 #include "features/write_cache/Properties.h"
 #include "interfaces/sxvi/interface/JobRequest.h"
 #include "interfaces/sxvi/jobs/EnduranceAnalyzerJob.h"
+#include "interfaces/sxvi/jobs/ErrorRecoveryControlJob.h"
 #include "interfaces/sxvi/jobs/FirmwareUpdateJob.h"
 #include "interfaces/sxvi/jobs/HealthMetricsJob.h"
 #include "interfaces/sxvi/jobs/JobHelpers.h"
 #include "interfaces/sxvi/jobs/LatencyTrackingJob.h"
 #include "interfaces/sxvi/jobs/MaxAddressJob.h"
+#include "interfaces/sxvi/jobs/NVMeFeaturesJob.h"
 #include "interfaces/sxvi/jobs/PhyConfigJob.h"
 #include "interfaces/sxvi/jobs/PhySpeedJob.h"
 #include "interfaces/sxvi/jobs/PowerGovernorJob.h"
+#include "interfaces/sxvi/jobs/SCTFeatureControlJob.h"
+#include "interfaces/sxvi/jobs/WriteCacheJob.h"
 
 namespace sxv {
 namespace interfaces {
@@ -52,6 +56,10 @@ std::shared_ptr<Job> makePropertyJob(const std::string& jobName)
         {&jobs::PhyConfig, [] { return std::make_shared<PhyConfigJob>(); }},
         {&jobs::PhySpeed, [] { return std::make_shared<PhySpeedJob>(); }},
         {&jobs::PowerGovernor, [] { return std::make_shared<PowerGovernorJob>(); }},
+        {&jobs::NVMeFeatures, [] { return std::make_shared<NVMeFeaturesJob>(); }},
+        {&jobs::WriteCache, [] { return std::make_shared<WriteCacheJob>(); }},
+        {&jobs::SCTFeatureControl, [] { return std::make_shared<SCTFeatureControlJob>(); }},
+        {&jobs::ErrorRecoveryControl, [] { return std::make_shared<ErrorRecoveryControlJob>(); }},
     };
     for (const auto& factory : factories) {
         if (*factory.first == jobName) {

@@ -9,6 +9,7 @@
 #include "core/XmlConverter.h"
 #include "features/FeatureStatuses.h"
 #include "features/endurance_analyzer/Properties.h"
+#include "features/firmware_update/Properties.h"
 #include "features/max_address/Properties.h"
 #include "features/write_cache/Properties.h"
 #include "interfaces/sxvi/interface/JobRequest.h"
@@ -113,11 +114,12 @@ TEST_F(TavloSSDFixture, NamedPropertiesFromTheDriveAndFromServingJobs)
 TEST_F(TavloSSDFixture, PropertyNobodyProvidesIsNotFound)
 {
     const Attribute unknown("NoSuchKey", "No Such Key", "uint32");
-    const Attribute pending = sxv::features::write_cache::properties::WriteCacheState();
+    const Attribute pending = sxv::features::firmware_update::properties::FirmwareUpdateAvailable();
     getProperties({unknown, pending, props::ModelNumber()});
     const AttributeList values = drive(0);
     ASSERT_EQ(3u, values.size());
-    for (const auto& key : {std::string("NoSuchKey"), std::string("WriteCacheState"), std::string("ModelNumber")}) {
+    for (const auto& key :
+         {std::string("NoSuchKey"), std::string("FirmwareUpdateAvailable"), std::string("ModelNumber")}) {
         auto found = values.find(key);
         ASSERT_NE(values.end(), found) << key;
         EXPECT_EQ("string", found->second.getType()) << key;
@@ -229,22 +231,22 @@ TEST(TavloSSDJob, DescriptionAndRoutes)
     }
     EXPECT_EQ(38u, keys.size());
 
-    // This build serves some of the routed keys; the others wait for their jobs.
+    // Every routed key is served by the job it names.
+    const std::set<std::string> built = {"HealthMetrics", "EnduranceAnalyzer", "NVMeFeatures", "WriteCache",
+                                         "SCTFeatureControl", "ErrorRecoveryControl", "FirmwareUpdate",
+                                         "LatencyTracking", "MaxAddress", "PhyConfig", "PhySpeed", "PowerGovernor"};
+    std::map<std::string, std::string> expected;
+    for (const auto& route : routes) {
+        if (built.count(route.second) != 0) {
+            expected[route.first.getKey()] = route.second;
+        }
+    }
+    EXPECT_EQ(38u, expected.size());
     std::map<std::string, std::string> served;
     for (const auto& entry : job.getPropertyJobs()) {
         served[entry.first.getKey()] = entry.second->getName();
     }
-    EXPECT_EQ((std::map<std::string, std::string>{{"DeviceStatus", "HealthMetrics"},
-                                                  {"EnduranceAnalyzer", "EnduranceAnalyzer"},
-                                                  {"FirmwareUpdateAvailable", "FirmwareUpdate"},
-                                                  {"LatencyTrackingEnabled", "LatencyTracking"},
-                                                  {"NativeMaxLBA", "MaxAddress"},
-                                                  {"PhyConfig", "PhyConfig"},
-                                                  {"PhySpeed", "PhySpeed"},
-                                                  {"PowerGovernorAveragePower", "PowerGovernor"},
-                                                  {"PowerGovernorBurstPower", "PowerGovernor"},
-                                                  {"PowerGovernorMode", "PowerGovernor"}}),
-              served);
+    EXPECT_EQ(expected, served);
 
     // A clone has a table of its own.
     auto clone = job.clone();
