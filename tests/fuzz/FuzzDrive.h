@@ -34,8 +34,9 @@ namespace mode {
 constexpr uint8_t NVME = 0x01;         // an NVMe drive, else an ATA drive
 constexpr uint8_t RAW = 0x02;          // every read gets the whole data, any length
 constexpr uint8_t FAIL_EMPTY = 0x04;   // reads past the end of the data fail
-constexpr uint8_t GEN3_SATA = 0x08;    // the maker's third SATA generation
-constexpr uint8_t NO_SMART = 0x10;     // SMART switched off
+// Bits 3-4: the controller family the readers choose their logs by.
+enum class Family : uint8_t { Gen3Sata = 0, Smi = 1, Lsi = 2, None = 3 };
+inline Family family(uint8_t m) { return static_cast<Family>((m >> 3) & 3); }
 // The top three bits are left to each target (a variant to pick).
 inline uint8_t variant(uint8_t m) { return static_cast<uint8_t>(m >> 5); }
 } // namespace mode
@@ -51,8 +52,12 @@ public:
         namespace props = sxv::core::properties;
         featuretest::setFlag(*device, props::Tavlo(), true);
         featuretest::setFlag(*device, props::TavloNVMe(), (flags & mode::NVME) != 0);
-        featuretest::setFlag(*device, props::TavloGen3SATA(), (flags & mode::GEN3_SATA) != 0);
-        featuretest::setFlag(*device, props::SMARTEnabled(), (flags & mode::NO_SMART) == 0);
+        const mode::Family family = mode::family(flags);
+        featuretest::setFlag(*device, props::TavloGen3SATA(), family == mode::Family::Gen3Sata && !nvme());
+        featuretest::setFlag(*device, props::SMI(), family == mode::Family::Smi);
+        featuretest::setFlag(*device, props::LSI(), family == mode::Family::Lsi);
+        // The drive of no family has SMART switched off as well.
+        featuretest::setFlag(*device, props::SMARTEnabled(), family != mode::Family::None);
         featuretest::setText(*device, props::DeviceStatus(), "Healthy");
         script->handler = [this](const sxv::core::Command& command) { return answer(command); };
     }

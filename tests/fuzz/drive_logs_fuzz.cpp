@@ -36,11 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         break;
     }
     case 1: {
+        // The assert log is read only from a drive that reports itself asserted.
+        featuretest::setText(*drive.device, sxv::core::properties::ErrorString(), "ASSERT");
         assert_log::AssertLog log(drive.device);
         if (log.readAssertLog().succeeded()) write(log.getXml());
         break;
     }
     case 2: {
+        featuretest::setFlag(*drive.device, sxv::core::properties::TelemetryLogSupported(), true);
         telemetry::Telemetry log(drive.device);
         if (log.readTelemetryData().succeeded()) {
             sxv::core::AttributeList properties;
@@ -50,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         break;
     }
     default: {
+        // The panic log is read through the SCT transport of the LSI controller family.
         featuretest::setFlag(*drive.device, sxv::core::properties::LSI(), true);
         panic_log::PanicLog log(drive.device);
         if (log.readPanicLogHeaders().succeeded()) {
