@@ -245,6 +245,14 @@ void disableFileLog()
     fileEnabled = false;
 }
 
+bool fileLogFailed()
+{
+    if (!fileLog || !fileLog->is_open())
+        return false;
+    fileLog->flush();
+    return fileLog->fail();
+}
+
 bool isConsoleEnabled()
 {
     return consoleEnabled;

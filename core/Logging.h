@@ -75,6 +75,9 @@ bool setFileLog(const std::string& path, bool append);
 // cannot be opened: the caller reports that instead of losing the records unseen.
 bool enableFileLog();
 void disableFileLog();
+// True when the log file lost a record: a write to it failed (a full disk, say) since it
+// was opened. The caller says so instead of ending as if the log were complete.
+bool fileLogFailed();
 
 bool isConsoleEnabled();
 bool isStringEnabled();

@@ -10,6 +10,8 @@ PACKAGES=(
   libboost-filesystem-dev libboost-system-dev libboost-thread-dev libboost-random-dev
   libgtest-dev libgmock-dev googletest
   python3
+  # The fuzz targets (scripts/fuzz.sh): clang and its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
   # The virtual-machine tier (scripts/vm/run-vm.py): QEMU, the initramfs tools, and the
   # reference disk tools that run beside the tool inside the machine.
   qemu-system-x86 busybox-static cpio smartmontools nvme-cli sg3-utils

@@ -11,3 +11,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZ
 cmake --build build-sanitize --parallel "$(nproc)"
 cd build-sanitize
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "unit|cli"
+cd ..
+
+# A short run of every fuzz target over its seeds (about a minute).
+bash scripts/fuzz.sh

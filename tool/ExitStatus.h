@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 namespace plm {
 
@@ -12,5 +13,13 @@ constexpr int EXIT_STATUS_OUT_OF_RANGE = 255;
 // 0 to 255 pass unchanged; every other code becomes EXIT_STATUS_OUT_OF_RANGE,
 // so a failing result never exits with 0.
 int toExitStatus(int32_t errorCode);
+
+// The status of a run whose result was fine but could not be written in full.
+constexpr int EXIT_STATUS_NOT_WRITTEN = 74;
+
+// The exit status once the result has gone to `out`: `exitStatus` when the result reached
+// `out` and the debug log file (if any) lost no record. Otherwise says on `errors` what
+// could not be written and returns a failing status (`exitStatus` when that already fails).
+int checkWritten(int exitStatus, std::ostream& out, std::ostream& errors);
 
 } // namespace plm

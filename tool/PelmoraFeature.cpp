@@ -161,10 +161,31 @@ bool isAcceptableLogPath(const std::string& path)
 }
 
 // Opens (creating it when missing) the log file without following a link at
-// its name, and only when it is a regular file: the returned descriptor, or -1.
+// any component of its path, and only when it is a regular file: the returned
+// descriptor, or -1. Each folder is opened from the one before it, so a link in
+// place of a folder is refused as one at the name is.
 int openRegularLogFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folders = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    int dirFd = ::open(!folders.empty() && folders[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return -1;
+    std::string::size_type start = 0;
+    while (start < folders.size()) {
+        const std::string::size_type end = folders.find('/', start);
+        const std::string component = folders.substr(start, end - start);
+        start = end + 1;
+        if (component.empty()) continue;
+        const int next = ::openat(dirFd, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(dirFd);
+        if (next < 0) return -1;
+        dirFd = next;
+    }
+    const int fd =
+        ::openat(dirFd, fileName.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
+    ::close(dirFd);
     if (fd < 0) return -1;
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -1,6 +1,7 @@
 // Program entry: one command per run. The framework parses the arguments and
 // runs the one matching command; its result is printed and its error code is
 // the exit status.
+#include <cerrno>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
 
     int exitStatus = 0;
     cli::framework::ResultBase* result = framework->execute(arguments);
+    errno = 0;
     if (result != nullptr) {
         exitStatus = plm::toExitStatus(result->getErrorCode());
         std::cout << result->output() << std::endl;
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
     std::string argumentText;
     for (const std::string& argument : arguments) argumentText += argument + " ";
     SXV_LOG_DEBUG << "CLI Arguments: " << argumentText;
+    // A result or a log that never reached its file is a failed run, not a silent success.
+    exitStatus = plm::checkWritten(exitStatus, std::cout, std::cerr);
 
     delete framework;
     return exitStatus;

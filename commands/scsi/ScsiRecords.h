@@ -41,6 +41,21 @@ static_assert(offsetof(StandardInquiryData, product_identification) == 16, "prod
 static_assert(offsetof(StandardInquiryData, product_revision_level) == 32, "revision at byte 32");
 static_assert(offsetof(StandardInquiryData, vendor_specific) == 36, "vendor specific at byte 36");
 
+// The header of the Unit Serial Number VPD page (INQUIRY with EVPD set, page code 80h);
+// PAGE LENGTH bytes of PRODUCT SERIAL NUMBER (ASCII, right-aligned, blank-padded) follow it.
+struct UnitSerialNumberPageHeader {
+    uint8_t peripheral_device_type;  // bits 7:5 PERIPHERAL QUALIFIER, 4:0 PERIPHERAL DEVICE TYPE
+    uint8_t page_code;               // byte 1: 80h
+    uint8_t page_length[2];          // bytes 2-3: bytes that follow the header
+} __attribute__((packed));
+
+static_assert(sizeof(UnitSerialNumberPageHeader) == 4, "the Unit Serial Number page header is 4 bytes");
+static_assert(offsetof(UnitSerialNumberPageHeader, peripheral_device_type) == 0, "peripheral at byte 0");
+static_assert(offsetof(UnitSerialNumberPageHeader, page_code) == 1, "page code at byte 1");
+static_assert(offsetof(UnitSerialNumberPageHeader, page_length) == 2, "page length at byte 2");
+
+constexpr uint8_t UNIT_SERIAL_NUMBER_PAGE = 0x80;
+
 // READ CAPACITY (10) parameter data.
 struct ReadCapacity10Data {
     uint8_t returned_logical_block_address[4];  // bytes 0-3: the last LBA; FFFFFFFFh when it does not fit

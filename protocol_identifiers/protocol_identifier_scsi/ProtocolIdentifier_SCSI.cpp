@@ -1,5 +1,6 @@
 #include "protocol_identifiers/protocol_identifier_scsi/ProtocolIdentifier_SCSI.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,7 @@ namespace strings = core::strings;
 namespace records = commands::scsi;
 
 const uint16_t INQUIRY_LENGTH = 128;
+const uint16_t VPD_PAGE_LENGTH = 255;
 const uint32_t READ_CAPACITY_16_LENGTH = sizeof(records::ReadCapacity16Data);
 // A READ CAPACITY (16) reply is used when it holds the last LBA and the block length;
 // the bytes after them are not decoded.
@@ -47,6 +49,41 @@ bool allZero(const core::Payload& data)
     return true;
 }
 
+// True when a text field holds nothing but blanks and NULs.
+template <std::size_t N>
+bool blank(const char (&field)[N])
+{
+    for (char c : field) {
+        if (c != ' ' && c != '\0') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The PRODUCT SERIAL NUMBER of the Unit Serial Number VPD page, or "" when the drive has
+// no such page or answers with something else.
+std::string unitSerialNumber(core::Device& device)
+{
+    commands::scsi::Inquiry inquiry;
+    inquiry.setEnableVitalProductData(true);
+    inquiry.setPageCode(records::UNIT_SERIAL_NUMBER_PAGE);
+    inquiry.setAllocationLength(VPD_PAGE_LENGTH);
+    const core::CommandResult result = device.sendCommand(inquiry, core::Payload());
+    const core::Payload& data = result.getOutputPayload();
+    records::UnitSerialNumberPageHeader header;
+    if (!result.getStatus().succeeded() || !core::readRecord(data, 0, header) ||
+        header.page_code != records::UNIT_SERIAL_NUMBER_PAGE) {
+        SXV_LOG_DEBUG << "No Unit Serial Number page";
+        return "";
+    }
+    // A page length past the data returned is cut to what came back.
+    const uint64_t available = uint64_t(data.size()) - sizeof header;
+    const uint64_t length = std::min<uint64_t>(records::bigEndian(header.page_length), available);
+    return strings::trim(std::string(reinterpret_cast<const char*>(data.data()) + sizeof header,
+                                     static_cast<std::size_t>(length)));
+}
+
 void storeInquiry(core::Device& device, const records::StandardInquiryData& inquiry)
 {
     const std::string model = text(inquiry.product_identification);
@@ -55,7 +92,10 @@ void storeInquiry(core::Device& device, const records::StandardInquiryData& inqu
     const std::string firmware = text(inquiry.product_revision_level);
     SXV_LOG_DEBUG << "Firmware = " << firmware;
     device.setAttributeValue(properties::Firmware(), firmware);
-    const std::string serial = text(inquiry.vendor_specific);
+    // Bytes 36-43 carry the serial number on the maker's drives; a disk that leaves them
+    // blank reports its serial number in the Unit Serial Number page.
+    const std::string serial =
+        blank(inquiry.vendor_specific) ? unitSerialNumber(device) : text(inquiry.vendor_specific);
     SXV_LOG_DEBUG << "Serial number = " << serial;
     device.setAttributeValue(properties::SerialNumber(), serial);
     device.setAttributeValue(properties::Vendor(), text(inquiry.t10_vendor_identification));

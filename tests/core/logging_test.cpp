@@ -396,6 +396,27 @@ TEST_F(LoggingTest, StreamThatFailsIsSkippedWhileOthersGoOn)
     gl::disableFileLog();
 }
 
+// A log file on a full disk used to lose every record without a word.
+TEST_F(LoggingTest, LostRecordsOfTheLogFileAreReported)
+{
+    const fs::path good = dir / "good.log";
+    gl::setFileLog(good.string(), false);
+    ASSERT_TRUE(gl::enableFileLog());
+    SXV_LOG(info) << "kept";
+    EXPECT_FALSE(gl::fileLogFailed());
+    gl::disableFileLog();
+    EXPECT_FALSE(gl::fileLogFailed()); // closed: nothing more to lose
+
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    gl::setFileLog("/dev/full", false);
+    ASSERT_TRUE(gl::enableFileLog());
+    EXPECT_FALSE(gl::fileLogFailed()); // nothing written yet
+    SXV_LOG(info) << "lost";
+    EXPECT_TRUE(gl::fileLogFailed());
+    gl::disableFileLog();
+}
+
 // The in-memory log used to grow without limit over a long run.
 TEST_F(LoggingTest, StringLogKeepsOnlyTheNewestText)
 {

@@ -48,6 +48,20 @@ Payload bigEndian(uint32_t size, uint64_t lastLba, uint32_t lbaBytes, uint32_t b
     return data;
 }
 
+// A Unit Serial Number page whose PAGE LENGTH says `length` (the text's length when negative).
+Payload serialNumberPage(const std::string& serial, int length = -1)
+{
+    Payload data(4 + static_cast<uint32_t>(serial.size()));
+    data[1] = 0x80;
+    const uint32_t pageLength = length < 0 ? static_cast<uint32_t>(serial.size()) : static_cast<uint32_t>(length);
+    data[2] = static_cast<uint8_t>(pageLength >> 8);
+    data[3] = static_cast<uint8_t>(pageLength);
+    for (std::size_t i = 0; i < serial.size(); ++i) {
+        data[4 + static_cast<uint32_t>(i)] = static_cast<uint8_t>(serial[i]);
+    }
+    return data;
+}
+
 struct Drive {
     Device device;
     std::shared_ptr<ScriptedPath> path;
@@ -58,12 +72,20 @@ struct Drive {
     Payload capacity16 = bigEndian(32, 0x2FFFFFFFFULL, 8, 4096);
     Status capacity16Status;
     int inquiryLength = -1;
+    // The Unit Serial Number VPD page (INQUIRY with EVPD set).
+    Payload serialPage = serialNumberPage(" QM00001");
+    Status serialPageStatus;
+    int serialPageCode = -1;
 
     explicit Drive(bool mapped = true)
     {
         path = std::make_shared<ScriptedPath>(std::make_shared<testsupport::FakeNodeConnection>("/dev/sg1", false, true),
                                               "scsi::sg");
         path->answer = [this](const sxv::core::Command& command) {
+            if (auto inq = dynamic_cast<const scsi::Inquiry*>(&command); inq && (inq->getCDB()[1] & 1)) {
+                serialPageCode = inq->getCDB()[2];
+                return testsupport::answerWith(command, serialPage, serialPageStatus);
+            }
             if (auto inq = dynamic_cast<const scsi::Inquiry*>(&command)) {
                 inquiryLength = (inq->getCDB()[3] << 8) | inq->getCDB()[4];
                 return testsupport::answerWith(command, inquiry, inquiryStatus);
@@ -117,6 +139,50 @@ TEST(ScsiIdentifier, MakerWordOnlyInTheModel)
     lowerCase.inquiry = inquiryData("ACME", "tavlo disk", "0001", "S1");
     lowerCase.identify();
     EXPECT_TRUE(lowerCase.list().getBool(properties::Tavlo()));
+}
+
+// Bytes 36-43 of the standard INQUIRY data stay the serial number's source; only when they
+// hold nothing but blanks and NULs does the Unit Serial Number page give it.
+TEST(ScsiIdentifier, BlankInquirySerialIsTakenFromTheUnitSerialNumberPage)
+{
+    std::string nuls(8, '\0');
+    std::string mixed = "  ";
+    mixed += std::string(3, '\0');
+    mixed += "   ";
+    const struct {
+        const char* name;
+        std::string inquirySerial;
+        Payload page;
+        Status pageStatus;
+        std::string serial;
+        bool asksThePage;
+    } cases[] = {
+        {"serial in the INQUIRY data", "SER12345", serialNumberPage("OTHER"), Status(), "SER12345", false},
+        {"blanks", "", serialNumberPage(" QM00001"), Status(), "QM00001", true},
+        {"NULs", nuls, serialNumberPage("QM00002  "), Status(), "QM00002", true},
+        {"blanks and NULs", mixed, serialNumberPage("QM00003"), Status(), "QM00003", true},
+        {"page refused", "", serialNumberPage("QM00004"), Status(9, 2, "Check condition"), "", true},
+        {"another page", "", [] { Payload p = serialNumberPage("QM00005"); p[1] = 0x83; return p; }(), Status(), "",
+         true},
+        {"header only", "", Payload(3), Status(), "", true},
+        {"length past the data", "", serialNumberPage("QM00006", 200), Status(), "QM00006", true},
+        {"shorter length", "", serialNumberPage("QM00007XYZ", 7), Status(), "QM00007", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive drive;
+        drive.inquiry = inquiryData("QEMU", "QEMU HARDDISK", "2.5+", "");
+        for (std::size_t i = 0; i < 8; ++i) {
+            drive.inquiry[36 + static_cast<uint32_t>(i)] =
+                i < c.inquirySerial.size() ? static_cast<uint8_t>(c.inquirySerial[i]) : ' ';
+        }
+        drive.serialPage = c.page;
+        drive.serialPageStatus = c.pageStatus;
+        EXPECT_EQ(Status(), drive.identify());
+        EXPECT_EQ(c.serial, drive.list().getString(properties::SerialNumber()));
+        EXPECT_EQ(c.asksThePage ? 0x80 : -1, drive.serialPageCode);
+        EXPECT_EQ("QEMU HARDDISK", drive.list().getString(properties::ModelNumber()));
+    }
 }
 
 TEST(ScsiIdentifier, EmptyOrFailedInquiryStillReadsCapacity)

@@ -136,6 +136,31 @@ TEST_F(LogOption, LinkIsNeverFollowed)
     EXPECT_FALSE(fs::exists(dir / "nowhere.txt"));
 }
 
+// A link in place of a folder of the path used to be followed.
+TEST_F(LogOption, LinkedFolderIsNeverFollowed)
+{
+    fs::create_directories(dir / "real" / "inner");
+    fs::create_directory_symlink(dir / "real", dir / "linked");
+    const struct {
+        std::string value;
+        fs::path notCreated;
+    } cases[] = {
+        {"linked/x.log", dir / "real" / "x.log"},
+        {"linked/inner/x.log", dir / "real" / "inner" / "x.log"},
+        {(dir / "linked" / "inner" / "y.log").string(), dir / "real" / "inner" / "y.log"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(apply(c.value), "Error: Invalid debug LogFile given: " + c.value);
+        EXPECT_FALSE(fs::exists(c.notCreated)) << c.value;
+    }
+    // The same folders reached without the link are fine, also through "." and "..".
+    EXPECT_EQ(apply("real/inner/../x.log"), "");
+    EXPECT_EQ(apply("./real//inner/z.log"), "");
+    logging::disableFileLog();
+    EXPECT_TRUE(fs::exists(dir / "real" / "x.log"));
+    EXPECT_TRUE(fs::exists(dir / "real" / "inner" / "z.log"));
+}
+
 TEST_F(LogOption, OnlyRegularFilesAreWritten)
 {
     ASSERT_EQ(::mkfifo((dir / "pipe.log").c_str(), 0600), 0);

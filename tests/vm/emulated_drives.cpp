@@ -73,6 +73,7 @@ const std::pair<const char*, const char*> COMMANDS[] = {
     {"index 1", "pelmora show -output json -tavlossd 1"},
     {"serial nvme", "pelmora show -output json -tavlossd PHKV71230045480AGN"},
     {"serial sata", "pelmora show -output json -tavlossd BTGP812300AB480"},
+    {"serial scsi", "pelmora show -output json -tavlossd SN0480S42"},
     {"missing serial", "pelmora show -tavlossd NOSUCHSERIAL42"},
     {"missing index", "pelmora show -tavlossd 9"},
     {"missing serial json", "pelmora show -output json -tavlossd NOSUCHSERIAL42"},
@@ -495,9 +496,9 @@ TEST(DeviceList, ScsiDriveModelAndFirmwareMatchSmartctl)
     EXPECT_EQ(listed->firmware(), reference.firmware);
 }
 
-// Disabled: the SCSI identifier takes the serial number from bytes 36-43 of the standard
-// INQUIRY data, where QEMU's disk has none; smartctl reads the Unit Serial Number page.
-TEST(DeviceList, DISABLED_ScsiDriveSerialMatchesSmartctl)
+// QEMU's disk leaves bytes 36-43 of its standard INQUIRY data blank, so the serial number
+// comes from the Unit Serial Number page, where smartctl reads it too.
+TEST(DeviceList, ScsiDriveSerialMatchesSmartctl)
 {
     REQUIRE_BED();
     const std::vector<ListedDrive> drives = jsonDrives("list json");
@@ -544,6 +545,20 @@ TEST(Selection, SataBySerialGivesThatDriveAlone)
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0].serial(), SATA_DRIVE.serial);
     EXPECT_EQ(selected[0].path(), SATA_DRIVE.node);
+}
+
+TEST(Selection, ScsiBySerialGivesThatDriveAlone)
+{
+    REQUIRE_BED();
+    const std::vector<ListedDrive> selected = jsonDrives("serial scsi");
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].serial(), SCSI_DRIVE.serial);
+    EXPECT_EQ(selected[0].path(), SCSI_DRIVE.node);
+    // The heading names the drive by its serial number, not by an empty one.
+    const std::string heading = selected[0].heading;
+    const std::string serial = SCSI_DRIVE.serial;
+    ASSERT_GT(heading.size(), serial.size());
+    EXPECT_EQ(heading.substr(heading.size() - serial.size()), serial);
 }
 
 // A selector that matches no drive: the job interface's "Invalid drive identifier",

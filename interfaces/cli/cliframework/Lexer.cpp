@@ -58,17 +58,18 @@ std::vector<Token> Lexer::tokenize(const std::vector<std::string>& arguments) co
         }
     }
 
-    // Pass 2: comma lists; empty pieces are dropped.
+    // Pass 2: comma lists; empty pieces are dropped. One walk over each argument, so a
+    // long list costs time in proportion to its length.
     std::vector<std::string> pieces;
     for (const auto& piece : assignments) {
-        std::string rest = piece;
+        size_t start = 0;
         size_t comma;
-        while ((comma = rest.find(',')) != std::string::npos) {
-            if (comma > 0) pieces.push_back(rest.substr(0, comma));
+        while ((comma = piece.find(',', start)) != std::string::npos) {
+            if (comma > start) pieces.push_back(piece.substr(start, comma - start));
             pieces.push_back(",");
-            rest = rest.substr(comma + 1);
+            start = comma + 1;
         }
-        if (!rest.empty()) pieces.push_back(rest);
+        if (start < piece.size()) pieces.push_back(piece.substr(start));
     }
 
     // Pass 3: type each piece; a known name takes the form its command declares.

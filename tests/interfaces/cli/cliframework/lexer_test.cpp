@@ -68,3 +68,24 @@ TEST(CliLexer, ArgumentVectorForm)
     EXPECT_TRUE(lexer.tokenize(0, argv).empty());
     EXPECT_TRUE(lexer.tokenize(-1, argv).empty());
 }
+
+// A long list used to be split by copying the rest of the argument at every comma:
+// quadratic time and memory (one argument of 100,000 commas took gigabytes).
+TEST(CliLexer, LongListsSplitInOneWalk)
+{
+    const Lexer lexer = makeLexer();
+    const std::string commas(100000, ',');
+    const std::vector<Token> tokens = lexer.tokenize({commas});
+    ASSERT_EQ(tokens.size(), commas.size());
+    for (const auto& token : tokens) ASSERT_EQ(token.type, TokenType::Comma);
+
+    std::string list;
+    for (int i = 0; i < 20000; ++i) list += (i % 2 ? "show," : "a1,");
+    list += "Path=x,y";
+    const std::vector<Token> pieces = lexer.tokenize({list});
+    ASSERT_EQ(pieces.size(), 40000u + 5);
+    EXPECT_EQ(describe({pieces[0], pieces[1], pieces[2], pieces[3]}),
+              (std::vector<std::string>{"Value:a1", "Comma:,", "Verb:show", "Comma:,"}));
+    EXPECT_EQ(describe({pieces.end() - 5, pieces.end()}),
+              (std::vector<std::string>{"Property:Path", "Equal:=", "Value:x", "Comma:,", "Value:y"}));
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (tests/fuzz) with clang in build-fuzz/ and runs each one briefly
+# over its seeds (tests/fuzz/seeds/<target>/). Any crash, leak, sanitizer report or
+# timeout fails the run; the input that caused it is kept in build-fuzz/findings/.
+# FUZZ_SECONDS sets the time of each target (default 6).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${FUZZ_SECONDS:-6}"
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPELMORA_BUILD_TESTS=OFF -DPELMORA_FUZZ=ON
+cmake --build build-fuzz --parallel "$(nproc)" --target pelmora_fuzzers
+
+findings=build-fuzz/findings
+mkdir -p "$findings"
+failed=()
+for seeds in tests/fuzz/seeds/*/; do
+  target="$(basename "$seeds")"
+  corpus="$(mktemp -d)"
+  echo "== fuzzing ${target} for ${seconds} s"
+  # New inputs go to the scratch corpus; the seeds in the tree stay as they are.
+  if ! "build-fuzz/tests/fuzz/${target}_fuzz" "$corpus" "$seeds" -max_total_time="$seconds" \
+      -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/${target}-" \
+      >"$findings/${target}.log" 2>&1; then
+    failed+=("$target")
+    tail -n 60 "$findings/${target}.log"
+  else
+    grep -E "^(Done|stat::number_of_executed_units)" "$findings/${target}.log" || true
+  fi
+  rm -rf "$corpus"
+done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "fuzzing found faults in: ${failed[*]} (inputs in $findings)" >&2
+  exit 1
+fi
