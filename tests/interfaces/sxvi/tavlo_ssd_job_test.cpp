@@ -113,13 +113,12 @@ TEST_F(TavloSSDFixture, NamedPropertiesFromTheDriveAndFromServingJobs)
 
 TEST_F(TavloSSDFixture, PropertyNobodyProvidesIsNotFound)
 {
+    // Every routed key has its job now, so only a key nobody knows and one the drive lacks remain.
     const Attribute unknown("NoSuchKey", "No Such Key", "uint32");
-    const Attribute pending = sxv::features::firmware_update::properties::FirmwareUpdateAvailable();
-    getProperties({unknown, pending, props::ModelNumber()});
+    getProperties({unknown, props::ModelNumber()});
     const AttributeList values = drive(0);
-    ASSERT_EQ(3u, values.size());
-    for (const auto& key :
-         {std::string("NoSuchKey"), std::string("FirmwareUpdateAvailable"), std::string("ModelNumber")}) {
+    ASSERT_EQ(2u, values.size());
+    for (const auto& key : {std::string("NoSuchKey"), std::string("ModelNumber")}) {
         auto found = values.find(key);
         ASSERT_NE(values.end(), found) << key;
         EXPECT_EQ("string", found->second.getType()) << key;
