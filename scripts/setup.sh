@@ -12,6 +12,9 @@ PACKAGES=(
   python3
   # The fuzz targets (scripts/fuzz.sh): clang and its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
+  # The 32-bit x86 build (cmake/i386-toolchain.cmake): the compiler's 32-bit libraries and
+  # user-mode QEMU to run its programs. Its Boost libraries come from scripts/i386/prepare.sh.
+  g++-multilib qemu-user
   # The virtual-machine tier (scripts/vm/run-vm.py): QEMU, the initramfs tools, and the
   # reference disk tools that run beside the tool inside the machine.
   qemu-system-x86 busybox-static cpio smartmontools nvme-cli sg3-utils

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test tier (unit, cli, sim, vm), then runs the unit and
 # cli tiers once more in a build with AddressSanitizer and UndefinedBehaviorSanitizer, so
-# memory and undefined-behaviour faults fail the run too.
+# memory and undefined-behaviour faults fail the run too, and once more in the 32-bit x86
+# build (build-i386/, run through user-mode QEMU); last, a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -9,9 +10,13 @@ bash scripts/build.sh
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON
 cmake --build build-sanitize --parallel "$(nproc)"
-cd build-sanitize
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "unit|cli"
-cd ..
+(cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "unit|cli")
+
+bash scripts/i386/prepare.sh
+cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i386-toolchain.cmake"
+cmake --build build-i386 --parallel "$(nproc)"
+(cd build-i386 && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "unit|cli")
 
 # A short run of every fuzz target over its seeds (about a minute).
 bash scripts/fuzz.sh

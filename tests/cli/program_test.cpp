@@ -1,9 +1,11 @@
 // Black-box runs of the built program: what it prints and the exit status,
-// for help, version, syntax errors and the drive commands on a host without
-// any of the maker's drives.
+// for help, version, syntax errors and the drive commands. The drive commands
+// see the host's real drives; what they print about drives is judged only
+// where the host shows none.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,12 +18,12 @@ namespace {
 
 namespace fs = boost::filesystem;
 using testsupport::ProgramRun;
-using testsupport::runProgram;
+using testsupport::runBuiltProgram;
 
 ProgramRun run(const std::vector<std::string>& args, const std::string& cwd = "",
                const std::string* input = nullptr)
 {
-    return runProgram(PELMORA_BIN, args, cwd, input);
+    return runBuiltProgram(PELMORA_BIN, args, cwd, input);
 }
 
 bool contains(const std::string& text, const std::string& part)
@@ -131,24 +133,59 @@ TEST(ProgramSyntaxErrors, EveryKindExitsWith201)
 
 // ------------------------------------------------------------ drive commands
 
-TEST(ProgramDrives, ListOnAHostWithoutMakerDrivesIsEmpty)
+// True when the host has nodes the program scans for drives: SCSI generic and NVMe nodes,
+// or the user-space driver's. Any disk counts, not only the maker's: the list shows them all.
+bool hostShowsDrives()
 {
-    const Case cases[] = {
-        {"text", {"show", "-tavlossd"}, 0, {"- Tavlo SSDs -", "No results"}, {"Error"}},
-        {"json", {"show", "-o", "json", "-tavlossd"}, 0, {"{"}, {"Error"}},
-        {"nvmxml", {"show", "-o", "nvmxml", "-tavlossd"}, 0, {"<Tavlo_SSDs>"}, {"Error"}},
-        {"esx", {"show", "-o", "esx", "-tavlossd"}, 0, {"<structure typeName=\"Tavlo SSDs\">"}, {"Error"}},
+    static const std::regex kernelNode("(sg|nvme)[0-9]+");
+    boost::system::error_code error;
+    for (fs::directory_iterator it("/dev", error), end; !error && it != end; it.increment(error)) {
+        if (std::regex_match(it->path().filename().string(), kernelNode)) return true;
+    }
+    error.clear();
+    fs::directory_iterator userSpace("/var/tmp/vomu/dev", error);
+    return !error && userSpace != fs::directory_iterator();
+}
+
+TEST(ProgramDrives, ListShowsItsFrameAndIsEmptyOnAHostWithoutDrives)
+{
+    struct ListCase {
+        const char* label;
+        std::vector<std::string> args;
+        std::string frame;  // the form's heading, drives or not
+        std::string empty;  // what stands in place of the drives when there are none
     };
-    for (const auto& c : cases) check(c);
+    const ListCase cases[] = {
+        {"text", {"show", "-tavlossd"}, "- Tavlo SSDs -", "No results"},
+        {"json", {"show", "-o", "json", "-tavlossd"}, "{", "{"},
+        {"nvmxml", {"show", "-o", "nvmxml", "-tavlossd"}, "<Tavlo_SSDs>", "<Tavlo_SSDs>"},
+        {"esx", {"show", "-o", "esx", "-tavlossd"}, "<structure typeName=\"Tavlo SSDs\">",
+         "<structure typeName=\"Tavlo SSDs\">"},
+    };
+    const bool drives = hostShowsDrives();
+    for (const auto& c : cases) {
+        if (drives) {
+            const ProgramRun result = run(c.args);
+            EXPECT_TRUE(contains(result.out, c.frame)) << c.label << "\n" << result.out;
+            ASSERT_FALSE(result.out.empty()) << c.label;
+            EXPECT_EQ(result.out.back(), '\n') << c.label;
+        } else {
+            check({c.label, c.args, 0, {c.frame, c.empty}, {"Error"}});
+        }
+    }
 }
 
 TEST(ProgramDrives, NamedDriveThatIsNotThereFails)
 {
+    // An index and a serial number no host has.
     const Case cases[] = {
-        {"list", {"show", "-tavlossd", "0"}, 2, {"Error: Invalid drive identifier"}, {}},
+        {"list", {"show", "-tavlossd", "4000000"}, 2, {"Error: Invalid drive identifier"}, {}},
         {"SMART", {"show", "-smart", "-tavlossd", "NOSUCHSERIAL"}, 2, {"Error: Invalid drive identifier"}, {}},
     };
     for (const auto& c : cases) check(c);
+    if (!hostShowsDrives()) {
+        check({"first of none", {"show", "-tavlossd", "0"}, 2, {"Error: Invalid drive identifier"}, {}});
+    }
 }
 
 TEST(ProgramDrives, UnknownScanValueIsRefused)

@@ -90,7 +90,8 @@ TEST_F(RaidConnection, LibraryOpensOnceAndItsFunctionsResolve)
     EXPECT_EQ(0, reinterpret_cast<connections::common::lsi::ProcessLibCommandFunction>(entry)(&probe));
 }
 
-TEST_F(RaidConnection, OnlyRootOwnedLibrariesAtAbsolutePathsAreLoaded)
+// Refusals load nothing, so they hold whoever owns the build tree.
+TEST(RaidLibrary, OnlyRootOwnedLibrariesAtAbsolutePathsAreLoaded)
 {
     struct Case {
         const char* name;

@@ -37,10 +37,15 @@ TEST(Timer, MicrosecondsAndSecondsAgree)
 {
     const Timer timer;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The seconds are read between two readings of the microseconds, so they must lie between
+    // them however long the machine pauses the test; each microsecond reading rounds both
+    // its ends to whole microseconds (1 us either way).
     const double micro = timer.elapsedMicroseconds();
     const double sec = timer.elapsedSeconds();
+    const double later = timer.elapsedMicroseconds();
     EXPECT_GE(micro, 20000.0);
-    EXPECT_NEAR(sec * 1e6, micro, 5000.0);
+    EXPECT_GE(sec * 1e6, micro - 1.0);
+    EXPECT_LE(sec * 1e6, later + 1.0);
     EXPECT_EQ(micro, static_cast<double>(static_cast<int64_t>(micro))); // whole microseconds
 }
 

@@ -117,10 +117,11 @@ public:
     }
 
     // The same on the controller numbers given, in order (lowest free ones for the rest);
-    // false when one of them is in use already.
+    // false when one of them is in use already (and then `numbersTaken` is true).
     bool startOn(const std::vector<int>& wanted, const std::vector<DriveImage>& images, std::string& error,
                  const std::vector<std::string>& rawImages = {})
     {
+        numbersTaken = false;
         if (!lock(error)) return false;
         char pattern[] = "/tmp/simdrive.XXXXXX";
         if (::mkdtemp(pattern) == nullptr) {
@@ -141,6 +142,7 @@ public:
         int candidate = 0;
         for (int number : wanted) {
             if (nodeNumberInUse(names, number)) {
+                numbersTaken = true;
                 error = "controller number " + std::to_string(number) + " is in use";
                 return false;
             }
@@ -199,6 +201,10 @@ public:
     // Options given to the service before the drives, e.g. {"--idle-timeout", "0"}.
     std::vector<std::string> serviceOptions;
     const std::string& errorOutput() const { return errors; }
+
+    // Set by the last startOn when a controller number asked for was in use, the one failure
+    // to start that says nothing about the simulator itself.
+    bool numbersTaken = false;
 
 private:
     void removeTempDir()

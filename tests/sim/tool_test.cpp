@@ -166,7 +166,10 @@ TEST(SimToolTest, TwoDrivesAreNumberedInDevicePathOrderAndSelectableByIndexAndSe
     if (!service.startOn({2, 10}, {drive("SIMNUM0002", HEALTHY_LOG, vendorLog({})),
                                    drive("SIMNUM0010", HEALTHY_LOG, vendorLog({}))},
                          error)) {
-        GTEST_SKIP() << error;
+        // Only drive numbers held by someone else excuse the test; any other failure is the
+        // simulator's and fails it, as it fails the tests beside it.
+        if (service.numbersTaken) GTEST_SKIP() << error;
+        FAIL() << error;
     }
 
     Output out = runJson({"show", "-tavlossd"});

@@ -80,4 +80,21 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     return run;
 }
 
+// Runs a program of this build (PELMORA_BIN and the like). A cross build cannot start its own
+// programs directly: there the emulator the build names (PELMORA_EMULATOR, a list of C
+// strings) starts them.
+inline ProgramRun runBuiltProgram(const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& cwd = "", const std::string* input = nullptr)
+{
+#ifdef PELMORA_EMULATOR
+    const std::vector<std::string> emulator = {PELMORA_EMULATOR};
+    std::vector<std::string> all(emulator.begin() + 1, emulator.end());
+    all.push_back(program);
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram(emulator.front(), all, cwd, input);
+#else
+    return runProgram(program, args, cwd, input);
+#endif
+}
+
 } // namespace testsupport
