@@ -9,20 +9,23 @@ namespace sxv {
 namespace commands {
 namespace text {
 
-std::string valueLine(const std::string& label, uint64_t value, int hexDigits) {
-    return label + core::strings::toHexString(value, hexDigits) + " (" +
-           core::strings::toString(value) + ")\n";
+std::string valueLine(const std::string& label, uint64_t value, int hexDigits)
+{
+    return label + core::strings::toHexString(value, hexDigits) + " (" + core::strings::toString(value) + ")\n";
 }
 
-std::string flagLine(const std::string& label, bool value) {
+std::string flagLine(const std::string& label, bool value)
+{
     return label + core::strings::toString(value) + "\n";
 }
 
-std::string dump(const uint8_t* data, uint32_t length) {
+std::string dump(const uint8_t* data, uint32_t length)
+{
     return core::strings::hexDump(data, length, 8);
 }
 
-std::unique_ptr<core::xml::XmlObject> commandObject(const core::Command& command) {
+std::unique_ptr<core::xml::XmlObject> commandObject(const core::Command& command)
+{
     std::unique_ptr<core::xml::XmlObject> object(new core::xml::XmlObject());
     (*object)[core::xml::tags::Category] = core::xml::categories::Command;
     (*object)[core::xml::tags::Name] = command.getCommandName();
@@ -30,14 +33,15 @@ std::unique_ptr<core::xml::XmlObject> commandObject(const core::Command& command
     return object;
 }
 
-void appendBytes(core::xml::XmlObject& object, const std::string& name, const uint8_t* data,
-                 uint32_t length) {
+void appendBytes(core::xml::XmlObject& object, const std::string& name, const uint8_t* data, uint32_t length)
+{
     std::unique_ptr<core::xml::XmlProperty> property = core::XmlConverter::bytesToXml(data, length);
     (*property)[core::xml::tags::Name] = name;
     object.properties.push_back(std::move(property));
 }
 
-void appendNumber(core::xml::XmlObject& object, const std::string& key, uint64_t value, int width) {
+void appendNumber(core::xml::XmlObject& object, const std::string& key, uint64_t value, int width)
+{
     core::Attribute attribute;
     switch (width) {
     case 2:
@@ -56,6 +60,6 @@ void appendNumber(core::xml::XmlObject& object, const std::string& key, uint64_t
     object.properties.push_back(core::XmlConverter::attributeToXml(attribute));
 }
 
-}  // namespace text
-}  // namespace commands
-}  // namespace sxv
+} // namespace text
+} // namespace commands
+} // namespace sxv

@@ -27,13 +27,12 @@ std::string dump(const uint8_t* data, uint32_t length);
 std::unique_ptr<core::xml::XmlObject> commandObject(const core::Command& command);
 
 // Appends the payload property of the bytes, renamed to `name`.
-void appendBytes(core::xml::XmlObject& object, const std::string& name, const uint8_t* data,
-                 uint32_t length);
+void appendBytes(core::xml::XmlObject& object, const std::string& name, const uint8_t* data, uint32_t length);
 
 // Appends an attribute property whose key and display name are `key`, of the given type name,
 // holding `value` as `width` little-endian bytes (2, 4 or 8).
 void appendNumber(core::xml::XmlObject& object, const std::string& key, uint64_t value, int width);
 
-}  // namespace text
-}  // namespace commands
-}  // namespace sxv
+} // namespace text
+} // namespace commands
+} // namespace sxv

@@ -17,41 +17,67 @@ namespace {
 // even without a notification.
 const std::chrono::milliseconds SENDER_IDLE_WAIT(500);
 
-uint32_t atLeastOne(uint32_t count) { return count == 0 ? 1 : count; }
+uint32_t atLeastOne(uint32_t count)
+{
+    return count == 0 ? 1 : count;
+}
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // AsyncEngineCommand
 
 AsyncEngineCommand::AsyncEngineCommand(CommandPath* path, const Command* command, const Payload& data,
                                        const AttributeList* options)
-    : options(options != nullptr ? new AttributeList(*options) : nullptr),
-      commandPath(path),
-      command(command != nullptr ? command->clone() : nullptr),
-      data(data),
-      duration(0.0),
-      status() {}
+    : options(options != nullptr ? new AttributeList(*options) : nullptr), commandPath(path),
+      command(command != nullptr ? command->clone() : nullptr), data(data), duration(0.0), status()
+{
+}
 
 AsyncEngineCommand::~AsyncEngineCommand() = default;
 
-AttributeList* AsyncEngineCommand::getOptions() const { return options.get(); }
+AttributeList* AsyncEngineCommand::getOptions() const
+{
+    return options.get();
+}
 
-CommandPath* AsyncEngineCommand::getCommandPath() const { return commandPath; }
+CommandPath* AsyncEngineCommand::getCommandPath() const
+{
+    return commandPath;
+}
 
-std::unique_ptr<Command>& AsyncEngineCommand::getCommand() { return command; }
+std::unique_ptr<Command>& AsyncEngineCommand::getCommand()
+{
+    return command;
+}
 
-Payload& AsyncEngineCommand::getPayload() { return data; }
+Payload& AsyncEngineCommand::getPayload()
+{
+    return data;
+}
 
-void AsyncEngineCommand::setPayload(const Payload& payload) { data = payload; }
+void AsyncEngineCommand::setPayload(const Payload& payload)
+{
+    data = payload;
+}
 
-Status& AsyncEngineCommand::getStatus() { return status; }
+Status& AsyncEngineCommand::getStatus()
+{
+    return status;
+}
 
-double AsyncEngineCommand::getDuration() const { return duration; }
+double AsyncEngineCommand::getDuration() const
+{
+    return duration;
+}
 
-void AsyncEngineCommand::setDuration(double value) { duration = value; }
+void AsyncEngineCommand::setDuration(double value)
+{
+    duration = value;
+}
 
-void AsyncEngineCommand::deliverCompletion() {
+void AsyncEngineCommand::deliverCompletion()
+{
     QueueableCommand* queueable = dynamic_cast<QueueableCommand*>(command.get());
     if (queueable == nullptr) {
         return;
@@ -70,13 +96,13 @@ void AsyncEngineCommand::deliverCompletion() {
 // AsyncEngine
 
 AsyncEngine::AsyncEngine(uint32_t senderThreads, uint32_t callbackThreads)
-    : senderThreads(atLeastOne(senderThreads)),
-      callbackThreads(atLeastOne(callbackThreads)),
-      sendersRunning(false),
-      callbacksRunning(false),
-      stopped(false) {}
+    : senderThreads(atLeastOne(senderThreads)), callbackThreads(atLeastOne(callbackThreads)), sendersRunning(false),
+      callbacksRunning(false), stopped(false)
+{
+}
 
-AsyncEngine::~AsyncEngine() {
+AsyncEngine::~AsyncEngine()
+{
     // The subclass part is gone already, so onStop cannot be called here; the
     // threads are still stopped and joined, and whatever was never sent is
     // handed back to its owner as cancelled.
@@ -84,31 +110,44 @@ AsyncEngine::~AsyncEngine() {
     joinThreads();
 }
 
-uint32_t AsyncEngine::getSenderThreads() const { return senderThreads; }
+uint32_t AsyncEngine::getSenderThreads() const
+{
+    return senderThreads;
+}
 
-uint32_t AsyncEngine::getCallbackThreads() const { return callbackThreads; }
+uint32_t AsyncEngine::getCallbackThreads() const
+{
+    return callbackThreads;
+}
 
-void AsyncEngine::setSenderThreads(uint32_t count) {
+void AsyncEngine::setSenderThreads(uint32_t count)
+{
     stop();
     std::lock_guard<std::mutex> lifecycle(lifecycleMutex);
     stopped.exchange(false);
     senderThreads = atLeastOne(count);
 }
 
-void AsyncEngine::setCallbackThreads(uint32_t count) {
+void AsyncEngine::setCallbackThreads(uint32_t count)
+{
     stop();
     std::lock_guard<std::mutex> lifecycle(lifecycleMutex);
     stopped.exchange(false);
     callbackThreads = atLeastOne(count);
 }
 
-Status AsyncEngine::cancelledStatus() {
+Status AsyncEngine::cancelledStatus()
+{
     return Status(Status::CATEGORY_SYSTEM, ECANCELED, "The command was cancelled: its asynchronous engine stopped.");
 }
 
-bool AsyncEngine::isStopped() const { return stopped.load(); }
+bool AsyncEngine::isStopped() const
+{
+    return stopped.load();
+}
 
-Status AsyncEngine::add(std::unique_ptr<AsyncEngineCommand>& command) {
+Status AsyncEngine::add(std::unique_ptr<AsyncEngineCommand>& command)
+{
     if (!command) {
         return statuses::invalidArguments();
     }
@@ -145,7 +184,8 @@ Status AsyncEngine::add(std::unique_ptr<AsyncEngineCommand>& command) {
     }
 }
 
-void AsyncEngine::startThreads() {
+void AsyncEngine::startThreads()
+{
     sendersRunning.exchange(true);
     callbacksRunning.exchange(true);
     onStart();
@@ -157,14 +197,16 @@ void AsyncEngine::startThreads() {
     }
 }
 
-bool AsyncEngine::stop() {
+bool AsyncEngine::stop()
+{
     std::lock_guard<std::mutex> lifecycle(lifecycleMutex);
     joinThreads();
     onStop();
     return true;
 }
 
-void AsyncEngine::joinThreads() {
+void AsyncEngine::joinThreads()
+{
     {
         // Under the queue's mutex, so that no sender misses the wake-up
         // between testing the mark and starting to wait.
@@ -212,7 +254,8 @@ void AsyncEngine::joinThreads() {
     cancelQueued(unsent);
 }
 
-void AsyncEngine::cancelQueued(std::deque<std::unique_ptr<AsyncEngineCommand>>& queue) {
+void AsyncEngine::cancelQueued(std::deque<std::unique_ptr<AsyncEngineCommand>>& queue)
+{
     for (std::unique_ptr<AsyncEngineCommand>& command : queue) {
         command->getStatus() = cancelledStatus();
         command->setDuration(0.0);
@@ -222,7 +265,8 @@ void AsyncEngine::cancelQueued(std::deque<std::unique_ptr<AsyncEngineCommand>>& 
     queue.clear();
 }
 
-void AsyncEngine::ioSender(int slot) {
+void AsyncEngine::ioSender(int slot)
+{
     SXV_LOG_DEBUG << "I am an IO sender thread and I have started";
     for (;;) {
         std::unique_ptr<AsyncEngineCommand> command;
@@ -254,7 +298,8 @@ void AsyncEngine::ioSender(int slot) {
     SXV_LOG_DEBUG << "Leaving sender thread: slot " << slot;
 }
 
-void AsyncEngine::ioCallback(int slot) {
+void AsyncEngine::ioCallback(int slot)
+{
     SXV_LOG_DEBUG << "I am an IO callback thread and I have started";
     for (;;) {
         std::unique_ptr<AsyncEngineCommand> command;
@@ -277,5 +322,5 @@ void AsyncEngine::ioCallback(int slot) {
     SXV_LOG_DEBUG << "Leaving callback thread: slot " << slot;
 }
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

@@ -146,5 +146,5 @@ private:
     std::mutex lifecycleMutex;
 };
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

@@ -34,8 +34,7 @@ std::string BytePointer();
 // from the value: setters store the width of the argument they are given.
 // Copies share the value buffer; every setter installs a fresh buffer, so
 // setting a copy's value never changes the original.
-class Attribute
-{
+class Attribute {
 public:
     Attribute();
     Attribute(const std::string& key, const std::string& displayName, const std::string& type);
@@ -64,18 +63,42 @@ public:
     Attribute(const Attribute& templ, const std::vector<uint64_t>& value);
     Attribute(const Attribute& templ, const std::vector<std::string>& value);
 
-    std::string getKey() const { return key; }
-    std::string getDisplayName() const { return displayName; }
-    std::string getDescription() const { return description; }
-    std::string getType() const { return type; }
-    uint32_t getSize() const { return value.size(); }
+    std::string getKey() const
+    {
+        return key;
+    }
+    std::string getDisplayName() const
+    {
+        return displayName;
+    }
+    std::string getDescription() const
+    {
+        return description;
+    }
+    std::string getType() const
+    {
+        return type;
+    }
+    uint32_t getSize() const
+    {
+        return value.size();
+    }
 
     // The value buffer itself: writing its bytes writes every attribute that
     // shares it.
-    Payload& getValue() { return value; }
-    const Payload& getValue() const { return value; }
+    Payload& getValue()
+    {
+        return value;
+    }
+    const Payload& getValue() const
+    {
+        return value;
+    }
 
-    void setDescription(const std::string& text) { description = text; }
+    void setDescription(const std::string& text)
+    {
+        description = text;
+    }
 
     void setValue(const Payload& newValue);
     void setValue(const void* data, int length);

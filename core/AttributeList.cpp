@@ -18,16 +18,14 @@ AttributeList::AttributeList()
     exactIndex.reserve(INITIAL_BUCKETS);
 }
 
-AttributeList::AttributeList(const AttributeList& other)
-    : entries(other.entries)
+AttributeList::AttributeList(const AttributeList& other) : entries(other.entries)
 {
     rebuildIndex();
 }
 
 AttributeList& AttributeList::operator=(const AttributeList& other)
 {
-    if (this != &other)
-    {
+    if (this != &other) {
         // Keys are const inside the entries, so the copy is built and swapped in.
         Entries copy(other.entries);
         entries.swap(copy);
@@ -49,18 +47,15 @@ void AttributeList::rebuildIndex()
     // The index points into `entries`, so a copied list needs its own.
     exactIndex.clear();
     exactIndex.reserve(entries.size() > INITIAL_BUCKETS ? entries.size() : INITIAL_BUCKETS);
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-    {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
         exactIndex.emplace(it->first, it);
     }
 }
 
 AttributeList::iterator AttributeList::find(const std::string& key)
 {
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-    {
-        if (strings::equals(it->first, key, true))
-        {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (strings::equals(it->first, key, true)) {
             return it;
         }
     }
@@ -69,10 +64,8 @@ AttributeList::iterator AttributeList::find(const std::string& key)
 
 AttributeList::const_iterator AttributeList::find(const std::string& key) const
 {
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-    {
-        if (strings::equals(it->first, key, true))
-        {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (strings::equals(it->first, key, true)) {
             return it;
         }
     }
@@ -98,8 +91,7 @@ uint32_t AttributeList::getSize(const Attribute& property) const
 void AttributeList::remove(const Attribute& property)
 {
     auto it = find(property.getKey());
-    if (it == entries.end())
-    {
+    if (it == entries.end()) {
         return;
     }
     exactIndex.erase(it->first);
@@ -109,8 +101,7 @@ void AttributeList::remove(const Attribute& property)
 void AttributeList::set(const Attribute& attribute)
 {
     auto indexed = exactIndex.find(attribute.getKey());
-    if (indexed != exactIndex.end())
-    {
+    if (indexed != exactIndex.end()) {
         // Same exact key: every field is replaced, the entry keeps its place.
         indexed->second->second = attribute;
         return;
@@ -121,14 +112,11 @@ void AttributeList::set(const Attribute& attribute)
 
 void AttributeList::addAll(const AttributeList& other)
 {
-    if (&other == this)
-    {
+    if (&other == this) {
         return;
     }
-    for (const auto& entry : other.entries)
-    {
-        if (exactIndex.find(entry.first) == exactIndex.end())
-        {
+    for (const auto& entry : other.entries) {
+        if (exactIndex.find(entry.first) == exactIndex.end()) {
             entries.emplace_back(entry.first, entry.second);
             exactIndex.emplace(entry.first, std::prev(entries.end()));
         }
@@ -138,8 +126,7 @@ void AttributeList::addAll(const AttributeList& other)
 std::string AttributeList::getString(const Attribute& property) const
 {
     auto it = find(property.getKey());
-    if (it == entries.end() || it->second.getSize() == 0)
-    {
+    if (it == entries.end() || it->second.getSize() == 0) {
         return "";
     }
     const Payload& value = it->second.getValue();
@@ -156,15 +143,13 @@ bool AttributeList::getBool(const Attribute& property) const
 bool AttributeList::readLeading(const Attribute& property, uint32_t width, uint64_t& out) const
 {
     auto it = find(property.getKey());
-    if (it == entries.end() || it->second.getSize() == 0)
-    {
+    if (it == entries.end() || it->second.getSize() == 0) {
         return false;
     }
     const Payload& value = it->second.getValue();
     uint32_t count = value.size() < width ? value.size() : width;
     out = 0;
-    for (uint32_t i = count; i > 0; --i)
-    {
+    for (uint32_t i = count; i > 0; --i) {
         out = (out << 8) | value.data()[i - 1];
     }
     return true;
@@ -197,8 +182,7 @@ uint64_t AttributeList::getUInt64(const Attribute& property) const
 int32_t AttributeList::getInt32(const Attribute& property) const
 {
     uint64_t value = 0;
-    if (!readLeading(property, 4, value))
-    {
+    if (!readLeading(property, 4, value)) {
         return -1;
     }
     return static_cast<int32_t>(static_cast<uint32_t>(value));

@@ -20,8 +20,7 @@ namespace core {
 //
 // Entries iterate in insertion order (a replaced entry keeps its place), so
 // anything printed from a list is the same on every run and every build.
-class AttributeList
-{
+class AttributeList {
 public:
     typedef std::pair<const std::string, Attribute> value_type;
 

@@ -4,20 +4,30 @@ namespace sxv {
 namespace core {
 
 Command::Command(const std::string& commandSetName, const std::string& commandName)
-    : commandSetName(commandSetName), commandName(commandName) {}
+    : commandSetName(commandSetName), commandName(commandName)
+{
+}
 
 Command::~Command() = default;
 
-void Command::copyFrom(const Command& other) {
+void Command::copyFrom(const Command& other)
+{
     commandSetName = other.getCommandSetName();
     commandName = other.getCommandName();
 }
 
-std::string Command::getCommandSetName() const { return commandSetName; }
+std::string Command::getCommandSetName() const
+{
+    return commandSetName;
+}
 
-std::string Command::getCommandName() const { return commandName; }
+std::string Command::getCommandName() const
+{
+    return commandName;
+}
 
-Payload Command::copyBuffer(const Payload& source) {
+Payload Command::copyBuffer(const Payload& source)
+{
     if (source.data() == nullptr) {
         return Payload();
     }
@@ -25,13 +35,17 @@ Payload Command::copyBuffer(const Payload& source) {
 }
 
 QueueableCommand::QueueableCommand(const std::string& commandSetName, const std::string& commandName)
-    : Command(commandSetName, commandName) {}
+    : Command(commandSetName, commandName)
+{
+}
 
-QueueableCommand::~QueueableCommand() {
+QueueableCommand::~QueueableCommand()
+{
     queueParameters.data = Payload();
 }
 
-void QueueableCommand::copyFrom(const QueueableCommand& other) {
+void QueueableCommand::copyFrom(const QueueableCommand& other)
+{
     const QueueParameters& source = other.getQueueParameters();
     // context and callback are copied as they are, so a clone calls back the
     // same owner. The output bytes get a buffer of their own: the record of a
@@ -47,11 +61,20 @@ void QueueableCommand::copyFrom(const QueueableCommand& other) {
     Command::copyFrom(other);
 }
 
-QueueableCommand::QueueParameters& QueueableCommand::getQueueParameters() { return queueParameters; }
+QueueableCommand::QueueParameters& QueueableCommand::getQueueParameters()
+{
+    return queueParameters;
+}
 
-const QueueableCommand::QueueParameters& QueueableCommand::getQueueParameters() const { return queueParameters; }
+const QueueableCommand::QueueParameters& QueueableCommand::getQueueParameters() const
+{
+    return queueParameters;
+}
 
-void QueueableCommand::setQueueParameters(const QueueParameters& parameters) { queueParameters = parameters; }
+void QueueableCommand::setQueueParameters(const QueueParameters& parameters)
+{
+    queueParameters = parameters;
+}
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

@@ -93,5 +93,5 @@ private:
     QueueParameters queueParameters;
 };
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

@@ -8,9 +8,12 @@ namespace sxv {
 namespace core {
 
 CommandPath::CommandPath(const std::shared_ptr<Connection>& connection, const std::string& name)
-    : connection(connection), name(name), asyncEngine(), timeout(DEFAULT_TIMEOUT) {}
+    : connection(connection), name(name), asyncEngine(), timeout(DEFAULT_TIMEOUT)
+{
+}
 
-CommandPath::~CommandPath() {
+CommandPath::~CommandPath()
+{
     // The engine's threads send through this path: they must be gone before
     // the path is.
     if (asyncEngine) {
@@ -19,7 +22,8 @@ CommandPath::~CommandPath() {
     }
 }
 
-void CommandPath::copyFrom(const CommandPath& other) {
+void CommandPath::copyFrom(const CommandPath& other)
+{
     if (&other == this) {
         return;
     }
@@ -35,35 +39,61 @@ void CommandPath::copyFrom(const CommandPath& other) {
     }
 }
 
-std::string CommandPath::getName() const { return name; }
+std::string CommandPath::getName() const
+{
+    return name;
+}
 
-int32_t CommandPath::getTimeout() const { return timeout; }
+int32_t CommandPath::getTimeout() const
+{
+    return timeout;
+}
 
-void CommandPath::setTimeout(int32_t seconds) { timeout = seconds; }
+void CommandPath::setTimeout(int32_t seconds)
+{
+    timeout = seconds;
+}
 
-std::shared_ptr<Connection>& CommandPath::getConnection() { return connection; }
+std::shared_ptr<Connection>& CommandPath::getConnection()
+{
+    return connection;
+}
 
-const std::shared_ptr<Connection>& CommandPath::getConnection() const { return connection; }
+const std::shared_ptr<Connection>& CommandPath::getConnection() const
+{
+    return connection;
+}
 
-std::unique_ptr<AsyncEngine>& CommandPath::getAsyncEngine() { return asyncEngine; }
+std::unique_ptr<AsyncEngine>& CommandPath::getAsyncEngine()
+{
+    return asyncEngine;
+}
 
-const std::unique_ptr<AsyncEngine>& CommandPath::getAsyncEngine() const { return asyncEngine; }
+const std::unique_ptr<AsyncEngine>& CommandPath::getAsyncEngine() const
+{
+    return asyncEngine;
+}
 
-Status CommandPath::openConnection() {
+Status CommandPath::openConnection()
+{
     if (!connection) {
         return Status(Status::CATEGORY_SYSTEM, ENOTCONN, "There is no connection to open.");
     }
     return connection->open();
 }
 
-bool CommandPath::isConnectionOpen() { return connection && connection->isOpen(); }
+bool CommandPath::isConnectionOpen()
+{
+    return connection && connection->isOpen();
+}
 
-Status CommandPath::closeConnection() {
+Status CommandPath::closeConnection()
+{
     if (!connection) {
         return statuses::noConnectionToClose();
     }
     return connection->close();
 }
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

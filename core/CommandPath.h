@@ -71,5 +71,5 @@ private:
     int32_t timeout;
 };
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

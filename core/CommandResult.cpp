@@ -13,50 +13,44 @@ namespace core {
 namespace {
 
 template <typename T>
-std::unique_ptr<T> cloneOf(const T* object) {
+std::unique_ptr<T> cloneOf(const T* object)
+{
     return object != nullptr ? object->clone() : nullptr;
 }
 
 const uint32_t HEX_DUMP_BYTES_PER_LINE = 16;
 
 // "<label> Payload (<size> bytes)", the hex dump of the payload and a blank line.
-std::string payloadSection(const char* label, const Payload& payload) {
+std::string payloadSection(const char* label, const Payload& payload)
+{
     std::string text = std::string(label) + " Payload (" + strings::toString(payload.size()) + " bytes)\n";
     text += strings::hexDump(payload, HEX_DUMP_BYTES_PER_LINE);
     text += "\n\n";
     return text;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // CommandResult
 
 CommandResult::CommandResult()
-    : command(),
-      status(),
-      inputPayload(),
-      outputPayload(),
-      protocolResult(),
-      duration(0, 0, 0, 0),
-      startTime(boost::posix_time::not_a_date_time),
-      endTime(boost::posix_time::not_a_date_time),
-      commandPath(),
-      quietToXml(false) {}
+    : command(), status(), inputPayload(), outputPayload(), protocolResult(), duration(0, 0, 0, 0),
+      startTime(boost::posix_time::not_a_date_time), endTime(boost::posix_time::not_a_date_time), commandPath(),
+      quietToXml(false)
+{
+}
 
 CommandResult::CommandResult(const CommandResult& other)
-    : command(cloneOf(other.command.get())),
-      status(other.status),
-      inputPayload(other.inputPayload),
-      outputPayload(other.outputPayload),
-      protocolResult(cloneOf(other.protocolResult.get())),
-      duration(other.duration),
-      startTime(other.startTime),
-      endTime(other.endTime),
-      commandPath(cloneOf(other.commandPath.get())),
-      quietToXml(other.quietToXml) {}
+    : command(cloneOf(other.command.get())), status(other.status), inputPayload(other.inputPayload),
+      outputPayload(other.outputPayload), protocolResult(cloneOf(other.protocolResult.get())), duration(other.duration),
+      startTime(other.startTime), endTime(other.endTime), commandPath(cloneOf(other.commandPath.get())),
+      quietToXml(other.quietToXml)
+{
+}
 
-CommandResult& CommandResult::operator=(const CommandResult& other) {
+CommandResult& CommandResult::operator=(const CommandResult& other)
+{
     if (&other == this) {
         return *this;
     }
@@ -83,47 +77,108 @@ CommandResult& CommandResult::operator=(CommandResult&& other) noexcept = defaul
 
 CommandResult::~CommandResult() = default;
 
-const Command* CommandResult::getCommand() const { return command.get(); }
+const Command* CommandResult::getCommand() const
+{
+    return command.get();
+}
 
-const ProtocolResult* CommandResult::getProtocolResult() const { return protocolResult.get(); }
+const ProtocolResult* CommandResult::getProtocolResult() const
+{
+    return protocolResult.get();
+}
 
-const CommandPath* CommandResult::getCommandPath() const { return commandPath.get(); }
+const CommandPath* CommandResult::getCommandPath() const
+{
+    return commandPath.get();
+}
 
-const Status& CommandResult::getStatus() const { return status; }
+const Status& CommandResult::getStatus() const
+{
+    return status;
+}
 
-const Payload& CommandResult::getInputPayload() const { return inputPayload; }
+const Payload& CommandResult::getInputPayload() const
+{
+    return inputPayload;
+}
 
-const Payload& CommandResult::getOutputPayload() const { return outputPayload; }
+const Payload& CommandResult::getOutputPayload() const
+{
+    return outputPayload;
+}
 
-const boost::posix_time::time_duration& CommandResult::getDuration() const { return duration; }
+const boost::posix_time::time_duration& CommandResult::getDuration() const
+{
+    return duration;
+}
 
-const boost::posix_time::ptime& CommandResult::getStartTime() const { return startTime; }
+const boost::posix_time::ptime& CommandResult::getStartTime() const
+{
+    return startTime;
+}
 
-const boost::posix_time::ptime& CommandResult::getEndTime() const { return endTime; }
+const boost::posix_time::ptime& CommandResult::getEndTime() const
+{
+    return endTime;
+}
 
-bool CommandResult::isQuietToXml() const { return quietToXml; }
+bool CommandResult::isQuietToXml() const
+{
+    return quietToXml;
+}
 
-void CommandResult::setCommand(const Command& value) { command = value.clone(); }
+void CommandResult::setCommand(const Command& value)
+{
+    command = value.clone();
+}
 
-void CommandResult::setProtocolResult(const ProtocolResult& value) { protocolResult = value.clone(); }
+void CommandResult::setProtocolResult(const ProtocolResult& value)
+{
+    protocolResult = value.clone();
+}
 
-void CommandResult::setCommandPath(const CommandPath& value) { commandPath = value.clone(); }
+void CommandResult::setCommandPath(const CommandPath& value)
+{
+    commandPath = value.clone();
+}
 
-void CommandResult::setStatus(const Status& value) { status = value; }
+void CommandResult::setStatus(const Status& value)
+{
+    status = value;
+}
 
-void CommandResult::setInputPayload(const Payload& data) { inputPayload = data; }
+void CommandResult::setInputPayload(const Payload& data)
+{
+    inputPayload = data;
+}
 
-void CommandResult::setOutputPayload(const Payload& data) { outputPayload = data; }
+void CommandResult::setOutputPayload(const Payload& data)
+{
+    outputPayload = data;
+}
 
-void CommandResult::setDuration(const boost::posix_time::time_duration& value) { duration = value; }
+void CommandResult::setDuration(const boost::posix_time::time_duration& value)
+{
+    duration = value;
+}
 
-void CommandResult::setStartTime(const boost::posix_time::ptime& time) { startTime = time; }
+void CommandResult::setStartTime(const boost::posix_time::ptime& time)
+{
+    startTime = time;
+}
 
-void CommandResult::setEndTime(const boost::posix_time::ptime& time) { endTime = time; }
+void CommandResult::setEndTime(const boost::posix_time::ptime& time)
+{
+    endTime = time;
+}
 
-void CommandResult::setQuietToXml(bool quiet) { quietToXml = quiet; }
+void CommandResult::setQuietToXml(bool quiet)
+{
+    quietToXml = quiet;
+}
 
-std::string CommandResult::toString() const {
+std::string CommandResult::toString() const
+{
     std::string text;
     if (command) {
         text += command->describe();
@@ -151,13 +206,15 @@ std::string CommandResult::toString() const {
 
 CommandHistory::CommandHistory() : maxSize(1), results() {}
 
-CommandHistory::CommandHistory(const CommandHistory& other) : maxSize(1), results() {
+CommandHistory::CommandHistory(const CommandHistory& other) : maxSize(1), results()
+{
     std::lock_guard<std::mutex> lock(other.mutex);
     maxSize = other.maxSize;
     results = other.results;
 }
 
-CommandHistory& CommandHistory::operator=(const CommandHistory& other) {
+CommandHistory& CommandHistory::operator=(const CommandHistory& other)
+{
     if (&other == this) {
         return *this;
     }
@@ -178,17 +235,20 @@ CommandHistory& CommandHistory::operator=(const CommandHistory& other) {
 
 CommandHistory::~CommandHistory() = default;
 
-int32_t CommandHistory::getMaxSize() const {
+int32_t CommandHistory::getMaxSize() const
+{
     std::lock_guard<std::mutex> lock(mutex);
     return maxSize;
 }
 
-std::size_t CommandHistory::size() const {
+std::size_t CommandHistory::size() const
+{
     std::lock_guard<std::mutex> lock(mutex);
     return results.size();
 }
 
-void CommandHistory::setMaxSize(int32_t value) {
+void CommandHistory::setMaxSize(int32_t value)
+{
     std::lock_guard<std::mutex> lock(mutex);
     maxSize = value < 0 ? 0 : value;
     while (results.size() > static_cast<std::size_t>(maxSize)) {
@@ -196,7 +256,8 @@ void CommandHistory::setMaxSize(int32_t value) {
     }
 }
 
-void CommandHistory::push(const CommandResult& result) {
+void CommandHistory::push(const CommandResult& result)
+{
     // Copy outside the lock: the copy clones the command, protocol result and
     // path, which may take a while.
     {
@@ -216,14 +277,16 @@ void CommandHistory::push(const CommandResult& result) {
     results.push_back(std::move(copy));
 }
 
-void CommandHistory::pop() {
+void CommandHistory::pop()
+{
     std::lock_guard<std::mutex> lock(mutex);
     if (!results.empty()) {
         results.pop_front();
     }
 }
 
-CommandResult CommandHistory::front() const {
+CommandResult CommandHistory::front() const
+{
     std::lock_guard<std::mutex> lock(mutex);
     if (results.empty()) {
         throw statuses::commandHistoryEmpty();
@@ -231,7 +294,8 @@ CommandResult CommandHistory::front() const {
     return results.front();
 }
 
-CommandResult CommandHistory::back() const {
+CommandResult CommandHistory::back() const
+{
     std::lock_guard<std::mutex> lock(mutex);
     if (results.empty()) {
         throw statuses::commandHistoryEmpty();
@@ -239,10 +303,11 @@ CommandResult CommandHistory::back() const {
     return results.back();
 }
 
-void CommandHistory::clear() {
+void CommandHistory::clear()
+{
     std::lock_guard<std::mutex> lock(mutex);
     results.clear();
 }
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

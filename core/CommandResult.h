@@ -106,5 +106,5 @@ private:
     mutable std::mutex mutex;
 };
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

@@ -9,5 +9,5 @@ Connection::~Connection() = default;
 
 void Connection::copyFrom(const Connection&) {}
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

@@ -28,5 +28,5 @@ protected:
     Connection& operator=(const Connection&) = default;
 };
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

@@ -314,8 +314,7 @@ Status Device::runIdentifiers()
 
     // Drop the failure this method recorded on an earlier run; a text the
     // drive reported itself stays until an identifier rewrites it.
-    if (strings::startsWith(attributes.getString(properties::ErrorString()), IDENTIFICATION_FAILED_PREFIX,
-                            false)) {
+    if (strings::startsWith(attributes.getString(properties::ErrorString()), IDENTIFICATION_FAILED_PREFIX, false)) {
         attributes.remove(properties::ErrorString());
     }
 

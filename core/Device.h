@@ -22,8 +22,7 @@ class CommandPath;
 
 // One partition found on a device: "Path" and, for the partition that holds
 // the running system's root or boot file system, "OS" = true.
-class Partition
-{
+class Partition {
 public:
     Partition();
 
@@ -43,8 +42,7 @@ private:
 // finder that made the device and with copies of it); protocol identifiers,
 // partitions, the history and deep copies of the member devices are owned.
 // A device has no lock of its own; only its command history is locked.
-class Device
-{
+class Device {
 public:
     using CommandPathMap = std::map<std::string, std::shared_ptr<CommandPath>>;
     using CommandSetMap = std::map<std::string, std::string>;

@@ -3,10 +3,7 @@
 namespace sxv {
 namespace core {
 
-DeviceFinder::DeviceFinder(const std::string& name)
-    : productIdentifiers(), name(name)
-{
-}
+DeviceFinder::DeviceFinder(const std::string& name) : productIdentifiers(), name(name) {}
 
 DeviceFinder::~DeviceFinder() = default;
 

@@ -15,8 +15,7 @@ class Device;
 // device manager registers a clone of each finder and, before every scan,
 // hands it the manager's product identifiers to pass on to the devices it
 // creates.
-class DeviceFinder
-{
+class DeviceFinder {
 public:
     explicit DeviceFinder(const std::string& name);
     virtual ~DeviceFinder();

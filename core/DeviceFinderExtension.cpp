@@ -3,10 +3,7 @@
 namespace sxv {
 namespace core {
 
-DeviceFinderExtension::DeviceFinderExtension(const std::string& name)
-    : name(name), productIdentifiers()
-{
-}
+DeviceFinderExtension::DeviceFinderExtension(const std::string& name) : name(name), productIdentifiers() {}
 
 DeviceFinderExtension::~DeviceFinderExtension() = default;
 

@@ -14,8 +14,7 @@ class Device;
 // Adds devices that sit behind a controller (RAID volumes and their member
 // drives). Extensions run after every finder, on the same working list, so
 // they can match what they find to the devices already listed.
-class DeviceFinderExtension
-{
+class DeviceFinderExtension {
 public:
     explicit DeviceFinderExtension(const std::string& name);
     virtual ~DeviceFinderExtension();

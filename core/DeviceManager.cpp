@@ -52,17 +52,14 @@ bool parseDeviceIndex(const std::string& text, int32_t& index)
 // Byte-wise order of two texts, bytes taken unsigned; a prefix goes first.
 bool lessBytewise(const std::string& a, const std::string& b)
 {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
 }
 
 } // namespace
 
-DeviceManager::DeviceManager()
-    : identifyOnScan(false)
-{
-}
+DeviceManager::DeviceManager() : identifyOnScan(false) {}
 
 DeviceManager::~DeviceManager()
 {
@@ -116,9 +113,9 @@ void DeviceManager::addDeviceFinder(const DeviceFinder& finder)
 void DeviceManager::addDeviceFinderExtension(const DeviceFinderExtension& extension)
 {
     const std::string name = extension.getName();
-    auto found = std::find_if(
-        finderExtensions.begin(), finderExtensions.end(),
-        [&name](const std::shared_ptr<DeviceFinderExtension>& e) { return e->getName() == name; });
+    auto found =
+        std::find_if(finderExtensions.begin(), finderExtensions.end(),
+                     [&name](const std::shared_ptr<DeviceFinderExtension>& e) { return e->getName() == name; });
     if (found != finderExtensions.end()) {
         finderExtensions.erase(found);
     }

@@ -19,8 +19,7 @@ namespace core {
 // registered is a clone; the caller keeps what it passed. Devices are shared,
 // so a job that holds one keeps it alive after the manager drops it.
 // The manager takes no lock: its user serialises scans and look-ups.
-class DeviceManager
-{
+class DeviceManager {
 public:
     DeviceManager();
     ~DeviceManager();

@@ -11,8 +11,7 @@ namespace files {
 
 namespace {
 
-bool writeBytes(const std::string& path, const char* data, std::size_t size, bool append,
-                std::ios::openmode mode)
+bool writeBytes(const std::string& path, const char* data, std::size_t size, bool append, std::ios::openmode mode)
 {
     std::ofstream out(path, mode | std::ios::out | (append ? std::ios::app : std::ios::trunc));
     if (!out.is_open())
@@ -39,8 +38,7 @@ bool getSize(const std::string& path, uint64_t& size)
 
 bool writePayload(const std::string& path, const Payload& payload, bool append)
 {
-    return writeBytes(path, reinterpret_cast<const char*>(payload.data()), payload.size(), append,
-                      std::ios::binary);
+    return writeBytes(path, reinterpret_cast<const char*>(payload.data()), payload.size(), append, std::ios::binary);
 }
 
 bool writeText(const std::string& path, const std::string& text, bool append)

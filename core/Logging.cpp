@@ -24,8 +24,7 @@ namespace {
 
 // The text-stream backend with one addition: after each record it keeps the in-memory
 // log within STRING_LOG_LIMIT. The sink frontend calls consume() on the concrete type.
-class Backend : public sinks::text_ostream_backend
-{
+class Backend : public sinks::text_ostream_backend {
 public:
     void consume(const logging::record_view& record, const string_type& formattedMessage)
     {
@@ -85,8 +84,8 @@ void detach(std::ostream* stream)
 void installFilter(int level)
 {
     detail::threshold.store(level, std::memory_order_relaxed);
-    logging::core::get()->set_filter(
-        logging::trivial::severity >= static_cast<logging::trivial::severity_level>(level));
+    logging::core::get()->set_filter(logging::trivial::severity >=
+                                     static_cast<logging::trivial::severity_level>(level));
 }
 
 } // namespace
@@ -138,9 +137,9 @@ void setUp()
 
     auto boostBackend = boost::shared_ptr<Backend>(newBackend.get(), [keep = newBackend](Backend*) {});
     currentSink = boost::make_shared<Sink>(boostBackend);
-    currentSink->set_formatter(
-        expr::stream << expr::format_date_time<boost::posix_time::ptime>("TimeStamp", "%H:%M:%S:%f")
-                     << " [" << logging::trivial::severity << "] " << expr::smessage);
+    currentSink->set_formatter(expr::stream
+                               << expr::format_date_time<boost::posix_time::ptime>("TimeStamp", "%H:%M:%S:%f") << " ["
+                               << logging::trivial::severity << "] " << expr::smessage);
     core->add_sink(currentSink);
 }
 
@@ -285,8 +284,7 @@ LogScope::LogScope(const std::string& fileName, int line, const std::string& met
     : fileName(fileName), methodName(methodName)
 {
     if (global_logging::passes(boost::log::trivial::debug))
-        BOOST_LOG_TRIVIAL(debug) << this->fileName << "(" << line << ") " << this->methodName
-                                 << ": Entering";
+        BOOST_LOG_TRIVIAL(debug) << this->fileName << "(" << line << ") " << this->methodName << ": Entering";
 }
 
 LogScope::~LogScope()

@@ -104,8 +104,7 @@ inline bool passes(SeverityLevel level)
 
 // Traces a method: logs "Entering" (with the line) when made and "Exiting" when destroyed,
 // both at debug. Use SXV_LOG_SCOPE() rather than naming it directly.
-class LogScope
-{
+class LogScope {
 public:
     LogScope(const std::string& fileName, int line, const std::string& methodName);
     ~LogScope();
@@ -120,11 +119,10 @@ public:
 } // namespace core
 } // namespace sxv
 
-#define SXV_LOG(level)                                                                         \
-    if (!::sxv::core::global_logging::passes(::boost::log::trivial::level)) {                  \
-    } else                                                                                     \
-        BOOST_LOG_TRIVIAL(level) << ::sxv::core::global_logging::fileNameOf(__FILE__) << "("  \
-                                 << __LINE__ << ") "                                           \
+#define SXV_LOG(level)                                                                                                 \
+    if (!::sxv::core::global_logging::passes(::boost::log::trivial::level)) {                                          \
+    } else                                                                                                             \
+        BOOST_LOG_TRIVIAL(level) << ::sxv::core::global_logging::fileNameOf(__FILE__) << "(" << __LINE__ << ") "       \
                                  << ::sxv::core::global_logging::methodNameOf(__func__) << ": "
 
 #define SXV_LOG_TRACE SXV_LOG(trace)
@@ -137,11 +135,10 @@ public:
 #define SXV_LOG_SCOPE_JOIN2(a, b) a##b
 #define SXV_LOG_SCOPE_JOIN(a, b) SXV_LOG_SCOPE_JOIN2(a, b)
 // The reduced names are worked out once per traced method, not on every call.
-#define SXV_LOG_SCOPE()                                                                        \
-    static const std::string SXV_LOG_SCOPE_JOIN(sxvLogScopeFile_, __LINE__) =                  \
-        ::sxv::core::global_logging::fileNameOf(__FILE__);                                     \
-    static const std::string SXV_LOG_SCOPE_JOIN(sxvLogScopeMethod_, __LINE__) =                \
-        ::sxv::core::global_logging::methodNameOf(__func__);                                   \
-    ::sxv::core::LogScope SXV_LOG_SCOPE_JOIN(sxvLogScope_, __LINE__)(                          \
-        SXV_LOG_SCOPE_JOIN(sxvLogScopeFile_, __LINE__), __LINE__,                              \
-        SXV_LOG_SCOPE_JOIN(sxvLogScopeMethod_, __LINE__))
+#define SXV_LOG_SCOPE()                                                                                                \
+    static const std::string SXV_LOG_SCOPE_JOIN(sxvLogScopeFile_, __LINE__) =                                          \
+        ::sxv::core::global_logging::fileNameOf(__FILE__);                                                             \
+    static const std::string SXV_LOG_SCOPE_JOIN(sxvLogScopeMethod_, __LINE__) =                                        \
+        ::sxv::core::global_logging::methodNameOf(__func__);                                                           \
+    ::sxv::core::LogScope SXV_LOG_SCOPE_JOIN(sxvLogScope_, __LINE__)(                                                  \
+        SXV_LOG_SCOPE_JOIN(sxvLogScopeFile_, __LINE__), __LINE__, SXV_LOG_SCOPE_JOIN(sxvLogScopeMethod_, __LINE__))

@@ -10,8 +10,8 @@ namespace core {
 
 // Result codes of memCopy (the errno values they mirror).
 const int MEMCOPY_SUCCESS = 0;
-const int MEMCOPY_NULL_POINTER = 22;      // EINVAL
-const int MEMCOPY_SOURCE_TOO_LARGE = 34;  // ERANGE
+const int MEMCOPY_NULL_POINTER = 22;     // EINVAL
+const int MEMCOPY_SOURCE_TOO_LARGE = 34; // ERANGE
 
 // Size-checked memory copy: copies `sourceSize` bytes into a destination of
 // `destinationSize` bytes. Returns MEMCOPY_NULL_POINTER for a null pointer,

@@ -17,18 +17,14 @@ namespace {
 void wipe(uint8_t* data, uint32_t length)
 {
     volatile uint8_t* bytes = data;
-    for (uint32_t i = 0; i < length; ++i)
-    {
+    for (uint32_t i = 0; i < length; ++i) {
         bytes[i] = 0;
     }
 }
 
 } // namespace
 
-Payload::BufferImplementation::BufferImplementation()
-    : data(nullptr), length(0), capacity(0)
-{
-}
+Payload::BufferImplementation::BufferImplementation() : data(nullptr), length(0), capacity(0) {}
 
 Payload::BufferImplementation::BufferImplementation(uint32_t length, uint32_t capacity)
     : data(nullptr), length(length), capacity(capacity < length ? length : capacity)
@@ -40,28 +36,20 @@ Payload::BufferImplementation::BufferImplementation(uint32_t length, uint32_t ca
 
 Payload::BufferImplementation::~BufferImplementation()
 {
-    if (data != nullptr)
-    {
+    if (data != nullptr) {
         wipe(data, capacity);
         delete[] data;
     }
 }
 
-Payload::Payload()
-    : implementation(std::make_shared<BufferImplementation>())
-{
-}
+Payload::Payload() : implementation(std::make_shared<BufferImplementation>()) {}
 
-Payload::Payload(uint32_t length)
-    : implementation(std::make_shared<BufferImplementation>(length, length))
-{
-}
+Payload::Payload(uint32_t length) : implementation(std::make_shared<BufferImplementation>(length, length)) {}
 
 Payload::Payload(const void* data, uint32_t length)
     : implementation(std::make_shared<BufferImplementation>(length, length))
 {
-    if (data != nullptr)
-    {
+    if (data != nullptr) {
         memCopy(implementation->data, length, data, length);
     }
 }
@@ -84,8 +72,7 @@ uint32_t Payload::size() const
 
 uint8_t& Payload::at(uint32_t index) const
 {
-    if (index >= implementation->length)
-    {
+    if (index >= implementation->length) {
         throw statuses::outOfBounds();
     }
     return implementation->data[index];
@@ -99,8 +86,7 @@ uint8_t& Payload::operator[](uint32_t index) const
 bool Payload::copyFrom(const Payload& other)
 {
     uint32_t count = other.size() < size() ? other.size() : size();
-    if (count > 0)
-    {
+    if (count > 0) {
         memCopy(data(), size(), other.data(), count);
     }
     return other.size() <= size();
@@ -108,20 +94,17 @@ bool Payload::copyFrom(const Payload& other)
 
 void Payload::zero()
 {
-    if (implementation->data != nullptr && implementation->length > 0)
-    {
+    if (implementation->data != nullptr && implementation->length > 0) {
         std::memset(implementation->data, 0, implementation->length);
     }
 }
 
 bool Payload::equals(const Payload& other) const
 {
-    if (size() != other.size())
-    {
+    if (size() != other.size()) {
         return false;
     }
-    if (size() == 0 || data() == other.data())
-    {
+    if (size() == 0 || data() == other.data()) {
         return true;
     }
     return std::memcmp(data(), other.data(), size()) == 0;
@@ -131,8 +114,7 @@ void Payload::append(const void* source, uint32_t length)
 {
     BufferImplementation& current = *implementation;
     uint32_t newLength = current.length + length;
-    if (newLength < current.length)
-    {
+    if (newLength < current.length) {
         // A 32-bit length cannot describe the result.
         throw std::bad_alloc();
     }
@@ -141,10 +123,8 @@ void Payload::append(const void* source, uint32_t length)
     // growing in place, so spare capacity is used and a run of appends costs
     // amortised linear time. Shared buffers are never touched: other holders
     // keep the old bytes.
-    if (implementation.use_count() == 1 && current.data != nullptr && newLength <= current.capacity)
-    {
-        if (source != nullptr && length > 0)
-        {
+    if (implementation.use_count() == 1 && current.data != nullptr && newLength <= current.capacity) {
+        if (source != nullptr && length > 0) {
             memCopy(current.data + current.length, current.capacity - current.length, source, length);
         }
         current.length = newLength;
@@ -152,21 +132,17 @@ void Payload::append(const void* source, uint32_t length)
     }
 
     uint64_t wanted = static_cast<uint64_t>(current.length) * 2;
-    if (wanted < newLength)
-    {
+    if (wanted < newLength) {
         wanted = newLength;
     }
-    if (wanted > UINT32_MAX)
-    {
+    if (wanted > UINT32_MAX) {
         wanted = UINT32_MAX;
     }
     auto grown = std::make_shared<BufferImplementation>(newLength, static_cast<uint32_t>(wanted));
-    if (current.length > 0)
-    {
+    if (current.length > 0) {
         memCopy(grown->data, grown->capacity, current.data, current.length);
     }
-    if (source != nullptr && length > 0)
-    {
+    if (source != nullptr && length > 0) {
         memCopy(grown->data + current.length, grown->capacity - current.length, source, length);
     }
     implementation = grown;

@@ -9,11 +9,9 @@ namespace core {
 // The kit's byte buffer. Copies share one buffer (the holder count is atomic)
 // and never copy bytes; a buffer is zero-filled when made and wiped with zeros
 // when its last holder lets it go, because it may carry drive data or keys.
-class Payload
-{
+class Payload {
 public:
-    struct BufferImplementation
-    {
+    struct BufferImplementation {
         uint8_t* data;
         uint32_t length;
         // Capacity actually allocated; `append` over-allocates so that a run

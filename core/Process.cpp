@@ -20,8 +20,7 @@ namespace {
 
 // Cuts a byte stream into lines; empty lines are dropped, a last line without a line end
 // still counts.
-class LineCollector
-{
+class LineCollector {
 public:
     explicit LineCollector(std::vector<std::string>& lines) : lines(lines) {}
 

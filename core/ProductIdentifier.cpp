@@ -7,9 +7,7 @@ ProductIdentifier::ProductIdentifier() = default;
 
 ProductIdentifier::~ProductIdentifier() = default;
 
-void ProductIdentifier::copyFrom(const ProductIdentifier&)
-{
-}
+void ProductIdentifier::copyFrom(const ProductIdentifier&) {}
 
 } // namespace core
 } // namespace sxv

@@ -13,8 +13,7 @@ class Device;
 // properties that its protocol identifiers stored. One identifier object is
 // shared by the device manager, every finder and every device, so it must
 // keep no state between calls.
-class ProductIdentifier
-{
+class ProductIdentifier {
 public:
     ProductIdentifier();
     virtual ~ProductIdentifier();

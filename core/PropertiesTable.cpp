@@ -11,9 +11,18 @@ namespace {
 // ("NVMe" would otherwise become "NV Me", "eDrive" "e Drive").
 const char* const kUnsplitGroups[] = {"NVMe", "MXQe", "eDrive", "LBAs", "IDs", "DWORDs"};
 
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isUpper(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+bool isLower(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -22,11 +31,9 @@ std::string displayNameFromKey(const std::string& key)
     // Mark every position that lies inside one of the unsplit groups (after
     // the group's first letter); no blank may go there.
     std::vector<bool> inGroup(key.size(), false);
-    for (const char* group : kUnsplitGroups)
-    {
+    for (const char* group : kUnsplitGroups) {
         const std::size_t length = std::strlen(group);
-        for (std::size_t at = key.find(group); at != std::string::npos; at = key.find(group, at + 1))
-        {
+        for (std::size_t at = key.find(group); at != std::string::npos; at = key.find(group, at + 1)) {
             for (std::size_t i = at + 1; i < at + length; ++i)
                 inGroup[i] = true;
         }
@@ -34,15 +41,12 @@ std::string displayNameFromKey(const std::string& key)
 
     std::string result;
     result.reserve(key.size() + key.size() / 2);
-    for (std::size_t i = 0; i < key.size(); ++i)
-    {
+    for (std::size_t i = 0; i < key.size(); ++i) {
         const char c = key[i];
-        if (i > 0 && !inGroup[i] && isUpper(c))
-        {
+        if (i > 0 && !inGroup[i] && isUpper(c)) {
             const char previous = key[i - 1];
             const bool wordStart = isLower(previous) || isDigit(previous);
-            const bool afterAcronym =
-                isUpper(previous) && i + 1 < key.size() && isLower(key[i + 1]);
+            const bool afterAcronym = isUpper(previous) && i + 1 < key.size() && isLower(key[i + 1]);
             if (wordStart || afterAcronym)
                 result += ' ';
         }

@@ -31,18 +31,16 @@
 namespace sxv::core::property_table {
 
 // One property of an area.
-struct Row
-{
-    const char* function;     // name of the definition function
-    const char* key;          // property key; usually the function's name
-    const char* type;         // value-type name, as attribute_types spells it
-    const char* displayName;  // nullptr: derived from the key by rule
-    const char* description;  // nullptr: none
+struct Row {
+    const char* function;    // name of the definition function
+    const char* key;         // property key; usually the function's name
+    const char* type;        // value-type name, as attribute_types spells it
+    const char* displayName; // nullptr: derived from the key by rule
+    const char* description; // nullptr: none
 };
 
 // A view of an area's table.
-struct Rows
-{
+struct Rows {
     const Row* first;
     std::size_t count;
 
@@ -77,58 +75,53 @@ Attribute makeDefinition(const Row& row);
 #define SXV_PROPERTY_INDEX(function, ...) function##_row,
 
 #define SXV_PROPERTY_ROW(function, type) {#function, #function, #type, nullptr, nullptr},
-#define SXV_PROPERTY_ROW_NAMED(function, type, displayName) \
-    {#function, #function, #type, displayName, nullptr},
-#define SXV_PROPERTY_ROW_FULL(function, key, type, displayName, description) \
+#define SXV_PROPERTY_ROW_NAMED(function, type, displayName) {#function, #function, #type, displayName, nullptr},
+#define SXV_PROPERTY_ROW_FULL(function, key, type, displayName, description)                                           \
     {#function, key, #type, displayName, description},
 
-#define SXV_PROPERTY_BODY(function)                                                  \
-    ::sxv::core::Attribute function()                                               \
-    {                                                                               \
-        return ::sxv::core::property_table::makeDefinition(                         \
-            property_rows::table[property_rows::function##_row]);                   \
+#define SXV_PROPERTY_BODY(function)                                                                                    \
+    ::sxv::core::Attribute function()                                                                                  \
+    {                                                                                                                  \
+        return ::sxv::core::property_table::makeDefinition(property_rows::table[property_rows::function##_row]);       \
     }
 
 #define SXV_PROPERTY_DEFINE(function, ...) SXV_PROPERTY_BODY(function)
 #define SXV_PROPERTY_DEFINE_INLINE(function, ...) inline SXV_PROPERTY_BODY(function)
 
-#define SXV_PROPERTY_ROWS_TABLE(LIST, SPECIFIER)                                     \
-    namespace property_rows {                                                       \
-    enum RowIndex : std::size_t                                                     \
-    {                                                                               \
-        LIST(SXV_PROPERTY_INDEX, SXV_PROPERTY_INDEX, SXV_PROPERTY_INDEX) rowCount   \
-    };                                                                              \
-    SPECIFIER constexpr ::sxv::core::property_table::Row table[] = {                \
-        LIST(SXV_PROPERTY_ROW, SXV_PROPERTY_ROW_NAMED, SXV_PROPERTY_ROW_FULL)};     \
+#define SXV_PROPERTY_ROWS_TABLE(LIST, SPECIFIER)                                                                       \
+    namespace property_rows {                                                                                          \
+    enum RowIndex : std::size_t { LIST(SXV_PROPERTY_INDEX, SXV_PROPERTY_INDEX, SXV_PROPERTY_INDEX) rowCount };         \
+    SPECIFIER constexpr ::sxv::core::property_table::Row table[] = {                                                   \
+        LIST(SXV_PROPERTY_ROW, SXV_PROPERTY_ROW_NAMED, SXV_PROPERTY_ROW_FULL)};                                        \
     }
 
 // In an area's header, inside the area's namespace: declares the definition
 // functions (namespace `properties`) and `propertyRows()`.
-#define SXV_PROPERTY_AREA_DECLARATIONS(LIST)                                        \
-    namespace properties {                                                          \
-    LIST(SXV_PROPERTY_DECLARE, SXV_PROPERTY_DECLARE, SXV_PROPERTY_DECLARE)          \
-    }                                                                               \
+#define SXV_PROPERTY_AREA_DECLARATIONS(LIST)                                                                           \
+    namespace properties {                                                                                             \
+    LIST(SXV_PROPERTY_DECLARE, SXV_PROPERTY_DECLARE, SXV_PROPERTY_DECLARE)                                             \
+    }                                                                                                                  \
     ::sxv::core::property_table::Rows propertyRows();
 
 // In the area's source file, inside the area's namespace: the table, the
 // definition functions and `propertyRows()`.
-#define SXV_PROPERTY_AREA_DEFINITIONS(LIST)                                         \
-    SXV_PROPERTY_ROWS_TABLE(LIST, )                                                 \
-    namespace properties {                                                          \
-    LIST(SXV_PROPERTY_DEFINE, SXV_PROPERTY_DEFINE, SXV_PROPERTY_DEFINE)             \
-    }                                                                               \
-    ::sxv::core::property_table::Rows propertyRows()                                \
-    {                                                                               \
-        return {property_rows::table, property_rows::rowCount};                        \
+#define SXV_PROPERTY_AREA_DEFINITIONS(LIST)                                                                            \
+    SXV_PROPERTY_ROWS_TABLE(LIST, )                                                                                    \
+    namespace properties {                                                                                             \
+    LIST(SXV_PROPERTY_DEFINE, SXV_PROPERTY_DEFINE, SXV_PROPERTY_DEFINE)                                                \
+    }                                                                                                                  \
+    ::sxv::core::property_table::Rows propertyRows()                                                                   \
+    {                                                                                                                  \
+        return {property_rows::table, property_rows::rowCount};                                                        \
     }
 
 // For an area that lives in a header only: everything, inline.
-#define SXV_PROPERTY_AREA_INLINE(LIST)                                              \
-    SXV_PROPERTY_ROWS_TABLE(LIST, inline)                                           \
-    namespace properties {                                                          \
-    LIST(SXV_PROPERTY_DEFINE_INLINE, SXV_PROPERTY_DEFINE_INLINE, SXV_PROPERTY_DEFINE_INLINE) \
-    }                                                                               \
-    inline ::sxv::core::property_table::Rows propertyRows()                         \
-    {                                                                               \
-        return {property_rows::table, property_rows::rowCount};                        \
+#define SXV_PROPERTY_AREA_INLINE(LIST)                                                                                 \
+    SXV_PROPERTY_ROWS_TABLE(LIST, inline)                                                                              \
+    namespace properties {                                                                                             \
+    LIST(SXV_PROPERTY_DEFINE_INLINE, SXV_PROPERTY_DEFINE_INLINE, SXV_PROPERTY_DEFINE_INLINE)                           \
+    }                                                                                                                  \
+    inline ::sxv::core::property_table::Rows propertyRows()                                                            \
+    {                                                                                                                  \
+        return {property_rows::table, property_rows::rowCount};                                                        \
     }

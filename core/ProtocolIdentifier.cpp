@@ -7,9 +7,7 @@ ProtocolIdentifier::ProtocolIdentifier() = default;
 
 ProtocolIdentifier::~ProtocolIdentifier() = default;
 
-void ProtocolIdentifier::copyFrom(const ProtocolIdentifier&)
-{
-}
+void ProtocolIdentifier::copyFrom(const ProtocolIdentifier&) {}
 
 } // namespace core
 } // namespace sxv

@@ -12,8 +12,7 @@ class Device;
 // Reads a device's identity for one protocol (ATA, SCSI, NVMe) into the
 // device's properties. Identifiers are stateless prototypes: a device keeps
 // its own clone and runs it each time it is identified.
-class ProtocolIdentifier
-{
+class ProtocolIdentifier {
 public:
     ProtocolIdentifier();
     virtual ~ProtocolIdentifier();

@@ -7,9 +7,15 @@ ProtocolResult::ProtocolResult(const std::string& protocolName) : protocolName(p
 
 ProtocolResult::~ProtocolResult() = default;
 
-void ProtocolResult::copyFrom(const ProtocolResult& other) { protocolName = other.getProtocolName(); }
+void ProtocolResult::copyFrom(const ProtocolResult& other)
+{
+    protocolName = other.getProtocolName();
+}
 
-std::string ProtocolResult::getProtocolName() const { return protocolName; }
+std::string ProtocolResult::getProtocolName() const
+{
+    return protocolName;
+}
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

@@ -34,5 +34,5 @@ private:
     std::string protocolName;
 };
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

@@ -5,14 +5,9 @@
 namespace sxv {
 namespace core {
 
-Status::Status() : Status(statuses::completedSuccessfully())
-{
-}
+Status::Status() : Status(statuses::completedSuccessfully()) {}
 
-Status::Status(int category, int code, const std::string& message)
-    : code(code), message(message), category(category)
-{
-}
+Status::Status(int category, int code, const std::string& message) : code(code), message(message), category(category) {}
 
 void Status::set(int newCategory, int newCode, const std::string& newMessage)
 {
@@ -62,10 +57,8 @@ const CatalogueEntry* catalogue(std::size_t& count)
 
 bool lookup(int32_t code, Status& out)
 {
-    for (std::size_t i = 0; i < CATALOGUE_SIZE; ++i)
-    {
-        if (CATALOGUE[i].code == code)
-        {
+    for (std::size_t i = 0; i < CATALOGUE_SIZE; ++i) {
+        if (CATALOGUE[i].code == code) {
             out.set(Status::CATEGORY_CORE, code, CATALOGUE[i].message);
             return true;
         }
@@ -73,8 +66,11 @@ bool lookup(int32_t code, Status& out)
     return false;
 }
 
-#define SXV_DEFINE_CORE_STATUS(code, name, message) \
-    Status name() { return Status(Status::CATEGORY_CORE, code, message); }
+#define SXV_DEFINE_CORE_STATUS(code, name, message)                                                                    \
+    Status name()                                                                                                      \
+    {                                                                                                                  \
+        return Status(Status::CATEGORY_CORE, code, message);                                                           \
+    }
 SXV_CORE_STATUSES(SXV_DEFINE_CORE_STATUS)
 #undef SXV_DEFINE_CORE_STATUS
 

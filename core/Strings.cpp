@@ -44,16 +44,13 @@ bool isDecimalDigit(char c)
 // Value of a hexadecimal digit of either case, or -1.
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-    {
+    if (c >= '0' && c <= '9') {
         return c - '0';
     }
-    if (c >= 'a' && c <= 'f')
-    {
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
     }
-    if (c >= 'A' && c <= 'F')
-    {
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
     }
     return -1;
@@ -71,8 +68,7 @@ bool hasHexPrefix(const std::string& text)
 
 std::string zeroFill(const std::string& digits, int width)
 {
-    if (width > 0 && digits.size() < static_cast<std::size_t>(width))
-    {
+    if (width > 0 && digits.size() < static_cast<std::size_t>(width)) {
         return std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
     }
     return digits;
@@ -83,13 +79,11 @@ std::string decimal(uint64_t magnitude, bool negative, int width)
     char buffer[24];
     char* end = buffer + sizeof(buffer);
     char* p = end;
-    do
-    {
+    do {
         *--p = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    if (negative)
-    {
+    if (negative) {
         *--p = '-';
     }
     // The fill goes in front of the sign too, as a stream with a '0' fill
@@ -109,8 +103,7 @@ std::string hex64(uint64_t value, int width)
     char buffer[16];
     char* end = buffer + sizeof(buffer);
     char* p = end;
-    do
-    {
+    do {
         *--p = HEX_DIGITS[value & 0xF];
         value >>= 4;
     } while (value != 0);
@@ -124,16 +117,12 @@ std::size_t readDecimalDigits(const std::string& text, std::size_t pos, uint64_t
     std::size_t start = pos;
     value = 0;
     overflow = false;
-    for (; pos < text.size() && isDecimalDigit(text[pos]); ++pos)
-    {
+    for (; pos < text.size() && isDecimalDigit(text[pos]); ++pos) {
         unsigned digit = static_cast<unsigned>(text[pos] - '0');
-        if (value > (UINT64_MAX - digit) / 10)
-        {
+        if (value > (UINT64_MAX - digit) / 10) {
             overflow = true;
             value = UINT64_MAX;
-        }
-        else if (!overflow)
-        {
+        } else if (!overflow) {
             value = value * 10 + digit;
         }
     }
@@ -146,18 +135,13 @@ std::size_t readHexDigits(const std::string& text, std::size_t pos, uint64_t& va
     std::size_t start = pos;
     value = 0;
     overflow = false;
-    for (; pos < text.size() && hexValue(text[pos]) >= 0; ++pos)
-    {
-        if (value > (UINT64_MAX >> 4))
-        {
+    for (; pos < text.size() && hexValue(text[pos]) >= 0; ++pos) {
+        if (value > (UINT64_MAX >> 4)) {
             overflow = true;
         }
-        if (overflow)
-        {
+        if (overflow) {
             value = UINT64_MAX;
-        }
-        else
-        {
+        } else {
             value = (value << 4) | static_cast<uint64_t>(hexValue(text[pos]));
         }
     }
@@ -166,8 +150,7 @@ std::size_t readHexDigits(const std::string& text, std::size_t pos, uint64_t& va
 
 // A decimal reading in the manner of a stream extraction: leading white
 // space, an optional sign, digits up to the first non-digit.
-struct DecimalReading
-{
+struct DecimalReading {
     bool negative = false;
     uint64_t magnitude = 0;
     bool overflow = false;
@@ -179,12 +162,10 @@ DecimalReading readSignedDecimal(const std::string& text)
 {
     DecimalReading reading;
     std::size_t pos = 0;
-    while (pos < text.size() && isSpace(text[pos]))
-    {
+    while (pos < text.size() && isSpace(text[pos])) {
         ++pos;
     }
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-    {
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         reading.negative = text[pos] == '-';
         ++pos;
     }
@@ -196,20 +177,16 @@ DecimalReading readSignedDecimal(const std::string& text)
 int64_t toSignedSaturated(const DecimalReading& reading)
 {
     const uint64_t maxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    if (reading.digits == 0)
-    {
+    if (reading.digits == 0) {
         return 0;
     }
-    if (reading.negative)
-    {
-        if (reading.overflow || reading.magnitude > maxPositive + 1)
-        {
+    if (reading.negative) {
+        if (reading.overflow || reading.magnitude > maxPositive + 1) {
             return std::numeric_limits<int64_t>::min();
         }
         return static_cast<int64_t>(~reading.magnitude + 1);
     }
-    if (reading.overflow || reading.magnitude > maxPositive)
-    {
+    if (reading.overflow || reading.magnitude > maxPositive) {
         return std::numeric_limits<int64_t>::max();
     }
     return static_cast<int64_t>(reading.magnitude);
@@ -242,18 +219,14 @@ namespace {
 template <typename Text>
 bool equalText(const Text& a, const Text& b, bool caseInsensitive)
 {
-    if (a.size() != b.size())
-    {
+    if (a.size() != b.size()) {
         return false;
     }
-    if (!caseInsensitive)
-    {
+    if (!caseInsensitive) {
         return a == b;
     }
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        if (upperAscii(a[i]) != upperAscii(b[i]))
-        {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upperAscii(a[i]) != upperAscii(b[i])) {
             return false;
         }
     }
@@ -274,12 +247,10 @@ bool equals(const std::wstring& a, const std::wstring& b, bool caseInsensitive)
 
 bool startsWith(std::string text, std::string prefix, bool caseInsensitive)
 {
-    if (text.size() < prefix.size())
-    {
+    if (text.size() < prefix.size()) {
         return false;
     }
-    if (caseInsensitive)
-    {
+    if (caseInsensitive) {
         text = toLower(text);
         prefix = toLower(prefix);
     }
@@ -289,12 +260,10 @@ bool startsWith(std::string text, std::string prefix, bool caseInsensitive)
 
 bool endsWith(std::string text, std::string suffix, bool caseInsensitive)
 {
-    if (text.size() < suffix.size())
-    {
+    if (text.size() < suffix.size()) {
         return false;
     }
-    if (caseInsensitive)
-    {
+    if (caseInsensitive) {
         text = toLower(text);
         suffix = toLower(suffix);
     }
@@ -303,8 +272,7 @@ bool endsWith(std::string text, std::string suffix, bool caseInsensitive)
 
 bool contains(std::string text, std::string needle, bool caseInsensitive)
 {
-    if (caseInsensitive)
-    {
+    if (caseInsensitive) {
         text = toLower(text);
         needle = toLower(needle);
     }
@@ -313,14 +281,11 @@ bool contains(std::string text, std::string needle, bool caseInsensitive)
 
 bool contains(std::wstring text, std::wstring needle, bool caseInsensitive)
 {
-    if (caseInsensitive)
-    {
-        for (auto& c : text)
-        {
+    if (caseInsensitive) {
+        for (auto& c : text) {
             c = lowerAscii(c);
         }
-        for (auto& c : needle)
-        {
+        for (auto& c : needle) {
             c = lowerAscii(c);
         }
     }
@@ -329,13 +294,10 @@ bool contains(std::wstring text, std::wstring needle, bool caseInsensitive)
 
 bool regexMatch(std::string text, std::string pattern)
 {
-    try
-    {
+    try {
         boost::regex expression(pattern);
         return boost::regex_match(text, expression);
-    }
-    catch (...)
-    {
+    } catch (...) {
         return false;
     }
 }
@@ -348,14 +310,11 @@ bool isNotAscii(char c)
 
 bool isDigits(const std::string& text)
 {
-    if (text.empty())
-    {
+    if (text.empty()) {
         return false;
     }
-    for (char c : text)
-    {
-        if (!isDecimalDigit(c))
-        {
+    for (char c : text) {
+        if (!isDecimalDigit(c)) {
             return false;
         }
     }
@@ -366,18 +325,13 @@ bool isNumber(const std::string& text)
 {
     std::size_t pos = (!text.empty() && text[0] == '-') ? 1 : 0;
     bool seenPoint = false;
-    for (; pos < text.size(); ++pos)
-    {
-        if (text[pos] == '.')
-        {
-            if (seenPoint)
-            {
+    for (; pos < text.size(); ++pos) {
+        if (text[pos] == '.') {
+            if (seenPoint) {
                 return false;
             }
             seenPoint = true;
-        }
-        else if (!isDecimalDigit(text[pos]))
-        {
+        } else if (!isDecimalDigit(text[pos])) {
             return false;
         }
     }
@@ -387,10 +341,8 @@ bool isNumber(const std::string& text)
 bool isHex(const std::string& text)
 {
     std::size_t pos = hasHexPrefix(text) ? 2 : 0;
-    for (; pos < text.size(); ++pos)
-    {
-        if (hexValue(text[pos]) < 0)
-        {
+    for (; pos < text.size(); ++pos) {
+        if (hexValue(text[pos]) < 0) {
             return false;
         }
     }
@@ -399,8 +351,7 @@ bool isHex(const std::string& text)
 
 std::string toUpper(std::string text)
 {
-    for (auto& c : text)
-    {
+    for (auto& c : text) {
         c = upperAscii(c);
     }
     return text;
@@ -408,8 +359,7 @@ std::string toUpper(std::string text)
 
 std::string toLower(std::string text)
 {
-    for (auto& c : text)
-    {
+    for (auto& c : text) {
         c = lowerAscii(c);
     }
     return text;
@@ -419,13 +369,11 @@ std::string toLower(std::string text)
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to)
 {
-    if (from.empty())
-    {
+    if (from.empty()) {
         return;
     }
     std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos)
-    {
+    while ((pos = text.find(from, pos)) != std::string::npos) {
         text.replace(pos, from.size(), to);
         pos += to.size();
     }
@@ -435,16 +383,13 @@ std::string trim(std::string text)
 {
     std::string printable;
     printable.reserve(text.size());
-    for (char c : text)
-    {
-        if (!isNotAscii(c))
-        {
+    for (char c : text) {
+        if (!isNotAscii(c)) {
             printable.push_back(c);
         }
     }
     std::size_t first = printable.find_first_not_of(' ');
-    if (first == std::string::npos)
-    {
+    if (first == std::string::npos) {
         return "";
     }
     std::size_t last = printable.find_last_not_of(' ');
@@ -460,11 +405,9 @@ std::vector<Text> splitText(const Text& text, const Text& delimiterText)
     Text delimiters(delimiterText.c_str());
     std::vector<Text> pieces;
     std::size_t start = 0;
-    if (!delimiters.empty())
-    {
+    if (!delimiters.empty()) {
         std::size_t pos;
-        while ((pos = text.find_first_of(delimiters, start)) != Text::npos)
-        {
+        while ((pos = text.find_first_of(delimiters, start)) != Text::npos) {
             pieces.push_back(text.substr(start, pos - start));
             start = pos + 1;
         }
@@ -488,10 +431,8 @@ std::vector<std::wstring> split(const std::wstring& text, const std::wstring& de
 std::string join(const std::vector<std::string>& items, const std::string& separator)
 {
     std::string result;
-    for (std::size_t i = 0; i < items.size(); ++i)
-    {
-        if (i > 0)
-        {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
             result += separator;
         }
         result += items[i];
@@ -501,24 +442,75 @@ std::string join(const std::vector<std::string>& items, const std::string& separ
 
 // --------------------------------------------------------- numbers to text
 
-std::string toString(int8_t value, int width) { return signedDecimal(value, width); }
-std::string toString(int8_t value) { return signedDecimal(value, 0); }
-std::string toString(int16_t value, int width) { return signedDecimal(value, width); }
-std::string toString(int16_t value) { return signedDecimal(value, 0); }
-std::string toString(int32_t value, int width) { return signedDecimal(value, width); }
-std::string toString(int32_t value) { return signedDecimal(value, 0); }
-std::string toString(int64_t value, int width) { return signedDecimal(value, width); }
-std::string toString(int64_t value) { return signedDecimal(value, 0); }
-std::string toString(uint8_t value, int width) { return decimal(value, false, width); }
-std::string toString(uint8_t value) { return decimal(value, false, 0); }
-std::string toString(uint16_t value, int width) { return decimal(value, false, width); }
-std::string toString(uint16_t value) { return decimal(value, false, 0); }
-std::string toString(uint32_t value, int width) { return decimal(value, false, width); }
-std::string toString(uint32_t value) { return decimal(value, false, 0); }
-std::string toString(uint64_t value, int width) { return decimal(value, false, width); }
-std::string toString(uint64_t value) { return decimal(value, false, 0); }
+std::string toString(int8_t value, int width)
+{
+    return signedDecimal(value, width);
+}
+std::string toString(int8_t value)
+{
+    return signedDecimal(value, 0);
+}
+std::string toString(int16_t value, int width)
+{
+    return signedDecimal(value, width);
+}
+std::string toString(int16_t value)
+{
+    return signedDecimal(value, 0);
+}
+std::string toString(int32_t value, int width)
+{
+    return signedDecimal(value, width);
+}
+std::string toString(int32_t value)
+{
+    return signedDecimal(value, 0);
+}
+std::string toString(int64_t value, int width)
+{
+    return signedDecimal(value, width);
+}
+std::string toString(int64_t value)
+{
+    return signedDecimal(value, 0);
+}
+std::string toString(uint8_t value, int width)
+{
+    return decimal(value, false, width);
+}
+std::string toString(uint8_t value)
+{
+    return decimal(value, false, 0);
+}
+std::string toString(uint16_t value, int width)
+{
+    return decimal(value, false, width);
+}
+std::string toString(uint16_t value)
+{
+    return decimal(value, false, 0);
+}
+std::string toString(uint32_t value, int width)
+{
+    return decimal(value, false, width);
+}
+std::string toString(uint32_t value)
+{
+    return decimal(value, false, 0);
+}
+std::string toString(uint64_t value, int width)
+{
+    return decimal(value, false, width);
+}
+std::string toString(uint64_t value)
+{
+    return decimal(value, false, 0);
+}
 #if !defined(__LP64__) && !defined(_LP64)
-std::string toString(unsigned long value) { return decimal(value, false, 0); }
+std::string toString(unsigned long value)
+{
+    return decimal(value, false, 0);
+}
 #endif
 
 std::string toString(double value, int width, int precision)
@@ -529,30 +521,51 @@ std::string toString(double value, int width, int precision)
     return text.str();
 }
 
-std::string toHexString(int8_t value, int width) { return hex64(static_cast<uint64_t>(static_cast<int64_t>(value)), width); }
-std::string toHexString(int16_t value, int width) { return hex64(static_cast<uint64_t>(static_cast<int64_t>(value)), width); }
-std::string toHexString(int32_t value, int width) { return hex64(static_cast<uint64_t>(static_cast<int64_t>(value)), width); }
-std::string toHexString(int64_t value, int width) { return hex64(static_cast<uint64_t>(value), width); }
-std::string toHexString(uint8_t value, int width) { return hex64(value, width); }
-std::string toHexString(uint16_t value, int width) { return hex64(value, width); }
-std::string toHexString(uint32_t value, int width) { return hex64(value, width); }
-std::string toHexString(uint64_t value, int width) { return hex64(value, width); }
+std::string toHexString(int8_t value, int width)
+{
+    return hex64(static_cast<uint64_t>(static_cast<int64_t>(value)), width);
+}
+std::string toHexString(int16_t value, int width)
+{
+    return hex64(static_cast<uint64_t>(static_cast<int64_t>(value)), width);
+}
+std::string toHexString(int32_t value, int width)
+{
+    return hex64(static_cast<uint64_t>(static_cast<int64_t>(value)), width);
+}
+std::string toHexString(int64_t value, int width)
+{
+    return hex64(static_cast<uint64_t>(value), width);
+}
+std::string toHexString(uint8_t value, int width)
+{
+    return hex64(value, width);
+}
+std::string toHexString(uint16_t value, int width)
+{
+    return hex64(value, width);
+}
+std::string toHexString(uint32_t value, int width)
+{
+    return hex64(value, width);
+}
+std::string toHexString(uint64_t value, int width)
+{
+    return hex64(value, width);
+}
 
 std::string toByteSizeString(uint64_t bytes, bool decimalUnits, bool wholeNumber)
 {
     const double step = decimalUnits ? 1000.0 : 1024.0;
     double size = static_cast<double>(bytes) / step / step;
     const char* unit = "MB";
-    if (size >= step)
-    {
+    if (size >= step) {
         size /= step;
         unit = "GB";
-        if (size >= step)
-        {
+        if (size >= step) {
             size /= step;
             unit = "TB";
-            if (size >= step)
-            {
+            if (size >= step) {
                 size /= step;
                 unit = "PB";
             }
@@ -567,12 +580,10 @@ std::string toByteSizeString(uint64_t bytes, bool decimalUnits, bool wholeNumber
 uint64_t parseHex(const std::string& text)
 {
     std::size_t pos = 0;
-    while (pos < text.size() && isSpace(text[pos]))
-    {
+    while (pos < text.size() && isSpace(text[pos])) {
         ++pos;
     }
-    if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X'))
-    {
+    if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
         pos += 2;
     }
     uint64_t value = 0;
@@ -583,24 +594,20 @@ uint64_t parseHex(const std::string& text)
 
 uint64_t parseUInt64(const std::string& text)
 {
-    if (isDigits(text))
-    {
+    if (isDigits(text)) {
         uint64_t value = 0;
         bool overflow = false;
         readDecimalDigits(text, 0, value, overflow);
         return value;
     }
-    if (isHex(text))
-    {
+    if (isHex(text)) {
         return parseHex(text);
     }
     DecimalReading reading = readSignedDecimal(text);
-    if (reading.digits == 0)
-    {
+    if (reading.digits == 0) {
         return 0;
     }
-    if (reading.overflow)
-    {
+    if (reading.overflow) {
         return UINT64_MAX;
     }
     // A minus sign negates modulo 2^64, as an unsigned stream extraction does.
@@ -609,14 +616,12 @@ uint64_t parseUInt64(const std::string& text)
 
 int64_t parseInt64(const std::string& text)
 {
-    if (isDigits(text))
-    {
+    if (isDigits(text)) {
         DecimalReading reading;
         reading.digits = readDecimalDigits(text, 0, reading.magnitude, reading.overflow);
         return toSignedSaturated(reading);
     }
-    if (isHex(text))
-    {
+    if (isHex(text)) {
         return static_cast<int64_t>(parseHex(text));
     }
     return toSignedSaturated(readSignedDecimal(text));
@@ -627,49 +632,39 @@ double parseDouble(const std::string& text)
     // Find the longest prefix of the form [ws][sign]digits[.digits][e[sign]digits]
     // and let strtod read exactly that (the process keeps the "C" locale).
     std::size_t pos = 0;
-    while (pos < text.size() && isSpace(text[pos]))
-    {
+    while (pos < text.size() && isSpace(text[pos])) {
         ++pos;
     }
     std::size_t start = pos;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-    {
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         ++pos;
     }
     std::size_t mantissaDigits = 0;
-    while (pos < text.size() && isDecimalDigit(text[pos]))
-    {
+    while (pos < text.size() && isDecimalDigit(text[pos])) {
         ++pos;
         ++mantissaDigits;
     }
-    if (pos < text.size() && text[pos] == '.')
-    {
+    if (pos < text.size() && text[pos] == '.') {
         ++pos;
-        while (pos < text.size() && isDecimalDigit(text[pos]))
-        {
+        while (pos < text.size() && isDecimalDigit(text[pos])) {
             ++pos;
             ++mantissaDigits;
         }
     }
-    if (mantissaDigits == 0)
-    {
+    if (mantissaDigits == 0) {
         return 0.0;
     }
     std::size_t end = pos;
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E'))
-    {
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         std::size_t exponent = pos + 1;
-        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
-        {
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) {
             ++exponent;
         }
         std::size_t exponentDigits = exponent;
-        while (exponentDigits < text.size() && isDecimalDigit(text[exponentDigits]))
-        {
+        while (exponentDigits < text.size() && isDecimalDigit(text[exponentDigits])) {
             ++exponentDigits;
         }
-        if (exponentDigits > exponent)
-        {
+        if (exponentDigits > exponent) {
             end = exponentDigits;
         }
     }
@@ -679,23 +674,19 @@ double parseDouble(const std::string& text)
 
 bool tryParseInteger(const std::string& text, unsigned widthBits, bool isSigned, uint64_t& bits)
 {
-    if (widthBits == 0 || widthBits > 64)
-    {
+    if (widthBits == 0 || widthBits > 64) {
         return false;
     }
     std::size_t first = 0;
     std::size_t last = text.size();
-    while (first < last && isSpace(text[first]))
-    {
+    while (first < last && isSpace(text[first])) {
         ++first;
     }
-    while (last > first && isSpace(text[last - 1]))
-    {
+    while (last > first && isSpace(text[last - 1])) {
         --last;
     }
     std::string number = text.substr(first, last - first);
-    if (number.empty())
-    {
+    if (number.empty()) {
         return false;
     }
 
@@ -705,70 +696,52 @@ bool tryParseInteger(const std::string& text, unsigned widthBits, bool isSigned,
     bool negative = false;
     bool decimalText = false;
     std::string digits = number;
-    if (number[0] == '+' || number[0] == '-')
-    {
+    if (number[0] == '+' || number[0] == '-') {
         // A sign is only read with decimal digits.
         negative = number[0] == '-';
         digits = number.substr(1);
-        if (!isDigits(digits))
-        {
+        if (!isDigits(digits)) {
             return false;
         }
         decimalText = true;
-    }
-    else if (isDigits(number))
-    {
+    } else if (isDigits(number)) {
         decimalText = true;
-    }
-    else if (isHex(number))
-    {
+    } else if (isHex(number)) {
         digits = hasHexPrefix(number) ? number.substr(2) : number;
-        if (digits.empty())
-        {
+        if (digits.empty()) {
             return false;
         }
-    }
-    else
-    {
+    } else {
         return false;
     }
 
     uint64_t magnitude = 0;
     bool overflow = false;
-    if (decimalText)
-    {
+    if (decimalText) {
         readDecimalDigits(digits, 0, magnitude, overflow);
-    }
-    else
-    {
+    } else {
         readHexDigits(digits, 0, magnitude, overflow);
     }
-    if (overflow)
-    {
+    if (overflow) {
         return false;
     }
 
-    if (!decimalText)
-    {
+    if (!decimalText) {
         // Hexadecimal text is a bit pattern of the width.
-        if (magnitude > mask)
-        {
+        if (magnitude > mask) {
             return false;
         }
         bits = magnitude;
         return true;
     }
-    if (negative)
-    {
-        if (magnitude != 0 && (!isSigned || magnitude > signedMax + 1))
-        {
+    if (negative) {
+        if (magnitude != 0 && (!isSigned || magnitude > signedMax + 1)) {
             return false;
         }
         bits = (~magnitude + 1) & mask;
         return true;
     }
-    if (magnitude > (isSigned ? signedMax : mask))
-    {
+    if (magnitude > (isSigned ? signedMax : mask)) {
         return false;
     }
     bits = magnitude;
@@ -778,10 +751,8 @@ bool tryParseInteger(const std::string& text, unsigned widthBits, bool isSigned,
 bool isZeroHex(const std::string& text)
 {
     std::size_t pos = hasHexPrefix(text) ? 2 : 0;
-    for (; pos < text.size(); ++pos)
-    {
-        if (text[pos] != '0')
-        {
+    for (; pos < text.size(); ++pos) {
+        if (text[pos] != '0') {
             return false;
         }
     }
@@ -793,13 +764,11 @@ bool isZeroHex(const std::string& text)
 std::string toHexString(const uint8_t* data, uint32_t length)
 {
     std::string text;
-    if (data == nullptr)
-    {
+    if (data == nullptr) {
         return text;
     }
     text.reserve(static_cast<std::size_t>(length) * 2);
-    for (uint32_t i = 0; i < length; ++i)
-    {
+    for (uint32_t i = 0; i < length; ++i) {
         text.push_back(HEX_DIGITS[data[i] >> 4]);
         text.push_back(HEX_DIGITS[data[i] & 0xF]);
     }
@@ -823,25 +792,20 @@ std::string toString(const Payload& payload)
 
 Payload hexToPayload(std::string text, const std::string& separator)
 {
-    if (!separator.empty())
-    {
+    if (!separator.empty()) {
         replaceAll(text, separator, "");
     }
-    if (text.size() % 2 != 0 || static_cast<uint64_t>(text.size()) / 2 > UINT32_MAX)
-    {
+    if (text.size() % 2 != 0 || static_cast<uint64_t>(text.size()) / 2 > UINT32_MAX) {
         return Payload();
     }
-    for (char c : text)
-    {
-        if (hexValue(c) < 0)
-        {
+    for (char c : text) {
+        if (hexValue(c) < 0) {
             // A stray character would otherwise turn into a silent wrong byte.
             return Payload();
         }
     }
     Payload result(static_cast<uint32_t>(text.size() / 2));
-    for (uint32_t i = 0; i < result.size(); ++i)
-    {
+    for (uint32_t i = 0; i < result.size(); ++i) {
         result.data()[i] = static_cast<uint8_t>((hexValue(text[2 * i]) << 4) | hexValue(text[2 * i + 1]));
     }
     return result;
@@ -849,8 +813,7 @@ Payload hexToPayload(std::string text, const std::string& separator)
 
 std::string fromBytes(const void* data, uint32_t length)
 {
-    if (data == nullptr)
-    {
+    if (data == nullptr) {
         return "";
     }
     const char* bytes = static_cast<const char*>(data);
@@ -863,16 +826,11 @@ Status copyToBuffer(const std::string& text, char* buffer, uint32_t& length)
 {
     const uint64_t needed = static_cast<uint64_t>(text.size()) + 1;
     Status result;
-    if (length < needed)
-    {
+    if (length < needed) {
         result = statuses::bufferTooSmall();
-    }
-    else if (buffer == nullptr)
-    {
+    } else if (buffer == nullptr) {
         result = statuses::invalidArguments();
-    }
-    else
-    {
+    } else {
         std::memcpy(buffer, text.c_str(), static_cast<std::size_t>(needed));
         result = statuses::completedSuccessfully();
     }
@@ -882,43 +840,35 @@ Status copyToBuffer(const std::string& text, char* buffer, uint32_t& length)
 
 std::string hexDump(const uint8_t* data, uint32_t length, uint32_t bytesPerLine)
 {
-    if (data == nullptr || length == 0)
-    {
+    if (data == nullptr || length == 0) {
         return "";
     }
-    if (bytesPerLine == 0)
-    {
+    if (bytesPerLine == 0) {
         bytesPerLine = length;
     }
     std::string dump;
-    for (uint32_t lineStart = 0; lineStart < length; lineStart += bytesPerLine)
-    {
+    for (uint32_t lineStart = 0; lineStart < length; lineStart += bytesPerLine) {
         uint32_t lineLength = length - lineStart < bytesPerLine ? length - lineStart : bytesPerLine;
-        if (lineStart > 0)
-        {
+        if (lineStart > 0) {
             dump += "\n";
         }
         dump += toHexString(lineStart, 4);
         dump += ": ";
-        for (uint32_t i = 0; i < lineLength; ++i)
-        {
+        for (uint32_t i = 0; i < lineLength; ++i) {
             uint8_t byte = data[lineStart + i];
             dump.push_back(HEX_DIGITS[byte >> 4]);
             dump.push_back(HEX_DIGITS[byte & 0xF]);
             dump.push_back(' ');
-            if ((i + 1) % 8 == 0 && i + 1 < lineLength)
-            {
+            if ((i + 1) % 8 == 0 && i + 1 < lineLength) {
                 dump.push_back(' ');
             }
         }
         dump.push_back(' ');
-        for (uint32_t i = 0; i < lineLength; ++i)
-        {
+        for (uint32_t i = 0; i < lineLength; ++i) {
             uint8_t byte = data[lineStart + i];
             dump.push_back((byte >= 0x21 && byte <= 0x7E) ? static_cast<char>(byte) : '.');
         }
-        if (lineStart > UINT32_MAX - bytesPerLine)
-        {
+        if (lineStart > UINT32_MAX - bytesPerLine) {
             break;
         }
     }
@@ -936,8 +886,7 @@ std::wstring toWide(const std::string& text)
 {
     std::wstring wide;
     wide.reserve(text.size());
-    for (char c : text)
-    {
+    for (char c : text) {
         wide.push_back(static_cast<wchar_t>(static_cast<signed char>(c)));
     }
     return wide;
@@ -947,8 +896,7 @@ std::string toNarrow(const std::wstring& text)
 {
     std::string narrow;
     narrow.reserve(text.size());
-    for (wchar_t c : text)
-    {
+    for (wchar_t c : text) {
         narrow.push_back(static_cast<char>(static_cast<uint32_t>(c) & 0xFF));
     }
     return narrow;

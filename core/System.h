@@ -35,8 +35,7 @@ inline const std::string CentOS = "CentOS";
 } // namespace operatingSystems
 
 // Stateless: every call asks the system again.
-class System
-{
+class System {
 public:
     System();
 

@@ -38,8 +38,8 @@ std::string System::getOS()
         }
     }
 
-    for (const std::string* known : {&operatingSystems::Ubuntu, &operatingSystems::RedHat,
-                                     &operatingSystems::SUSE, &operatingSystems::CentOS}) {
+    for (const std::string* known :
+         {&operatingSystems::Ubuntu, &operatingSystems::RedHat, &operatingSystems::SUSE, &operatingSystems::CentOS}) {
         if (strings::equals(name, *known, true)) {
             result = *known;
             break;

@@ -28,10 +28,8 @@ double Timer::elapsedSeconds() const
 
 double Timer::elapsedMicroseconds() const
 {
-    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                            Clock::now().time_since_epoch()).count();
-    const int64_t start = std::chrono::duration_cast<std::chrono::microseconds>(
-                              started.time_since_epoch()).count();
+    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+    const int64_t start = std::chrono::duration_cast<std::chrono::microseconds>(started.time_since_epoch()).count();
     return static_cast<double>(now - start);
 }
 
@@ -40,9 +38,7 @@ void Timer::sleep(uint32_t seconds)
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
-Timestamp::Timestamp() : Timestamp(std::time(nullptr))
-{
-}
+Timestamp::Timestamp() : Timestamp(std::time(nullptr)) {}
 
 Timestamp::Timestamp(std::time_t moment)
 {

@@ -12,8 +12,7 @@ namespace core {
 // Measures how long something took. It runs on the monotonic clock, so a change of the
 // system time (an NTP step, an operator setting the clock) never shows up as a negative or
 // absurd duration; the wall clock is used only for time stamps.
-class Timer
-{
+class Timer {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -36,8 +35,7 @@ private:
 };
 
 // A local date and time of day. `fraction` is always 0 and printed as two digits.
-struct Timestamp
-{
+struct Timestamp {
     // Now, in local time; every field 0 when the conversion to local time fails.
     Timestamp();
     // The given moment in local time, with the same failure rule.

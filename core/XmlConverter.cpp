@@ -41,15 +41,16 @@ const std::string StartTime = "startTime";
 
 const std::string XML_ATTRIBUTES_NODE = "<xmlattr>";
 
-std::unique_ptr<XmlProperty> nameValueProperty(const std::string& name, const std::string& value) {
+std::unique_ptr<XmlProperty> nameValueProperty(const std::string& name, const std::string& value)
+{
     auto property = std::make_unique<XmlProperty>();
     (*property)[xml::tags::Name] = name;
     (*property)[xml::tags::Value] = value;
     return property;
 }
 
-std::unique_ptr<XmlProperty> categoryValueProperty(const std::string& category,
-                                                   const std::string& value) {
+std::unique_ptr<XmlProperty> categoryValueProperty(const std::string& category, const std::string& value)
+{
     auto property = std::make_unique<XmlProperty>();
     (*property)[xml::tags::Category] = category;
     (*property)[xml::tags::Value] = value;
@@ -62,7 +63,7 @@ enum class ValueReading { Boolean, Signed, Unsigned, Text, HexBytes, HexValue };
 struct TypeReading {
     const char* type;
     ValueReading reading;
-    unsigned widthBits;  // integers only
+    unsigned widthBits; // integers only
 };
 
 // The value types XML text can carry, and how each is read. This table differs on purpose from
@@ -70,24 +71,20 @@ struct TypeReading {
 // are "true"/"false" only, hex values and byte lists are read, and signed values may be
 // negative.
 const TypeReading TYPE_READINGS[] = {
-    {"boolean", ValueReading::Boolean, 0},
-    {"sint16", ValueReading::Signed, 16},
-    {"sint32", ValueReading::Signed, 32},
-    {"sint64", ValueReading::Signed, 64},
-    {"uint8", ValueReading::Unsigned, 8},
-    {"uint16", ValueReading::Unsigned, 16},
-    {"uint32", ValueReading::Unsigned, 32},
-    {"uint64", ValueReading::Unsigned, 64},
-    {"string", ValueReading::Text, 0},
-    {"vectorOfStrings", ValueReading::Text, 0},
-    {"bytepointer", ValueReading::HexBytes, 0},
-    {"list_uint64", ValueReading::HexBytes, 0},
+    {"boolean", ValueReading::Boolean, 0},      {"sint16", ValueReading::Signed, 16},
+    {"sint32", ValueReading::Signed, 32},       {"sint64", ValueReading::Signed, 64},
+    {"uint8", ValueReading::Unsigned, 8},       {"uint16", ValueReading::Unsigned, 16},
+    {"uint32", ValueReading::Unsigned, 32},     {"uint64", ValueReading::Unsigned, 64},
+    {"string", ValueReading::Text, 0},          {"vectorOfStrings", ValueReading::Text, 0},
+    {"bytepointer", ValueReading::HexBytes, 0}, {"list_uint64", ValueReading::HexBytes, 0},
     {"hexValue", ValueReading::HexValue, 0},
 };
 
-const TypeReading* findTypeReading(const std::string& type) {
+const TypeReading* findTypeReading(const std::string& type)
+{
     for (const auto& reading : TYPE_READINGS) {
-        if (type == reading.type) return &reading;
+        if (type == reading.type)
+            return &reading;
     }
     return nullptr;
 }
@@ -95,65 +92,82 @@ const TypeReading* findTypeReading(const std::string& type) {
 // Stores an integer of the given width; false (nothing stored) when the text is empty, a lone
 // "0x", not a number or out of range. Cutting such a value to width would hand the caller a
 // different number than the text says.
-bool setInteger(Attribute& attribute, const std::string& text, unsigned widthBits, bool isSigned) {
+bool setInteger(Attribute& attribute, const std::string& text, unsigned widthBits, bool isSigned)
+{
     uint64_t bits = 0;
-    if (!strings::tryParseInteger(text, widthBits, isSigned, bits)) return false;
+    if (!strings::tryParseInteger(text, widthBits, isSigned, bits))
+        return false;
     switch (widthBits) {
-        case 8: attribute.setValue(static_cast<uint8_t>(bits)); break;
-        case 16:
-            if (isSigned) attribute.setValue(static_cast<int16_t>(static_cast<uint16_t>(bits)));
-            else attribute.setValue(static_cast<uint16_t>(bits));
-            break;
-        case 32:
-            if (isSigned) attribute.setValue(static_cast<int32_t>(static_cast<uint32_t>(bits)));
-            else attribute.setValue(static_cast<uint32_t>(bits));
-            break;
-        default:
-            if (isSigned) attribute.setValue(static_cast<int64_t>(bits));
-            else attribute.setValue(static_cast<uint64_t>(bits));
-            break;
+    case 8: attribute.setValue(static_cast<uint8_t>(bits)); break;
+    case 16:
+        if (isSigned)
+            attribute.setValue(static_cast<int16_t>(static_cast<uint16_t>(bits)));
+        else
+            attribute.setValue(static_cast<uint16_t>(bits));
+        break;
+    case 32:
+        if (isSigned)
+            attribute.setValue(static_cast<int32_t>(static_cast<uint32_t>(bits)));
+        else
+            attribute.setValue(static_cast<uint32_t>(bits));
+        break;
+    default:
+        if (isSigned)
+            attribute.setValue(static_cast<int64_t>(bits));
+        else
+            attribute.setValue(static_cast<uint64_t>(bits));
+        break;
     }
     return true;
 }
 
-bool isHexDigits(const std::string& text) {
+bool isHexDigits(const std::string& text)
+{
     for (char c : text) {
         const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex) return false;
+        if (!hex)
+            return false;
     }
     return true;
 }
 
 // A hex value is written as "0x" and its bytes in storage order ("0x0" for zero). A zero value
 // reads as one zero byte, whatever its digit count; any other value needs whole bytes.
-bool setHexValue(Attribute& attribute, const std::string& text) {
+bool setHexValue(Attribute& attribute, const std::string& text)
+{
     std::string digits = text;
     strings::replaceAll(digits, "0x", "");
-    if (digits.empty() || !isHexDigits(digits)) return false;
+    if (digits.empty() || !isHexDigits(digits))
+        return false;
     if (strings::isZeroHex(digits)) {
         const uint8_t zero = 0;
         attribute.setValue(Payload(&zero, 1));
         return true;
     }
-    if (digits.size() % 2 != 0) return false;
+    if (digits.size() % 2 != 0)
+        return false;
     attribute.setValue(strings::hexToPayload(digits, ""));
     return true;
 }
 
 template <class Container>
-AttributeList readProperties(const Container& container) {
+AttributeList readProperties(const Container& container)
+{
     AttributeList list;
     for (const auto& property : container.properties) {
-        if (auto attribute = XmlConverter::toAttribute(*property)) list.set(*attribute);
+        if (auto attribute = XmlConverter::toAttribute(*property))
+            list.set(*attribute);
     }
     return list;
 }
 
 template <class Container>
-void fillContainer(const boost::property_tree::ptree& node, Container& container) {
+void fillContainer(const boost::property_tree::ptree& node, Container& container)
+{
     for (const auto& child : node) {
         std::unique_ptr<XmlElement> element = XmlConverter::treeToElement(child.second, child.first);
-        if (!element) continue;
+        if (!element)
+            continue;
         if (auto* list = dynamic_cast<XmlList*>(element.get())) {
             element.release();
             container.lists.emplace_back(list);
@@ -168,22 +182,23 @@ void fillContainer(const boost::property_tree::ptree& node, Container& container
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- kit objects to trees ---------------------------------------------------------------------
 
-std::unique_ptr<XmlObject> XmlConverter::statusToXml(const Status& status) {
+std::unique_ptr<XmlObject> XmlConverter::statusToXml(const Status& status)
+{
     auto object = std::make_unique<XmlObject>();
     (*object)[xml::tags::Category] = xml::categories::Status;
     object->properties.push_back(
         nameValueProperty("Category", strings::toString(static_cast<int32_t>(status.getCategory()))));
-    object->properties.push_back(
-        nameValueProperty("Code", strings::toString(static_cast<int32_t>(status.getCode()))));
+    object->properties.push_back(nameValueProperty("Code", strings::toString(static_cast<int32_t>(status.getCode()))));
     object->properties.push_back(nameValueProperty("Message", status.getMessage()));
     return object;
 }
 
-std::unique_ptr<XmlProperty> XmlConverter::attributeToXml(const Attribute& attribute) {
+std::unique_ptr<XmlProperty> XmlConverter::attributeToXml(const Attribute& attribute)
+{
     auto property = std::make_unique<XmlProperty>();
     (*property)[xml::tags::Category] = xml::categories::Attribute;
     if (!attribute.getDescription().empty()) {
@@ -197,14 +212,17 @@ std::unique_ptr<XmlProperty> XmlConverter::attributeToXml(const Attribute& attri
     return property;
 }
 
-std::unique_ptr<XmlObject> XmlConverter::attributeListToXml(const AttributeList& attributes) {
+std::unique_ptr<XmlObject> XmlConverter::attributeListToXml(const AttributeList& attributes)
+{
     auto object = std::make_unique<XmlObject>();
     (*object)[xml::tags::Category] = xml::categories::AttributeList;
-    for (const auto& entry : attributes) object->properties.push_back(attributeToXml(entry.second));
+    for (const auto& entry : attributes)
+        object->properties.push_back(attributeToXml(entry.second));
     return object;
 }
 
-std::unique_ptr<XmlProperty> XmlConverter::bytesToXml(const uint8_t* data, uint32_t length) {
+std::unique_ptr<XmlProperty> XmlConverter::bytesToXml(const uint8_t* data, uint32_t length)
+{
     auto property = std::make_unique<XmlProperty>();
     (*property)[xml::tags::Category] = xml::categories::Payload;
     (*property)[xml::tags::DisplayName] = "payload";
@@ -216,12 +234,13 @@ std::unique_ptr<XmlProperty> XmlConverter::bytesToXml(const uint8_t* data, uint3
     return property;
 }
 
-std::unique_ptr<XmlProperty> XmlConverter::payloadToXml(const Payload& payload) {
+std::unique_ptr<XmlProperty> XmlConverter::payloadToXml(const Payload& payload)
+{
     return bytesToXml(payload.data(), payload.size());
 }
 
-std::unique_ptr<XmlList> XmlConverter::commandSetsToXml(
-    const std::map<std::string, std::string>& commandSets) {
+std::unique_ptr<XmlList> XmlConverter::commandSetsToXml(const std::map<std::string, std::string>& commandSets)
+{
     auto list = std::make_unique<XmlList>();
     (*list)[xml::tags::Category] = xml::categories::CommandSetList;
     for (const auto& entry : commandSets) {
@@ -234,7 +253,8 @@ std::unique_ptr<XmlList> XmlConverter::commandSetsToXml(
     return list;
 }
 
-std::unique_ptr<XmlObject> XmlConverter::commandPathToXml(const CommandPath& path) {
+std::unique_ptr<XmlObject> XmlConverter::commandPathToXml(const CommandPath& path)
+{
     auto object = std::make_unique<XmlObject>();
     (*object)[xml::tags::Category] = xml::categories::CommandPath;
     object->properties.push_back(nameValueProperty("name", path.getName()));
@@ -243,17 +263,20 @@ std::unique_ptr<XmlObject> XmlConverter::commandPathToXml(const CommandPath& pat
     return object;
 }
 
-std::unique_ptr<XmlList> XmlConverter::commandPathsToXml(
-    const std::map<std::string, std::shared_ptr<CommandPath>>& paths) {
+std::unique_ptr<XmlList>
+XmlConverter::commandPathsToXml(const std::map<std::string, std::shared_ptr<CommandPath>>& paths)
+{
     auto list = std::make_unique<XmlList>();
     (*list)[xml::tags::Category] = xml::categories::CommandPathList;
     for (const auto& entry : paths) {
-        if (entry.second) list->children.push_back(commandPathToXml(*entry.second));
+        if (entry.second)
+            list->children.push_back(commandPathToXml(*entry.second));
     }
     return list;
 }
 
-std::unique_ptr<XmlList> XmlConverter::partitionsToXml(const std::vector<Partition>& partitions) {
+std::unique_ptr<XmlList> XmlConverter::partitionsToXml(const std::vector<Partition>& partitions)
+{
     auto list = std::make_unique<XmlList>();
     (*list)[xml::tags::Category] = xml::categories::PartitionList;
     for (const auto& partition : partitions) {
@@ -264,7 +287,8 @@ std::unique_ptr<XmlList> XmlConverter::partitionsToXml(const std::vector<Partiti
     return list;
 }
 
-std::unique_ptr<XmlObject> XmlConverter::deviceToXml(const Device& device) {
+std::unique_ptr<XmlObject> XmlConverter::deviceToXml(const Device& device)
+{
     auto object = std::make_unique<XmlObject>();
     (*object)[xml::tags::Category] = xml::categories::Device;
     object->lists.push_back(commandSetsToXml(device.getCommandSets()));
@@ -274,32 +298,39 @@ std::unique_ptr<XmlObject> XmlConverter::deviceToXml(const Device& device) {
     return object;
 }
 
-std::unique_ptr<XmlList> XmlConverter::devicesToXml(const DeviceManager& manager) {
+std::unique_ptr<XmlList> XmlConverter::devicesToXml(const DeviceManager& manager)
+{
     auto list = std::make_unique<XmlList>();
     (*list)[xml::tags::Category] = xml::categories::DeviceList;
     for (const auto& device : manager.getDevices()) {
-        if (device) list->children.push_back(deviceToXml(*device));
+        if (device)
+            list->children.push_back(deviceToXml(*device));
     }
     return list;
 }
 
-std::unique_ptr<XmlObject> XmlConverter::commandToXml(const Command& command) {
+std::unique_ptr<XmlObject> XmlConverter::commandToXml(const Command& command)
+{
     return command.describeXml();
 }
 
-std::unique_ptr<XmlObject> XmlConverter::protocolResultToXml(const ProtocolResult& result) {
+std::unique_ptr<XmlObject> XmlConverter::protocolResultToXml(const ProtocolResult& result)
+{
     return result.describeXml();
 }
 
-std::unique_ptr<XmlObject> XmlConverter::commandRecordToXml(const CommandResult& result) {
+std::unique_ptr<XmlObject> XmlConverter::commandRecordToXml(const CommandResult& result)
+{
     auto object = std::make_unique<XmlObject>();
     (*object)[xml::tags::Category] = CommandResultCategory;
 
     if (const Command* command = result.getCommand()) {
-        if (auto described = command->describeXml()) object->objects.push_back(std::move(described));
+        if (auto described = command->describeXml())
+            object->objects.push_back(std::move(described));
     }
     if (const ProtocolResult* protocol = result.getProtocolResult()) {
-        if (auto described = protocol->describeXml()) object->objects.push_back(std::move(described));
+        if (auto described = protocol->describeXml())
+            object->objects.push_back(std::move(described));
     }
     object->objects.push_back(statusToXml(result.getStatus()));
     if (const CommandPath* path = result.getCommandPath()) {
@@ -314,18 +345,18 @@ std::unique_ptr<XmlObject> XmlConverter::commandRecordToXml(const CommandResult&
         (*output)[xml::tags::Category] = OutputPayload;
         object->properties.push_back(std::move(output));
     }
+    object->properties.push_back(categoryValueProperty(QuietToXml, strings::toString(result.isQuietToXml())));
     object->properties.push_back(
-        categoryValueProperty(QuietToXml, strings::toString(result.isQuietToXml())));
-    object->properties.push_back(categoryValueProperty(
-        StartTime, boost::posix_time::to_iso_extended_string(result.getStartTime())));
-    object->properties.push_back(categoryValueProperty(
-        EndTime, boost::posix_time::to_iso_extended_string(result.getEndTime())));
+        categoryValueProperty(StartTime, boost::posix_time::to_iso_extended_string(result.getStartTime())));
+    object->properties.push_back(
+        categoryValueProperty(EndTime, boost::posix_time::to_iso_extended_string(result.getEndTime())));
     object->properties.push_back(
         categoryValueProperty(Duration, boost::posix_time::to_simple_string(result.getDuration())));
     return object;
 }
 
-std::unique_ptr<XmlList> XmlConverter::commandHistoryToXml(const CommandHistory& history) {
+std::unique_ptr<XmlList> XmlConverter::commandHistoryToXml(const CommandHistory& history)
+{
     // Works on a copy, so the device's history is neither changed nor held locked meanwhile.
     CommandHistory copy(history);
     auto list = std::make_unique<XmlList>();
@@ -341,61 +372,72 @@ std::unique_ptr<XmlList> XmlConverter::commandHistoryToXml(const CommandHistory&
 
 // ---- trees to kit objects ---------------------------------------------------------------------
 
-std::unique_ptr<Attribute> XmlConverter::toAttribute(const XmlProperty& property) {
-    if (property.getAttribute(xml::tags::Category) != xml::categories::Attribute) return nullptr;
+std::unique_ptr<Attribute> XmlConverter::toAttribute(const XmlProperty& property)
+{
+    if (property.getAttribute(xml::tags::Category) != xml::categories::Attribute)
+        return nullptr;
     const std::string type = property.getAttribute(xml::tags::Type);
     const TypeReading* reading = findTypeReading(type);
-    if (reading == nullptr) return nullptr;
+    if (reading == nullptr)
+        return nullptr;
 
     auto attribute = std::make_unique<Attribute>(property.getAttribute(xml::tags::Name),
                                                  property.getAttribute(xml::tags::DisplayName), type);
     const std::string value = property.getAttribute(xml::tags::Value);
     bool read = true;
     switch (reading->reading) {
-        case ValueReading::Boolean: attribute->setValue(strings::isTrue(value)); break;
-        case ValueReading::Signed: read = setInteger(*attribute, value, reading->widthBits, true); break;
-        case ValueReading::Unsigned:
-            read = setInteger(*attribute, value, reading->widthBits, false);
-            break;
-        case ValueReading::Text: attribute->setValue(value); break;
-        case ValueReading::HexBytes: attribute->setValue(strings::hexToPayload(value, "")); break;
-        case ValueReading::HexValue: read = setHexValue(*attribute, value); break;
+    case ValueReading::Boolean: attribute->setValue(strings::isTrue(value)); break;
+    case ValueReading::Signed: read = setInteger(*attribute, value, reading->widthBits, true); break;
+    case ValueReading::Unsigned: read = setInteger(*attribute, value, reading->widthBits, false); break;
+    case ValueReading::Text: attribute->setValue(value); break;
+    case ValueReading::HexBytes: attribute->setValue(strings::hexToPayload(value, "")); break;
+    case ValueReading::HexValue: read = setHexValue(*attribute, value); break;
     }
-    if (!read) return nullptr;
+    if (!read)
+        return nullptr;
     attribute->setDescription(property.getAttribute(xml::tags::Description));
     return attribute;
 }
 
-AttributeList XmlConverter::toAttributeList(const XmlObject& object) { return readProperties(object); }
+AttributeList XmlConverter::toAttributeList(const XmlObject& object)
+{
+    return readProperties(object);
+}
 
-AttributeList XmlConverter::toAttributeList(const XmlMessage& message) {
+AttributeList XmlConverter::toAttributeList(const XmlMessage& message)
+{
     return readProperties(message);
 }
 
-AttributeList XmlConverter::toAttributeList(const XmlElement& element) {
-    if (const auto* object = dynamic_cast<const XmlObject*>(&element)) return toAttributeList(*object);
+AttributeList XmlConverter::toAttributeList(const XmlElement& element)
+{
+    if (const auto* object = dynamic_cast<const XmlObject*>(&element))
+        return toAttributeList(*object);
     if (const auto* message = dynamic_cast<const XmlMessage*>(&element)) {
         return toAttributeList(*message);
     }
     return AttributeList();
 }
 
-std::vector<AttributeList> XmlConverter::toAttributeLists(const XmlList& list) {
+std::vector<AttributeList> XmlConverter::toAttributeLists(const XmlList& list)
+{
     std::vector<AttributeList> lists;
     lists.reserve(list.children.size());
-    for (const auto& child : list.children) lists.push_back(toAttributeList(*child));
+    for (const auto& child : list.children)
+        lists.push_back(toAttributeList(*child));
     return lists;
 }
 
 // ---- text to tree -----------------------------------------------------------------------------
 
-std::unique_ptr<XmlElement> XmlConverter::toXml(const std::string& text) {
+std::unique_ptr<XmlElement> XmlConverter::toXml(const std::string& text)
+{
     try {
         std::istringstream stream(text);
         boost::property_tree::ptree tree;
-        boost::property_tree::read_xml(stream, tree,
-                                       boost::property_tree::xml_parser::trim_whitespace);
-        if (tree.empty()) return nullptr;
+        boost::property_tree::read_xml(stream, tree, boost::property_tree::xml_parser::trim_whitespace);
+        if (tree.empty())
+            return nullptr;
         const auto& first = tree.front();
         return treeToElement(first.second, first.first);
     } catch (...) {
@@ -406,7 +448,8 @@ std::unique_ptr<XmlElement> XmlConverter::toXml(const std::string& text) {
 }
 
 std::unique_ptr<XmlElement> XmlConverter::treeToElement(const boost::property_tree::ptree& node,
-                                                        const std::string& name) {
+                                                        const std::string& name)
+{
     if (name == XmlMessage::_type) {
         auto message = std::make_unique<XmlMessage>();
         readXmlAttributes(node, *message);
@@ -433,21 +476,26 @@ std::unique_ptr<XmlElement> XmlConverter::treeToElement(const boost::property_tr
     return nullptr;
 }
 
-void XmlConverter::readXmlAttributes(const boost::property_tree::ptree& node, XmlElement& element) {
+void XmlConverter::readXmlAttributes(const boost::property_tree::ptree& node, XmlElement& element)
+{
     element.readXmlAttributes(node);
 }
 
-void XmlConverter::fillObject(const boost::property_tree::ptree& node, XmlObject& object) {
+void XmlConverter::fillObject(const boost::property_tree::ptree& node, XmlObject& object)
+{
     fillContainer(node, object);
 }
 
-void XmlConverter::fillMessage(const boost::property_tree::ptree& node, XmlMessage& message) {
+void XmlConverter::fillMessage(const boost::property_tree::ptree& node, XmlMessage& message)
+{
     fillContainer(node, message);
 }
 
-void XmlConverter::fillList(const boost::property_tree::ptree& node, XmlList& list) {
+void XmlConverter::fillList(const boost::property_tree::ptree& node, XmlList& list)
+{
     for (const auto& child : node) {
-        if (child.first != XmlObject::_type) continue;
+        if (child.first != XmlObject::_type)
+            continue;
         auto element = treeToElement(child.second, child.first);
         if (auto* object = dynamic_cast<XmlObject*>(element.get())) {
             element.release();
@@ -456,5 +504,5 @@ void XmlConverter::fillList(const boost::property_tree::ptree& node, XmlList& li
     }
 }
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

@@ -44,12 +44,11 @@ public:
     static std::unique_ptr<xml::XmlProperty> bytesToXml(const uint8_t* data, uint32_t length);
     static std::unique_ptr<xml::XmlProperty> payloadToXml(const Payload& payload);
     // List of category "commandSetList" of the command-set name -> command-path name map.
-    static std::unique_ptr<xml::XmlList> commandSetsToXml(
-        const std::map<std::string, std::string>& commandSets);
+    static std::unique_ptr<xml::XmlList> commandSetsToXml(const std::map<std::string, std::string>& commandSets);
     // Object of category "commandPath" with the path's name and timeout.
     static std::unique_ptr<xml::XmlObject> commandPathToXml(const CommandPath& path);
-    static std::unique_ptr<xml::XmlList> commandPathsToXml(
-        const std::map<std::string, std::shared_ptr<CommandPath>>& paths);
+    static std::unique_ptr<xml::XmlList>
+    commandPathsToXml(const std::map<std::string, std::shared_ptr<CommandPath>>& paths);
     // List of category "partitionList": each partition's attribute list, category "partition".
     static std::unique_ptr<xml::XmlList> partitionsToXml(const std::vector<Partition>& partitions);
     // Object of category "device": command sets, command paths and partitions as lists, the
@@ -88,12 +87,12 @@ public:
 
     // Steps of toXml.
     static std::unique_ptr<xml::XmlElement> treeToElement(const boost::property_tree::ptree& node,
-                                                         const std::string& name);
+                                                          const std::string& name);
     static void readXmlAttributes(const boost::property_tree::ptree& node, xml::XmlElement& element);
     static void fillObject(const boost::property_tree::ptree& node, xml::XmlObject& object);
     static void fillMessage(const boost::property_tree::ptree& node, xml::XmlMessage& message);
     static void fillList(const boost::property_tree::ptree& node, xml::XmlList& list);
 };
 
-}  // namespace core
-}  // namespace sxv
+} // namespace core
+} // namespace sxv

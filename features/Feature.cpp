@@ -3,14 +3,11 @@
 namespace sxv {
 namespace features {
 
-FeatureCallbacks::FeatureCallbacks()
-    : context(nullptr), setProgress(nullptr), setStatus(nullptr), isCancelled(nullptr)
+FeatureCallbacks::FeatureCallbacks() : context(nullptr), setProgress(nullptr), setStatus(nullptr), isCancelled(nullptr)
 {
 }
 
-Feature::Feature() : properties(), system(), callbacks(), progress(0), status()
-{
-}
+Feature::Feature() : properties(), system(), callbacks(), progress(0), status() {}
 
 Feature::~Feature() = default;
 

@@ -15,8 +15,7 @@ namespace features {
 
 // What a job hands to a feature it runs. Every callback gets `context` back
 // as its first argument; callbacks with a null context are never called.
-struct FeatureCallbacks
-{
+struct FeatureCallbacks {
     void* context;
     void (*setProgress)(void* context, uint8_t percent);
     void (*setStatus)(void* context, const core::Status& status);
@@ -25,8 +24,7 @@ struct FeatureCallbacks
     FeatureCallbacks();
 };
 
-class Feature
-{
+class Feature {
 public:
     Feature();
     virtual ~Feature();

@@ -14,8 +14,11 @@ const CatalogueEntry rows[] = {
 
 } // namespace
 
-#define SXV_DEFINE_FEATURE_STATUS(code, name, message) \
-    core::Status name() { return core::Status(CATEGORY, code, message); }
+#define SXV_DEFINE_FEATURE_STATUS(code, name, message)                                                                 \
+    core::Status name()                                                                                                \
+    {                                                                                                                  \
+        return core::Status(CATEGORY, code, message);                                                                  \
+    }
 SXV_FEATURE_STATUSES(SXV_DEFINE_FEATURE_STATUS)
 #undef SXV_DEFINE_FEATURE_STATUS
 

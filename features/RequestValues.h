@@ -33,7 +33,10 @@ core::Status readBool(const core::Attribute& property, bool& out);
 core::Status readNumber(const core::Attribute& property, int64_t& out);
 
 // True when `value` lies in [low, high].
-inline bool inRange(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
+inline bool inRange(int64_t value, int64_t low, int64_t high)
+{
+    return value >= low && value <= high;
+}
 
 // The whole check of one request property against the template it must
 // match: 10/36 "Invalid property specified." for another key or type name,

@@ -10,7 +10,8 @@ namespace plm {
 
 int toExitStatus(int32_t errorCode)
 {
-    if (errorCode < 0 || errorCode > 255) return EXIT_STATUS_OUT_OF_RANGE;
+    if (errorCode < 0 || errorCode > 255)
+        return EXIT_STATUS_OUT_OF_RANGE;
     return static_cast<int>(errorCode);
 }
 
@@ -28,7 +29,8 @@ int checkWritten(int exitStatus, std::ostream& out, std::ostream& errors)
         errors << "Error: the debug log file could not be written in full" << std::endl;
         failed = true;
     }
-    if (!failed) return exitStatus;
+    if (!failed)
+        return exitStatus;
     return exitStatus != 0 ? exitStatus : EXIT_STATUS_NOT_WRITTEN;
 }
 

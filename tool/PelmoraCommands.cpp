@@ -56,7 +56,8 @@ const std::string NO_DRIVE_SCANNED = "No device selected.";
 // True when the reply's job output holds at least one drive object.
 bool hasDriveResults(const XmlObject* reply)
 {
-    if (reply == nullptr) return false;
+    if (reply == nullptr)
+        return false;
     for (const auto& child : reply->objects) {
         if (strings::equals(child->getAttribute(sxv::core::xml::tags::Category), sxv::core::xml::categories::Output,
                             true))
@@ -70,26 +71,23 @@ bool hasDriveResults(const XmlObject* reply)
 ResultBase* PelmoraFeature::run(CommandSpecId id, const ParsedCommand& command)
 {
     CLI_TRACE("run");
-    if (ErrorResult* logError = applyLogOption(command)) return logError;
+    if (ErrorResult* logError = applyLogOption(command))
+        return logError;
 
     switch (id) {
-    case SHOW_DEVICES:
-        return showDevices(sxvi::jobs::TavloSSD, command);
-    case START_SCAN:
-        return startScan(command);
-    case SECURE_ERASE:
-        return secureErase(command);
-    case SHOW_SMART:
-        return showDevices(sxvi::jobs::SMART, command);
-    default:
-        return new NotImplementedErrorResult(id, name);
+    case SHOW_DEVICES: return showDevices(sxvi::jobs::TavloSSD, command);
+    case START_SCAN: return startScan(command);
+    case SECURE_ERASE: return secureErase(command);
+    case SHOW_SMART: return showDevices(sxvi::jobs::SMART, command);
+    default: return new NotImplementedErrorResult(id, name);
     }
 }
 
 ResultBase* PelmoraFeature::finishCommand(const XmlObject& request, const std::string& rootName)
 {
     std::unique_ptr<XmlObject> reply(new XmlObject());
-    if (ErrorResult* error = sendAndReceive(request, reply)) return error;
+    if (ErrorResult* error = sendAndReceive(request, reply))
+        return error;
     ObjectResult* result = buildResult(reply.get());
     result->setRoot(rootName);
     return result;
@@ -103,11 +101,13 @@ ResultBase* PelmoraFeature::showDevices(const std::string& jobName, const Parsed
         sxvi::buildRequest(jobName, sxvi::xml::tags::types::GetProperties, true, selection);
 
     std::vector<std::string> keys;
-    if (jobName == sxvi::jobs::TavloSSD) keys = defaultDisplayProperties;
+    if (jobName == sxvi::jobs::TavloSSD)
+        keys = defaultDisplayProperties;
 
     bool hasDisplay = false;
     const std::string display = Parser::getOptionValue(command, OPTION_DISPLAY.name, &hasDisplay);
-    if (hasDisplay) keys = strings::split(display, ",");
+    if (hasDisplay)
+        keys = strings::split(display, ",");
 
     bool hasAll = false;
     Parser::getOptionValue(command, OPTION_ALL.name, &hasAll);
@@ -117,7 +117,8 @@ ResultBase* PelmoraFeature::showDevices(const std::string& jobName, const Parsed
     }
 
     const std::string id = Parser::getTargetValue(command, TARGET_SMART.name);
-    if (!id.empty()) sxvi::addRequestParameter(*request, sxv::features::smart::properties::ID(), id);
+    if (!id.empty())
+        sxvi::addRequestParameter(*request, sxv::features::smart::properties::ID(), id);
 
     return finishCommand(*request, "Tavlo SSDs");
 }
@@ -146,7 +147,8 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
                                "");
     }
     for (Attribute (*parameter)() : selected->parameters) {
-        if (parameter != nullptr) sxvi::addRequestParameter(*request, parameter(), TRUE_VALUE);
+        if (parameter != nullptr)
+            sxvi::addRequestParameter(*request, parameter(), TRUE_VALUE);
     }
 
     ErrorResult* error = nullptr;
@@ -188,7 +190,8 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
                                     "Must specify a value for the given property: " + pathKey, "");
     }
 
-    if (error != nullptr) return error;
+    if (error != nullptr)
+        return error;
 
     // The data-integrity scan works on a drive letter, which this system does
     // not have: refused here rather than answered with a scan of nothing.
@@ -202,8 +205,10 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
     std::unique_ptr<XmlObject> reply(new XmlObject());
     std::unique_ptr<ErrorResult> failure(sendAndReceive(*request, reply));
     const bool drives = hasDriveResults(reply.get());
-    if (failure && (failure->getErrorCode() != error_codes::JOB_FAILURE || !drives)) return failure.release();
-    if (!drives) return new ErrorResult(error_codes::JOB_FAILURE, NO_DRIVE_SCANNED, "");
+    if (failure && (failure->getErrorCode() != error_codes::JOB_FAILURE || !drives))
+        return failure.release();
+    if (!drives)
+        return new ErrorResult(error_codes::JOB_FAILURE, NO_DRIVE_SCANNED, "");
     ObjectResult* result = buildResult(reply.get());
     result->setRoot("Scan Results");
     if (failure) {
@@ -212,7 +217,8 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
         sxv::core::Status status;
         delete checkReplyStatus(reply.get(), status);
         result->insert("Status", status.getMessage());
-        if (result->getErrorCode() == 0) result->setErrorCode(error_codes::JOB_FAILURE);
+        if (result->getErrorCode() == 0)
+            result->setErrorCode(error_codes::JOB_FAILURE);
     }
     return result;
 }
@@ -223,10 +229,10 @@ ResultBase* PelmoraFeature::secureErase(const ParsedCommand& command)
     Parser::getOptionValue(command, OPTION_FORCE.name, &force);
     if (!force) {
         ConfirmationPrompt prompt;
-        prompt.message =
-            "WARNING! You have selected to erase the drive! This will delete all data on the drive. ";
+        prompt.message = "WARNING! You have selected to erase the drive! This will delete all data on the drive. ";
         prompt.question = "Proceed with the erase?";
-        if (ResultBase* cancelled = promptForConfirmation(prompt)) return cancelled;
+        if (ResultBase* cancelled = promptForConfirmation(prompt))
+            return cancelled;
     }
 
     std::string selection;
@@ -252,12 +258,14 @@ ResultBase* PelmoraFeature::promptForConfirmation(const ConfirmationPrompt& prom
     std::cerr << prompt.question << " (Y|N): " << std::flush;
 
     char answer = 'n';
-    if (!std::cin.get(answer)) answer = 'n';
+    if (!std::cin.get(answer))
+        answer = 'n';
     if (answer != '\n') {
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
-    if (answer == 'Y' || answer == 'y') return nullptr;
+    if (answer == 'Y' || answer == 'y')
+        return nullptr;
     return new SimpleResult("Cancelled");
 }
 

@@ -26,24 +26,28 @@ using namespace cli::framework;
 namespace logging = sxv::core::global_logging;
 namespace sxvi = sxv::interfaces::sxvi;
 
-const CommandPart TARGET_DEVICE{"-tavlossd", false, "Index|SerialNumber", false, "Device index or serial number", "",
-                                false};
-const CommandPart TARGET_DEVICE_REQUIRED{"-tavlossd", true, "Index|SerialNumber", true,
-                                         "Device index or serial number is required.", "", false};
+const CommandPart TARGET_DEVICE{"-tavlossd", false, "Index|SerialNumber", false, "Device index or serial number",
+                                "",          false};
+const CommandPart TARGET_DEVICE_REQUIRED{
+    "-tavlossd", true, "Index|SerialNumber", true, "Device index or serial number is required.", "", false};
 const CommandPart TARGET_LOG{"-log", false, "Filename", true, "A filename is required.", "", false};
 const CommandPart TARGET_SCAN{
-    "-scan", true, "Health|DataIntegrity|ReadScan|Logs", false,
+    "-scan",
+    true,
+    "Health|DataIntegrity|ReadScan|Logs",
+    false,
     "Scan can be used to select a specific item related to drive health. Default behavior is running the health "
     "scan and saving drive logs. A user can also specify a specific health feature including health scan (Health), "
     "data integrity scan (DataIntegrity), read scan (ReadScan), or saving of drive logs (Logs).",
-    "", false};
+    "",
+    false};
 const CommandPart TARGET_SMART{"-smart", true, "id", false, "Smart target is required.", "", false};
 
 const std::vector<std::string> defaultDisplayProperties = {
-    sxv::core::properties::ModelNumber().getKey(),   sxv::core::properties::SerialNumber().getKey(),
-    sxv::core::properties::Firmware().getKey(),      sxv::core::properties::ProductFamily().getKey(),
-    sxv::core::properties::Index().getKey(),         sxv::core::properties::DevicePath().getKey(),
-    sxv::core::properties::DeviceStatus().getKey(),  sxv::core::properties::OpalState().getKey(),
+    sxv::core::properties::ModelNumber().getKey(),     sxv::core::properties::SerialNumber().getKey(),
+    sxv::core::properties::Firmware().getKey(),        sxv::core::properties::ProductFamily().getKey(),
+    sxv::core::properties::Index().getKey(),           sxv::core::properties::DevicePath().getKey(),
+    sxv::core::properties::DeviceStatus().getKey(),    sxv::core::properties::OpalState().getKey(),
     sxv::core::properties::eDriveSupported().getKey(),
 };
 
@@ -138,11 +142,13 @@ bool isDirectory(const std::string& path)
 
 bool isPortableFileName(const std::string& name)
 {
-    if (name.empty() || name.front() == '.' || name.front() == '-' || name.back() == '.') return false;
+    if (name.empty() || name.front() == '.' || name.front() == '-' || name.back() == '.')
+        return false;
     for (char c : name) {
-        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                             c == '.' || c == '_' || c == '-';
-        if (!allowed) return false;
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                             c == '_' || c == '-';
+        if (!allowed)
+            return false;
     }
     return true;
 }
@@ -154,9 +160,12 @@ bool isAcceptableLogPath(const std::string& path)
     const std::string::size_type slash = path.rfind('/');
     const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (!parent.empty() && !isDirectory(parent)) return false;
-    if (isDirectory(path)) return false;
-    if (!isPortableFileName(fileName)) return false;
+    if (!parent.empty() && !isDirectory(parent))
+        return false;
+    if (isDirectory(path))
+        return false;
+    if (!isPortableFileName(fileName))
+        return false;
     return fileName != "." && fileName != "..";
 }
 
@@ -171,22 +180,26 @@ int openRegularLogFile(const std::string& path)
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
 
     int dirFd = ::open(!folders.empty() && folders[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return -1;
+    if (dirFd < 0)
+        return -1;
     std::string::size_type start = 0;
     while (start < folders.size()) {
         const std::string::size_type end = folders.find('/', start);
         const std::string component = folders.substr(start, end - start);
         start = end + 1;
-        if (component.empty()) continue;
+        if (component.empty())
+            continue;
         const int next = ::openat(dirFd, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         ::close(dirFd);
-        if (next < 0) return -1;
+        if (next < 0)
+            return -1;
         dirFd = next;
     }
     const int fd =
         ::openat(dirFd, fileName.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
     ::close(dirFd);
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -205,15 +218,18 @@ ErrorResult* PelmoraFeature::applyLogOption(const ParsedCommand& command)
     logging::setSeverityLevel(static_cast<logging::SeverityLevel>(0));
 
     const std::string path = Parser::getTargetValue(command, TARGET_LOG.name);
-    if (path.empty()) return nullptr;
+    if (path.empty())
+        return nullptr;
 
     const auto refuse = [&path]() {
         return new ErrorResult(error_codes::BAD_LOG_FILE, "Invalid debug LogFile given: " + path, "");
     };
-    if (!isAcceptableLogPath(path)) return refuse();
+    if (!isAcceptableLogPath(path))
+        return refuse();
 
     const int fd = openRegularLogFile(path);
-    if (fd < 0) return refuse();
+    if (fd < 0)
+        return refuse();
     // The logger opens the file through the descriptor just checked, so a link
     // put in place of the name in the meantime is never followed.
     const std::string verified = "/proc/self/fd/" + std::to_string(fd);

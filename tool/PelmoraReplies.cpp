@@ -95,21 +95,26 @@ ErrorResult* PelmoraFeature::checkReplyStatus(const XmlObject* reply, Status& st
     bool first = true;
     for (const auto& element : found) {
         const XmlObject* object = dynamic_cast<const XmlObject*>(element.get());
-        if (object == nullptr) continue;
+        if (object == nullptr)
+            continue;
         const StatusFields fields = readStatusFields(*object);
         const bool failing = strings::parseInt64(fields.code) != 0;
-        if (first || failing) decisive = fields;
+        if (first || failing)
+            decisive = fields;
         first = false;
-        if (failing) break;
+        if (failing)
+            break;
     }
 
     status.setCategory(toInt32(decisive.category));
     status.setCode(toInt32(decisive.code));
     status.setMessage(decisive.message);
-    if (strings::parseInt64(decisive.code) == 0) return nullptr;
+    if (strings::parseInt64(decisive.code) == 0)
+        return nullptr;
 
     std::string message = decisive.message;
-    if (message.empty()) message = "Category = " + decisive.category + " Code = " + decisive.code;
+    if (message.empty())
+        message = "Category = " + decisive.category + " Code = " + decisive.code;
     return new ErrorResult(error_codes::JOB_FAILURE, message, "");
 }
 
@@ -131,20 +136,23 @@ ObjectResult* PelmoraFeature::convertXmlObject(const XmlObject& object)
     const std::string description = object.getAttribute(tags::Description);
     const bool isStatus = strings::equals(object.getAttribute(tags::Category), categories::Status, true);
 
-    if (!description.empty()) result->insert(description, value);
+    if (!description.empty())
+        result->insert(description, value);
 
     // The first failing code met, in the object's own status fields or in a
     // child object, stays the result's code: a failing drive is never hidden
     // behind one that follows it and reads well.
     const auto keepFirstFailure = [result](int32_t code) {
-        if (result->getErrorCode() == 0) result->setErrorCode(code);
+        if (result->getErrorCode() == 0)
+            result->setErrorCode(code);
     };
 
     for (const auto& property : object.properties) {
         const std::string propertyDescription = property->getAttribute(tags::Description);
         std::string propertyName = doubleBackslashes(property->getAttribute(tags::Name));
         const std::string propertyValue = property->getAttribute(tags::Value);
-        if (!propertyDescription.empty()) propertyName += " - " + propertyDescription;
+        if (!propertyDescription.empty())
+            propertyName += " - " + propertyDescription;
 
         if (!isStatus) {
             result->insert(propertyName, propertyValue);
@@ -164,7 +172,8 @@ ObjectResult* PelmoraFeature::convertXmlObject(const XmlObject& object)
             for (const auto& entry : attributes) {
                 const sxv::core::Attribute& attribute = entry.second;
                 std::string text = doubleBackslashes(attribute.toString());
-                if (!attribute.getDescription().empty()) text += " " + attribute.getDescription();
+                if (!attribute.getDescription().empty())
+                    text += " " + attribute.getDescription();
                 list->insert(attribute.getDisplayName(), text);
             }
             result->insert(child->getAttribute(tags::Key), list);
@@ -173,7 +182,8 @@ ObjectResult* PelmoraFeature::convertXmlObject(const XmlObject& object)
             keepFirstFailure(nested->getErrorCode());
             std::string childName = child->getAttribute(tags::Name);
             const std::string key = child->getAttribute(tags::Key);
-            if (!key.empty()) childName += " " + key;
+            if (!key.empty())
+                childName += " " + key;
             result->insert(childName, nested);
         }
     }

@@ -37,7 +37,8 @@ void VersionFeature::getPaths(std::vector<CommandSpec>& paths)
 ResultBase* VersionFeature::run(CommandSpecId id, const ParsedCommand& command)
 {
     CLI_TRACE("run");
-    if (id != 0) return new NotImplementedErrorResult(id, name);
+    if (id != 0)
+        return new NotImplementedErrorResult(id, name);
     return buildVersionResult(command);
 }
 

@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     framework->toolName = argc > 0 ? argv[0] : "";
 
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
 
     int exitStatus = 0;
     cli::framework::ResultBase* result = framework->execute(arguments);
@@ -36,7 +37,8 @@ int main(int argc, char** argv)
 
     SXV_LOG_DEBUG << "Tool Verison: " << cli::version::PLM_TOOL_VERSION;
     std::string argumentText;
-    for (const std::string& argument : arguments) argumentText += argument + " ";
+    for (const std::string& argument : arguments)
+        argumentText += argument + " ";
     SXV_LOG_DEBUG << "CLI Arguments: " << argumentText;
     // A result or a log that never reached its file is a failed run, not a silent success.
     exitStatus = plm::checkWritten(exitStatus, std::cout, std::cerr);

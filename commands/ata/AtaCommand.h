@@ -18,17 +18,18 @@ inline const std::string commandSetName = "ATA";
 // The ATA register block, byte for byte in this order; the text and XML descriptions and the
 // pass-through conversion walk it as eight bytes.
 struct TaskFile {
-    uint8_t features = 0;     // FEATURE out, ERROR in
-    uint8_t sectorCount = 0;  // COUNT
+    uint8_t features = 0;    // FEATURE out, ERROR in
+    uint8_t sectorCount = 0; // COUNT
     uint8_t lbaLow = 0;
     uint8_t lbaMid = 0;
     uint8_t lbaHigh = 0;
     uint8_t device = 0;
-    uint8_t command = 0;      // COMMAND out, STATUS in
-    uint8_t extra = 0;        // CONTROL byte of a pass-through CDB; TRIM bit of SEND FPDMA
+    uint8_t command = 0; // COMMAND out, STATUS in
+    uint8_t extra = 0;   // CONTROL byte of a pass-through CDB; TRIM bit of SEND FPDMA
 
     // The eight registers in byte order.
-    std::array<uint8_t, 8> toBytes() const {
+    std::array<uint8_t, 8> toBytes() const
+    {
         return {features, sectorCount, lbaLow, lbaMid, lbaHigh, device, command, extra};
     }
 
@@ -44,7 +45,7 @@ struct CommandFlags {
     uint8_t dataNone = 0;
     uint8_t deviceDiagnostic = 0;
     uint8_t dma = 0;
-    uint8_t extended = 0;  // 48-bit: the previous task file is in use
+    uint8_t extended = 0; // 48-bit: the previous task file is in use
     uint8_t ignoreDriverLimitations = 0;
     uint8_t clearPriorStickyAbort = 1;
 };
@@ -94,11 +95,11 @@ protected:
     void writeCount16Transfer(uint16_t value);
     void writeCount16Counted(uint16_t value);
     void writeCount16Plain(uint16_t value);
-    void writeCountQueued(uint16_t value);  // NCQ: the count lives in FEATURE
+    void writeCountQueued(uint16_t value); // NCQ: the count lives in FEATURE
     void writeFeatures8(uint8_t value);
     void writeFeatures16(uint16_t value);
-    void writeCountAndLbaLow(uint16_t value);  // 16-bit field in COUNT / LBA low, sets blocks
-    void writeLbaMidHigh(uint16_t value);      // 16-bit field in LBA mid / LBA high
+    void writeCountAndLbaLow(uint16_t value); // 16-bit field in COUNT / LBA low, sets blocks
+    void writeLbaMidHigh(uint16_t value);     // 16-bit field in LBA mid / LBA high
     void writeLogAddress(uint8_t value);
     void writePageNumber(uint16_t value);
     static void writeBit(uint8_t& reg, int bit, bool value);
@@ -114,6 +115,6 @@ private:
     uint64_t lba = 0;
 };
 
-}  // namespace ata
-}  // namespace commands
-}  // namespace sxv
+} // namespace ata
+} // namespace commands
+} // namespace sxv

@@ -41,9 +41,9 @@ struct Signature {
     uint8_t command;
     uint8_t feature;
     bool extended;
-    bool oneBlock;                  // the command always moves one block
+    bool oneBlock; // the command always moves one block
     uint8_t registerCount;
-    RegisterValue registers[4];     // signature values beyond COMMAND and FEATURE
+    RegisterValue registers[4]; // signature values beyond COMMAND and FEATURE
     bool deviceDiagnostic;
     bool clearPriorStickyAbort;
 };
@@ -54,7 +54,7 @@ const Signature* all(std::size_t& count);
 // Writes a row's registers and flags over a command built by its kind base.
 void apply(Command& command, Id id);
 
-}  // namespace signatures
+} // namespace signatures
 
 // Kind bases: an empty command of the kind under any name.
 class NonDataCommand : public Command {
@@ -95,49 +95,132 @@ public:
 };
 
 // Setter groups shared by several classes.
-#define SXV_ATA_LBA28 void setLBA(uint32_t value) { writeLba28(value); }
-#define SXV_ATA_LBA48 void setLBA(uint64_t value) { writeLba48(value); }
-#define SXV_ATA_TRANSFER28 SXV_ATA_LBA28 void setSectorCount(uint8_t value) { writeCount8Transfer(value); }
-#define SXV_ATA_TRANSFER48 SXV_ATA_LBA48 void setSectorCount(uint16_t value) { writeCount16Transfer(value); }
-#define SXV_ATA_LOG_PAGES                                                        \
-    void setSectorCount(uint16_t value) { writeCount16Counted(value); }          \
-    void setPageNumber(uint16_t value) { writePageNumber(value); }               \
-    void setLogAddress(uint8_t value) { writeLogAddress(value); }
-#define SXV_ATA_TRUSTED                                                          \
-    void setSecurityProtocol(uint8_t value) { writeFeatures8(value); }           \
-    void setSPSpecific(uint16_t value) { writeLbaMidHigh(value); }
-#define SXV_ATA_TRUSTED_DATA \
-    SXV_ATA_TRUSTED void setTransferLength(uint16_t value) { writeCountAndLbaLow(value); }
-#define SXV_ATA_MICROCODE                                                        \
-    void setSubCommand(uint8_t value) { writeFeatures8(value); }                 \
-    void setBlockCount(uint16_t value) { writeCountAndLbaLow(value); }           \
-    void setBufferOffset(uint16_t value) { writeLbaMidHigh(value); }
-#define SXV_ATA_QUEUED                                                           \
-    void setSectorCount(uint16_t value) { writeCountQueued(value); }             \
-    void setPriority(uint8_t value) { writePriority(value); }                    \
-    void setTag(uint8_t value) { writeTag(value); }
-#define SXV_ATA_FUA void setFUA(bool value) { writeBit(getCurrentTaskFile().device, 7, value); }
-#define SXV_ATA_COUNT_BIT(name, bit) \
-    void name(bool value) { writeBit(getCurrentTaskFile().sectorCount, bit, value); }
+#define SXV_ATA_LBA28                                                                                                  \
+    void setLBA(uint32_t value)                                                                                        \
+    {                                                                                                                  \
+        writeLba28(value);                                                                                             \
+    }
+#define SXV_ATA_LBA48                                                                                                  \
+    void setLBA(uint64_t value)                                                                                        \
+    {                                                                                                                  \
+        writeLba48(value);                                                                                             \
+    }
+#define SXV_ATA_TRANSFER28                                                                                             \
+    SXV_ATA_LBA28 void setSectorCount(uint8_t value)                                                                   \
+    {                                                                                                                  \
+        writeCount8Transfer(value);                                                                                    \
+    }
+#define SXV_ATA_TRANSFER48                                                                                             \
+    SXV_ATA_LBA48 void setSectorCount(uint16_t value)                                                                  \
+    {                                                                                                                  \
+        writeCount16Transfer(value);                                                                                   \
+    }
+#define SXV_ATA_LOG_PAGES                                                                                              \
+    void setSectorCount(uint16_t value)                                                                                \
+    {                                                                                                                  \
+        writeCount16Counted(value);                                                                                    \
+    }                                                                                                                  \
+    void setPageNumber(uint16_t value)                                                                                 \
+    {                                                                                                                  \
+        writePageNumber(value);                                                                                        \
+    }                                                                                                                  \
+    void setLogAddress(uint8_t value)                                                                                  \
+    {                                                                                                                  \
+        writeLogAddress(value);                                                                                        \
+    }
+#define SXV_ATA_TRUSTED                                                                                                \
+    void setSecurityProtocol(uint8_t value)                                                                            \
+    {                                                                                                                  \
+        writeFeatures8(value);                                                                                         \
+    }                                                                                                                  \
+    void setSPSpecific(uint16_t value)                                                                                 \
+    {                                                                                                                  \
+        writeLbaMidHigh(value);                                                                                        \
+    }
+#define SXV_ATA_TRUSTED_DATA                                                                                           \
+    SXV_ATA_TRUSTED void setTransferLength(uint16_t value)                                                             \
+    {                                                                                                                  \
+        writeCountAndLbaLow(value);                                                                                    \
+    }
+#define SXV_ATA_MICROCODE                                                                                              \
+    void setSubCommand(uint8_t value)                                                                                  \
+    {                                                                                                                  \
+        writeFeatures8(value);                                                                                         \
+    }                                                                                                                  \
+    void setBlockCount(uint16_t value)                                                                                 \
+    {                                                                                                                  \
+        writeCountAndLbaLow(value);                                                                                    \
+    }                                                                                                                  \
+    void setBufferOffset(uint16_t value)                                                                               \
+    {                                                                                                                  \
+        writeLbaMidHigh(value);                                                                                        \
+    }
+#define SXV_ATA_QUEUED                                                                                                 \
+    void setSectorCount(uint16_t value)                                                                                \
+    {                                                                                                                  \
+        writeCountQueued(value);                                                                                       \
+    }                                                                                                                  \
+    void setPriority(uint8_t value)                                                                                    \
+    {                                                                                                                  \
+        writePriority(value);                                                                                          \
+    }                                                                                                                  \
+    void setTag(uint8_t value)                                                                                         \
+    {                                                                                                                  \
+        writeTag(value);                                                                                               \
+    }
+#define SXV_ATA_FUA                                                                                                    \
+    void setFUA(bool value)                                                                                            \
+    {                                                                                                                  \
+        writeBit(getCurrentTaskFile().device, 7, value);                                                               \
+    }
+#define SXV_ATA_COUNT_BIT(name, bit)                                                                                   \
+    void name(bool value)                                                                                              \
+    {                                                                                                                  \
+        writeBit(getCurrentTaskFile().sectorCount, bit, value);                                                        \
+    }
 
 // The registers of the generic commands, one setter each.
-#define SXV_ATA_GENERIC_SETTERS                                                           \
-    void setFeatures(uint8_t value) { getCurrentTaskFile().features = value; }            \
-    void setSectorCount(uint8_t value) { writeCountCounted(value); }                      \
-    void setLBALow(uint8_t value) { getCurrentTaskFile().lbaLow = value; }                \
-    void setLBAMid(uint8_t value) { getCurrentTaskFile().lbaMid = value; }                \
-    void setLBAHigh(uint8_t value) { getCurrentTaskFile().lbaHigh = value; }              \
-    void setDevice(uint8_t value) { getCurrentTaskFile().device = value; }                \
-    void setCommand(uint8_t value) { getCurrentTaskFile().command = value; }              \
-    void setExtra(uint8_t value) { getCurrentTaskFile().extra = value; }
+#define SXV_ATA_GENERIC_SETTERS                                                                                        \
+    void setFeatures(uint8_t value)                                                                                    \
+    {                                                                                                                  \
+        getCurrentTaskFile().features = value;                                                                         \
+    }                                                                                                                  \
+    void setSectorCount(uint8_t value)                                                                                 \
+    {                                                                                                                  \
+        writeCountCounted(value);                                                                                      \
+    }                                                                                                                  \
+    void setLBALow(uint8_t value)                                                                                      \
+    {                                                                                                                  \
+        getCurrentTaskFile().lbaLow = value;                                                                           \
+    }                                                                                                                  \
+    void setLBAMid(uint8_t value)                                                                                      \
+    {                                                                                                                  \
+        getCurrentTaskFile().lbaMid = value;                                                                           \
+    }                                                                                                                  \
+    void setLBAHigh(uint8_t value)                                                                                     \
+    {                                                                                                                  \
+        getCurrentTaskFile().lbaHigh = value;                                                                          \
+    }                                                                                                                  \
+    void setDevice(uint8_t value)                                                                                      \
+    {                                                                                                                  \
+        getCurrentTaskFile().device = value;                                                                           \
+    }                                                                                                                  \
+    void setCommand(uint8_t value)                                                                                     \
+    {                                                                                                                  \
+        getCurrentTaskFile().command = value;                                                                          \
+    }                                                                                                                  \
+    void setExtra(uint8_t value)                                                                                       \
+    {                                                                                                                  \
+        getCurrentTaskFile().extra = value;                                                                            \
+    }
 
 // Every concrete class from its row: derived from the row's kind base, with the row's setters.
-#define SXV_ATA_COMMAND_NAMED(Class, name, Base, command, feature, extended, oneBlock, registers,  \
-                              deviceDiagnostic, clearPriorStickyAbort, ...)                       \
-    class Class : public Base {                                                                    \
-    public:                                                                                        \
-        Class();                                                                                   \
-        __VA_ARGS__                                                                                \
+#define SXV_ATA_COMMAND_NAMED(Class, name, Base, command, feature, extended, oneBlock, registers, deviceDiagnostic,    \
+                              clearPriorStickyAbort, ...)                                                              \
+    class Class : public Base {                                                                                        \
+    public:                                                                                                            \
+        Class();                                                                                                       \
+        __VA_ARGS__                                                                                                    \
     };
 #include "commands/ata/AtaCommands.def"
 #undef SXV_ATA_COMMAND_NAMED
@@ -155,6 +238,6 @@ public:
 #undef SXV_ATA_COUNT_BIT
 #undef SXV_ATA_GENERIC_SETTERS
 
-}  // namespace ata
-}  // namespace commands
-}  // namespace sxv
+} // namespace ata
+} // namespace commands
+} // namespace sxv

@@ -23,59 +23,59 @@ namespace ata {
 // into plain text.
 struct AtaIdentifyDevice {
     uint16_t words_0_9[10];
-    uint8_t serial_number[20];                 // words 10-19: ATA string
+    uint8_t serial_number[20]; // words 10-19: ATA string
     uint16_t words_20_22[3];
-    uint8_t firmware_revision[8];              // words 23-26: ATA string
-    uint8_t model_number[40];                  // words 27-46: ATA string
+    uint8_t firmware_revision[8]; // words 23-26: ATA string
+    uint8_t model_number[40];     // words 27-46: ATA string
     uint16_t word_47;
-    uint16_t trusted_computing;                // word 48: bit 0 Trusted Computing feature set supported
+    uint16_t trusted_computing; // word 48: bit 0 Trusted Computing feature set supported
     uint16_t words_49_58[10];
-    uint16_t multiple_sector_setting;          // word 59: bit 12 SANITIZE feature set supported,
-                                               //   bit 13 CRYPTO SCRAMBLE EXT, bit 15 BLOCK ERASE EXT
-    uint32_t total_addressable_sectors_28;     // words 60-61: user addressable logical sectors (28-bit)
+    uint16_t multiple_sector_setting;      // word 59: bit 12 SANITIZE feature set supported,
+                                           //   bit 13 CRYPTO SCRAMBLE EXT, bit 15 BLOCK ERASE EXT
+    uint32_t total_addressable_sectors_28; // words 60-61: user addressable logical sectors (28-bit)
     uint16_t words_62_68[7];
-    uint16_t additional_supported;             // word 69: bit 7 (IEEE 1667 in ATA/ACS; the maker's eDrive)
+    uint16_t additional_supported; // word 69: bit 7 (IEEE 1667 in ATA/ACS; the maker's eDrive)
     uint16_t words_70_75[6];
-    uint16_t sata_capabilities;                // word 76: bits 1-3 Gen1/Gen2/Gen3 signaling speeds
-    uint16_t sata_additional_capabilities;     // word 77: bits 3:1 current negotiated signal speed
-    uint16_t sata_features_supported;          // word 78: bit 3 device-initiated power management
-    uint16_t sata_features_enabled;            // word 79: bit 3 DIPM enabled
+    uint16_t sata_capabilities;            // word 76: bits 1-3 Gen1/Gen2/Gen3 signaling speeds
+    uint16_t sata_additional_capabilities; // word 77: bits 3:1 current negotiated signal speed
+    uint16_t sata_features_supported;      // word 78: bit 3 device-initiated power management
+    uint16_t sata_features_enabled;        // word 79: bit 3 DIPM enabled
     uint16_t words_80_81[2];
-    uint16_t commands_supported_82;            // word 82: bit 5 volatile write cache supported
-    uint16_t commands_supported_83;            // word 83
-    uint16_t commands_supported_84;            // word 84: bit 1 SMART self-test supported
-    uint16_t commands_enabled_85;              // word 85: bit 0 SMART enabled, bit 5 write cache enabled
-    uint16_t commands_enabled_86;              // word 86
-    uint16_t commands_enabled_87;              // word 87
+    uint16_t commands_supported_82; // word 82: bit 5 volatile write cache supported
+    uint16_t commands_supported_83; // word 83
+    uint16_t commands_supported_84; // word 84: bit 1 SMART self-test supported
+    uint16_t commands_enabled_85;   // word 85: bit 0 SMART enabled, bit 5 write cache enabled
+    uint16_t commands_enabled_86;   // word 86
+    uint16_t commands_enabled_87;   // word 87
     uint16_t words_88_99[12];
-    uint64_t total_addressable_sectors_48;     // words 100-103: user addressable logical sectors (48-bit)
+    uint64_t total_addressable_sectors_48; // words 100-103: user addressable logical sectors (48-bit)
     uint16_t word_104;
-    uint16_t dsm_max_range_blocks;             // word 105: 512-byte blocks of LBA range entries per
-                                               //   DATA SET MANAGEMENT command
-    uint16_t physical_logical_sector_size;     // word 106: bits 15:14 01b when valid, bit 12 logical
-                                               //   sector longer than 256 words
+    uint16_t dsm_max_range_blocks;         // word 105: 512-byte blocks of LBA range entries per
+                                           //   DATA SET MANAGEMENT command
+    uint16_t physical_logical_sector_size; // word 106: bits 15:14 01b when valid, bit 12 logical
+                                           //   sector longer than 256 words
     uint16_t word_107;
-    uint64_t world_wide_name;                  // words 108-111: read as one little-endian number
+    uint64_t world_wide_name; // words 108-111: read as one little-endian number
     uint16_t words_112_116[5];
-    uint32_t logical_sector_size;              // words 117-118: logical sector size in words
-    uint16_t commands_supported_119;           // word 119: bit 8 Accessible Max Address Configuration
+    uint32_t logical_sector_size;    // words 117-118: logical sector size in words
+    uint16_t commands_supported_119; // word 119: bit 8 Accessible Max Address Configuration
     uint16_t words_120_127[8];
-    uint16_t security_status;                  // word 128: bit 0 supported, 1 enabled, 2 locked, 3 frozen
-    uint16_t ssc_settings;                     // word 129 (vendor): bit 1 spread-spectrum clocking enabled
+    uint16_t security_status; // word 128: bit 0 supported, 1 enabled, 2 locked, 3 frozen
+    uint16_t ssc_settings;    // word 129 (vendor): bit 1 spread-spectrum clocking enabled
     uint16_t words_130_137[8];
-    uint16_t phy_configuration;                // word 138 (vendor): PHY configuration
+    uint16_t phy_configuration; // word 138 (vendor): PHY configuration
     uint16_t word_139;
-    uint8_t error_string[20];                  // words 140-149 (vendor): ATA string, the drive's error state
+    uint8_t error_string[20]; // words 140-149 (vendor): ATA string, the drive's error state
     uint16_t words_150_156[7];
-    uint16_t maker_security_features;          // word 157 (vendor): bit 0 digital fence, bit 1 remote
-                                               //   secure erase supported
+    uint16_t maker_security_features; // word 157 (vendor): bit 0 digital fence, bit 1 remote
+                                      //   secure erase supported
     uint16_t words_158_168[11];
-    uint16_t data_set_management;              // word 169: bit 0 TRIM supported
+    uint16_t data_set_management; // word 169: bit 0 TRIM supported
     uint16_t words_170_216[47];
-    uint16_t nominal_media_rotation_rate;      // word 217: 0001h a non-rotating medium
+    uint16_t nominal_media_rotation_rate; // word 217: 0001h a non-rotating medium
     uint16_t words_218_254[37];
-    uint16_t integrity_word;                   // word 255: bits 7:0 checksum validity indicator (A5h),
-                                               //   bits 15:8 checksum
+    uint16_t integrity_word; // word 255: bits 7:0 checksum validity indicator (A5h),
+                             //   bits 15:8 checksum
 } __attribute__((packed));
 
 static_assert(sizeof(AtaIdentifyDevice) == 512, "IDENTIFY DEVICE data is one 512-byte sector");
@@ -118,11 +118,11 @@ constexpr uint8_t IDENTIFY_CHECKSUM_VALIDITY_INDICATOR = 0xA5;
 
 // One entry of the attribute table of the SMART data sector.
 struct AtaSmartAttribute {
-    uint8_t id;                 // attribute ID; 0 ends the table
-    uint16_t flags;             // status flags; bit 0 pre-failure (judged against the threshold)
-    uint8_t current_value;      // normalized value
-    uint8_t worst_value;        // worst normalized value seen
-    uint8_t raw_value[6];       // raw value, little-endian
+    uint8_t id;            // attribute ID; 0 ends the table
+    uint16_t flags;        // status flags; bit 0 pre-failure (judged against the threshold)
+    uint8_t current_value; // normalized value
+    uint8_t worst_value;   // worst normalized value seen
+    uint8_t raw_value[6];  // raw value, little-endian
     uint8_t reserved;
 } __attribute__((packed));
 
@@ -138,23 +138,23 @@ constexpr uint32_t ATA_SMART_ATTRIBUTE_COUNT = 30;
 
 // The sector SMART READ DATA returns.
 struct AtaSmartData {
-    uint16_t revision_number;                                   // bytes 0-1
-    AtaSmartAttribute attributes[ATA_SMART_ATTRIBUTE_COUNT];    // bytes 2-361
-    uint8_t offline_data_collection_status;                     // byte 362
-    uint8_t self_test_execution_status;                         // byte 363
-    uint16_t offline_data_collection_time;                      // bytes 364-365, seconds
-    uint8_t vendor_specific_366;                                // byte 366
-    uint8_t offline_data_collection_capability;                 // byte 367
-    uint16_t smart_capability;                                  // bytes 368-369
-    uint8_t error_logging_capability;                           // byte 370
-    uint8_t vendor_specific_371;                                // byte 371
-    uint8_t short_self_test_polling_time;                       // byte 372, minutes
-    uint8_t extended_self_test_polling_time;                    // byte 373, minutes
-    uint8_t conveyance_self_test_polling_time;                  // byte 374, minutes
-    uint16_t extended_self_test_polling_time_word;              // bytes 375-376, minutes
-    uint8_t reserved[9];                                        // bytes 377-385
-    uint8_t vendor_specific[125];                               // bytes 386-510
-    uint8_t checksum;                                           // byte 511
+    uint16_t revision_number;                                // bytes 0-1
+    AtaSmartAttribute attributes[ATA_SMART_ATTRIBUTE_COUNT]; // bytes 2-361
+    uint8_t offline_data_collection_status;                  // byte 362
+    uint8_t self_test_execution_status;                      // byte 363
+    uint16_t offline_data_collection_time;                   // bytes 364-365, seconds
+    uint8_t vendor_specific_366;                             // byte 366
+    uint8_t offline_data_collection_capability;              // byte 367
+    uint16_t smart_capability;                               // bytes 368-369
+    uint8_t error_logging_capability;                        // byte 370
+    uint8_t vendor_specific_371;                             // byte 371
+    uint8_t short_self_test_polling_time;                    // byte 372, minutes
+    uint8_t extended_self_test_polling_time;                 // byte 373, minutes
+    uint8_t conveyance_self_test_polling_time;               // byte 374, minutes
+    uint16_t extended_self_test_polling_time_word;           // bytes 375-376, minutes
+    uint8_t reserved[9];                                     // bytes 377-385
+    uint8_t vendor_specific[125];                            // bytes 386-510
+    uint8_t checksum;                                        // byte 511
 } __attribute__((packed));
 
 static_assert(sizeof(AtaSmartData) == 512, "the SMART data is one 512-byte sector");
@@ -177,8 +177,8 @@ static_assert(offsetof(AtaSmartData, checksum) == 511, "checksum at byte 511");
 // One entry of the threshold table; it lines up with the attribute entry of the same
 // index in the SMART data sector.
 struct AtaSmartThreshold {
-    uint8_t id;                 // attribute ID
-    uint8_t threshold;          // the normalized value at or below which the attribute fails
+    uint8_t id;        // attribute ID
+    uint8_t threshold; // the normalized value at or below which the attribute fails
     uint8_t reserved[10];
 } __attribute__((packed));
 
@@ -189,10 +189,10 @@ static_assert(offsetof(AtaSmartThreshold, reserved) == 2, "reserved at byte 2");
 
 // The sector SMART READ THRESHOLDS returns.
 struct AtaSmartThresholds {
-    uint16_t revision_number;                                   // bytes 0-1
-    AtaSmartThreshold thresholds[ATA_SMART_ATTRIBUTE_COUNT];    // bytes 2-361
-    uint8_t reserved[149];                                      // bytes 362-510
-    uint8_t checksum;                                           // byte 511
+    uint16_t revision_number;                                // bytes 0-1
+    AtaSmartThreshold thresholds[ATA_SMART_ATTRIBUTE_COUNT]; // bytes 2-361
+    uint8_t reserved[149];                                   // bytes 362-510
+    uint8_t checksum;                                        // byte 511
 } __attribute__((packed));
 
 static_assert(sizeof(AtaSmartThresholds) == 512, "the SMART thresholds are one 512-byte sector");

@@ -17,7 +17,7 @@ inline const std::string commandSetName = "Block";
 struct CommandFlags {
     bool Read = false;
     bool Write = false;
-    bool Asynchronous = false;  // the command path queues it on its asynchronous engine
+    bool Asynchronous = false; // the command path queues it on its asynchronous engine
 };
 
 class Command : public core::QueueableCommand {
@@ -52,18 +52,18 @@ private:
 
 // Every class of the family: the command named after its class, with the flag of the same name
 // set.
-#define SXV_BLOCK_COMMANDS(X) \
-    X(Read)                   \
+#define SXV_BLOCK_COMMANDS(X)                                                                                          \
+    X(Read)                                                                                                            \
     X(Write)
 
-#define SXV_BLOCK_CLASS(Class)       \
-    class Class : public Command {   \
-    public:                          \
-        Class();                     \
+#define SXV_BLOCK_CLASS(Class)                                                                                         \
+    class Class : public Command {                                                                                     \
+    public:                                                                                                            \
+        Class();                                                                                                       \
     };
 SXV_BLOCK_COMMANDS(SXV_BLOCK_CLASS)
 #undef SXV_BLOCK_CLASS
 
-}  // namespace block
-}  // namespace commands
-}  // namespace sxv
+} // namespace block
+} // namespace commands
+} // namespace sxv

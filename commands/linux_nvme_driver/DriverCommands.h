@@ -49,18 +49,18 @@ private:
 };
 
 // X(Class, name, request code): every request of the family.
-#define SXV_LINUX_NVME_DRIVER_COMMANDS(X)                                 \
-    X(NVMeReset, "NVMe Reset", RESET_REQUEST_CODE)                        \
+#define SXV_LINUX_NVME_DRIVER_COMMANDS(X)                                                                              \
+    X(NVMeReset, "NVMe Reset", RESET_REQUEST_CODE)                                                                     \
     X(NVMeSubsystemReset, "NVMe Subsystem Reset", SUBSYSTEM_RESET_REQUEST_CODE)
 
-#define SXV_LINUX_NVME_DRIVER_CLASS(Class, name, requestCode) \
-    class Class : public Command {                            \
-    public:                                                   \
-        Class();                                              \
+#define SXV_LINUX_NVME_DRIVER_CLASS(Class, name, requestCode)                                                          \
+    class Class : public Command {                                                                                     \
+    public:                                                                                                            \
+        Class();                                                                                                       \
     };
 SXV_LINUX_NVME_DRIVER_COMMANDS(SXV_LINUX_NVME_DRIVER_CLASS)
 #undef SXV_LINUX_NVME_DRIVER_CLASS
 
-}  // namespace linux_nvme_driver
-}  // namespace commands
-}  // namespace sxv
+} // namespace linux_nvme_driver
+} // namespace commands
+} // namespace sxv

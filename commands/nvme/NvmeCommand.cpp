@@ -11,49 +11,57 @@ namespace nvme {
 
 namespace {
 
-void entryBytes(const SubmissionQueueEntry& entry, uint8_t (&bytes)[64]) {
+void entryBytes(const SubmissionQueueEntry& entry, uint8_t (&bytes)[64])
+{
     std::memcpy(bytes, &entry, sizeof(bytes));
 }
 
-}  // namespace
+} // namespace
 
-Command::Command(const std::string& commandName)
-    : core::QueueableCommand(nvme::commandSetName, commandName) {}
+Command::Command(const std::string& commandName) : core::QueueableCommand(nvme::commandSetName, commandName) {}
 
 Command::Command(const std::string& setName, const std::string& commandName)
-    : core::QueueableCommand(setName, commandName) {}
+    : core::QueueableCommand(setName, commandName)
+{
+}
 
 Command::~Command() = default;
 
-bool Command::isVendorSpecific() const {
+bool Command::isVendorSpecific() const
+{
     return flags.Admin ? entry.opcode >= 0xC0 : entry.opcode >= 0x80;
 }
 
-void Command::setDataIn() {
+void Command::setDataIn()
+{
     flags.DataIn = true;
     flags.DataOut = false;
     flags.DataNone = false;
 }
 
-void Command::setDataOut() {
+void Command::setDataOut()
+{
     flags.DataIn = false;
     flags.DataOut = true;
     flags.DataNone = false;
 }
 
-void Command::setDataNone() {
+void Command::setDataNone()
+{
     flags.DataIn = false;
     flags.DataOut = false;
     flags.DataNone = true;
 }
 
-std::unique_ptr<core::Command> Command::clone() const {
+std::unique_ptr<core::Command> Command::clone() const
+{
     std::unique_ptr<Command> copy(new Command(getCommandName()));
     copy->copyFrom(*this);
     return copy;
 }
 
-void Command::copyFrom(const Command& other) {
+void Command::copyFrom(const Command& other)
+{
     entry = other.entry;
     flags = other.flags;
     transferBlocks = other.transferBlocks;
@@ -62,11 +70,11 @@ void Command::copyFrom(const Command& other) {
     core::QueueableCommand::copyFrom(other);
 }
 
-std::string Command::describe() const {
+std::string Command::describe() const
+{
     uint8_t bytes[64];
     entryBytes(entry, bytes);
-    const uint32_t dword0 = static_cast<uint32_t>(entry.opcode) |
-                            (static_cast<uint32_t>(entry.flags) << 8) |
+    const uint32_t dword0 = static_cast<uint32_t>(entry.opcode) | (static_cast<uint32_t>(entry.flags) << 8) |
                             (static_cast<uint32_t>(entry.commandId) << 16);
     const uint64_t reserved = (static_cast<uint64_t>(entry.cdw3) << 32) | entry.cdw2;
     const auto low = [](uint64_t value) { return static_cast<uint32_t>(value); };
@@ -109,7 +117,8 @@ std::string Command::describe() const {
     return out;
 }
 
-std::unique_ptr<core::xml::XmlObject> Command::describeXml() const {
+std::unique_ptr<core::xml::XmlObject> Command::describeXml() const
+{
     uint8_t bytes[64];
     entryBytes(entry, bytes);
     std::unique_ptr<core::xml::XmlObject> object = text::commandObject(*this);
@@ -120,15 +129,17 @@ std::unique_ptr<core::xml::XmlObject> Command::describeXml() const {
     return object;
 }
 
-void Command::insertField(uint32_t& dword, int low, int width, uint32_t value) {
+void Command::insertField(uint32_t& dword, int low, int width, uint32_t value)
+{
     const uint32_t mask = width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1u);
     dword = (dword & ~(mask << low)) | ((value & mask) << low);
 }
 
-void Command::writeFlag(uint32_t& dword, int bit, bool value) {
+void Command::writeFlag(uint32_t& dword, int bit, bool value)
+{
     dword = value ? (dword | (1u << bit)) : (dword & ~(1u << bit));
 }
 
-}  // namespace nvme
-}  // namespace commands
-}  // namespace sxv
+} // namespace nvme
+} // namespace commands
+} // namespace sxv

@@ -17,15 +17,15 @@ inline const std::string commandSetName = "NVME";
 // The 64-byte NVMe submission queue entry, little-endian as the drive receives it. The command
 // paths copy it over the start of the operating system's pass-through record.
 struct SubmissionQueueEntry {
-    uint8_t opcode = 0;         // CDW0 7:0
-    uint8_t flags = 0;          // CDW0 15:8: FUSE in bits 1:0
-    uint16_t commandId = 0;     // CDW0 31:16
-    uint32_t nsid = 0;          // CDW1
+    uint8_t opcode = 0;     // CDW0 7:0
+    uint8_t flags = 0;      // CDW0 15:8: FUSE in bits 1:0
+    uint16_t commandId = 0; // CDW0 31:16
+    uint32_t nsid = 0;      // CDW1
     uint32_t cdw2 = 0;
     uint32_t cdw3 = 0;
-    uint64_t metadata = 0;      // CDW4-5
-    uint64_t prp1 = 0;          // CDW6-7
-    uint64_t prp2 = 0;          // CDW8-9
+    uint64_t metadata = 0; // CDW4-5
+    uint64_t prp1 = 0;     // CDW6-7
+    uint64_t prp2 = 0;     // CDW8-9
     uint32_t cdw10 = 0;
     uint32_t cdw11 = 0;
     uint32_t cdw12 = 0;
@@ -43,8 +43,8 @@ struct CommandFlags {
     bool DataOut = false;
     bool DataNone = false;
     bool DataBi = false;
-    bool Admin = false;         // administration queue; false: I/O queue
-    bool Asynchronous = false;  // completes later (Asynchronous Event Request)
+    bool Admin = false;        // administration queue; false: I/O queue
+    bool Asynchronous = false; // completes later (Asynchronous Event Request)
 };
 
 // The record of one NVMe command: the submission entry, the delivery flags and the size of the
@@ -109,6 +109,6 @@ private:
     uint16_t submissionQueueId = 0;
 };
 
-}  // namespace nvme
-}  // namespace commands
-}  // namespace sxv
+} // namespace nvme
+} // namespace commands
+} // namespace sxv

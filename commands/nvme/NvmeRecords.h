@@ -26,22 +26,21 @@ namespace nvme {
 // Identify Controller data structure (CNS 01h), 4096 bytes.
 
 // One power state descriptor of Identify Controller, 32 bytes.
-struct NvmeIdPowerState
-{
-    uint16_t mxps;       // Maximum Power, in units the MXPS scale bit selects
+struct NvmeIdPowerState {
+    uint16_t mxps; // Maximum Power, in units the MXPS scale bit selects
     uint8_t rsvd2;
-    uint8_t flags;       // bit 0 Max Power Scale (MXPS), bit 1 Non-Operational State (NOPS)
-    uint32_t enlat;      // Entry Latency, microseconds
-    uint32_t exlat;      // Exit Latency, microseconds
-    uint8_t rrt;         // bits 4:0 Relative Read Throughput
-    uint8_t rrl;         // bits 4:0 Relative Read Latency
-    uint8_t rwt;         // bits 4:0 Relative Write Throughput
-    uint8_t rwl;         // bits 4:0 Relative Write Latency
-    uint16_t idlp;       // Idle Power
-    uint8_t ips;         // bits 7:6 Idle Power Scale
+    uint8_t flags;  // bit 0 Max Power Scale (MXPS), bit 1 Non-Operational State (NOPS)
+    uint32_t enlat; // Entry Latency, microseconds
+    uint32_t exlat; // Exit Latency, microseconds
+    uint8_t rrt;    // bits 4:0 Relative Read Throughput
+    uint8_t rrl;    // bits 4:0 Relative Read Latency
+    uint8_t rwt;    // bits 4:0 Relative Write Throughput
+    uint8_t rwl;    // bits 4:0 Relative Write Latency
+    uint16_t idlp;  // Idle Power
+    uint8_t ips;    // bits 7:6 Idle Power Scale
     uint8_t rsvd19;
-    uint16_t actp;       // Active Power
-    uint8_t apws;        // bits 2:0 Active Power Workload, bits 7:6 Active Power Scale
+    uint16_t actp; // Active Power
+    uint8_t apws;  // bits 2:0 Active Power Workload, bits 7:6 Active Power Scale
     uint8_t rsvd23[9];
 };
 
@@ -60,9 +59,9 @@ static_assert(offsetof(NvmeIdPowerState, actp) == 20, "actp");
 static_assert(offsetof(NvmeIdPowerState, apws) == 22, "apws");
 
 // Bits of NvmeIdCtrl::oacs (Optional Admin Command Support).
-constexpr uint16_t NVME_OACS_SECURITY = 1u << 0;       // Security Send / Receive
-constexpr uint16_t NVME_OACS_NS_MANAGEMENT = 1u << 3;  // Namespace Management and Attachment
-constexpr uint16_t NVME_OACS_DIRECTIVES = 1u << 5;     // Directive Send / Receive
+constexpr uint16_t NVME_OACS_SECURITY = 1u << 0;      // Security Send / Receive
+constexpr uint16_t NVME_OACS_NS_MANAGEMENT = 1u << 3; // Namespace Management and Attachment
+constexpr uint16_t NVME_OACS_DIRECTIVES = 1u << 5;    // Directive Send / Receive
 // Bit of NvmeIdCtrl::lpa (Log Page Attributes): the Telemetry logs are supported.
 constexpr uint8_t NVME_LPA_TELEMETRY = 1u << 3;
 // Bit of NvmeIdCtrl::oncs (Optional NVM Command Support): Dataset Management.
@@ -74,96 +73,95 @@ constexpr unsigned NVME_RPMBS_ACCESS_SIZE_SHIFT = 24;
 // Number of power state descriptors the structure holds.
 constexpr std::size_t NVME_POWER_STATE_COUNT = 32;
 
-struct NvmeIdCtrl
-{
-    uint16_t vid;            // PCI Vendor ID
-    uint16_t ssvid;          // PCI Subsystem Vendor ID
-    char sn[20];             // Serial Number, ASCII, blank-padded
-    char mn[40];             // Model Number, ASCII, blank-padded
-    char fr[8];              // Firmware Revision, ASCII, blank-padded
-    uint8_t rab;             // Recommended Arbitration Burst
-    uint8_t ieee[3];         // IEEE OUI Identifier
-    uint8_t cmic;            // Controller Multi-Path I/O and Namespace Sharing Capabilities
-    uint8_t mdts;            // Maximum Data Transfer Size
-    uint16_t cntlid;         // Controller ID
-    uint32_t ver;            // Version: major 31:16, minor 15:8, tertiary 7:0
-    uint32_t rtd3r;          // RTD3 Resume Latency
-    uint32_t rtd3e;          // RTD3 Entry Latency
-    uint32_t oaes;           // Optional Asynchronous Events Supported
-    uint32_t ctratt;         // Controller Attributes
-    uint16_t rrls;           // Read Recovery Levels Supported
+struct NvmeIdCtrl {
+    uint16_t vid;    // PCI Vendor ID
+    uint16_t ssvid;  // PCI Subsystem Vendor ID
+    char sn[20];     // Serial Number, ASCII, blank-padded
+    char mn[40];     // Model Number, ASCII, blank-padded
+    char fr[8];      // Firmware Revision, ASCII, blank-padded
+    uint8_t rab;     // Recommended Arbitration Burst
+    uint8_t ieee[3]; // IEEE OUI Identifier
+    uint8_t cmic;    // Controller Multi-Path I/O and Namespace Sharing Capabilities
+    uint8_t mdts;    // Maximum Data Transfer Size
+    uint16_t cntlid; // Controller ID
+    uint32_t ver;    // Version: major 31:16, minor 15:8, tertiary 7:0
+    uint32_t rtd3r;  // RTD3 Resume Latency
+    uint32_t rtd3e;  // RTD3 Entry Latency
+    uint32_t oaes;   // Optional Asynchronous Events Supported
+    uint32_t ctratt; // Controller Attributes
+    uint16_t rrls;   // Read Recovery Levels Supported
     uint8_t rsvd102[9];
-    uint8_t cntrltype;       // Controller Type
-    uint8_t fguid[16];       // FRU Globally Unique Identifier
-    uint16_t crdt1;          // Command Retry Delay Time 1
-    uint16_t crdt2;          // Command Retry Delay Time 2
-    uint16_t crdt3;          // Command Retry Delay Time 3
+    uint8_t cntrltype; // Controller Type
+    uint8_t fguid[16]; // FRU Globally Unique Identifier
+    uint16_t crdt1;    // Command Retry Delay Time 1
+    uint16_t crdt2;    // Command Retry Delay Time 2
+    uint16_t crdt3;    // Command Retry Delay Time 3
     uint8_t rsvd134[119];
-    uint8_t nvmsr;           // NVM Subsystem Report
-    uint8_t vwci;            // VPD Write Cycle Information
-    uint8_t mec;             // Management Endpoint Capabilities
-    uint16_t oacs;           // Optional Admin Command Support
-    uint8_t acl;             // Abort Command Limit
-    uint8_t aerl;            // Asynchronous Event Request Limit
-    uint8_t frmw;            // Firmware Updates
-    uint8_t lpa;             // Log Page Attributes
-    uint8_t elpe;            // Error Log Page Entries (zero-based)
-    uint8_t npss;            // Number of Power States Support (zero-based)
-    uint8_t avscc;           // Admin Vendor Specific Command Configuration
-    uint8_t apsta;           // Autonomous Power State Transition Attributes
-    uint16_t wctemp;         // Warning Composite Temperature Threshold, kelvin
-    uint16_t cctemp;         // Critical Composite Temperature Threshold, kelvin
-    uint16_t mtfa;           // Maximum Time for Firmware Activation
-    uint32_t hmpre;          // Host Memory Buffer Preferred Size
-    uint32_t hmmin;          // Host Memory Buffer Minimum Size
-    uint8_t tnvmcap[16];     // Total NVM Capacity, 128-bit
-    uint8_t unvmcap[16];     // Unallocated NVM Capacity, 128-bit
-    uint32_t rpmbs;          // Replay Protected Memory Block Support
-    uint16_t edstt;          // Extended Device Self-test Time
-    uint8_t dsto;            // Device Self-test Options
-    uint8_t fwug;            // Firmware Update Granularity
-    uint16_t kas;            // Keep Alive Support
-    uint16_t hctma;          // Host Controlled Thermal Management Attributes
-    uint16_t mntmt;          // Minimum Thermal Management Temperature
-    uint16_t mxtmt;          // Maximum Thermal Management Temperature
-    uint32_t sanicap;        // Sanitize Capabilities
-    uint32_t hmminds;        // Host Memory Buffer Minimum Descriptor Entry Size
-    uint16_t hmmaxd;         // Host Memory Maximum Descriptors Entries
-    uint16_t nsetidmax;      // NVM Set Identifier Maximum
-    uint16_t endgidmax;      // Endurance Group Identifier Maximum
-    uint8_t anatt;           // ANA Transition Time
-    uint8_t anacap;          // Asymmetric Namespace Access Capabilities
-    uint32_t anagrpmax;      // ANA Group Identifier Maximum
-    uint32_t nanagrpid;      // Number of ANA Group Identifiers
-    uint32_t pels;           // Persistent Event Log Size
+    uint8_t nvmsr;       // NVM Subsystem Report
+    uint8_t vwci;        // VPD Write Cycle Information
+    uint8_t mec;         // Management Endpoint Capabilities
+    uint16_t oacs;       // Optional Admin Command Support
+    uint8_t acl;         // Abort Command Limit
+    uint8_t aerl;        // Asynchronous Event Request Limit
+    uint8_t frmw;        // Firmware Updates
+    uint8_t lpa;         // Log Page Attributes
+    uint8_t elpe;        // Error Log Page Entries (zero-based)
+    uint8_t npss;        // Number of Power States Support (zero-based)
+    uint8_t avscc;       // Admin Vendor Specific Command Configuration
+    uint8_t apsta;       // Autonomous Power State Transition Attributes
+    uint16_t wctemp;     // Warning Composite Temperature Threshold, kelvin
+    uint16_t cctemp;     // Critical Composite Temperature Threshold, kelvin
+    uint16_t mtfa;       // Maximum Time for Firmware Activation
+    uint32_t hmpre;      // Host Memory Buffer Preferred Size
+    uint32_t hmmin;      // Host Memory Buffer Minimum Size
+    uint8_t tnvmcap[16]; // Total NVM Capacity, 128-bit
+    uint8_t unvmcap[16]; // Unallocated NVM Capacity, 128-bit
+    uint32_t rpmbs;      // Replay Protected Memory Block Support
+    uint16_t edstt;      // Extended Device Self-test Time
+    uint8_t dsto;        // Device Self-test Options
+    uint8_t fwug;        // Firmware Update Granularity
+    uint16_t kas;        // Keep Alive Support
+    uint16_t hctma;      // Host Controlled Thermal Management Attributes
+    uint16_t mntmt;      // Minimum Thermal Management Temperature
+    uint16_t mxtmt;      // Maximum Thermal Management Temperature
+    uint32_t sanicap;    // Sanitize Capabilities
+    uint32_t hmminds;    // Host Memory Buffer Minimum Descriptor Entry Size
+    uint16_t hmmaxd;     // Host Memory Maximum Descriptors Entries
+    uint16_t nsetidmax;  // NVM Set Identifier Maximum
+    uint16_t endgidmax;  // Endurance Group Identifier Maximum
+    uint8_t anatt;       // ANA Transition Time
+    uint8_t anacap;      // Asymmetric Namespace Access Capabilities
+    uint32_t anagrpmax;  // ANA Group Identifier Maximum
+    uint32_t nanagrpid;  // Number of ANA Group Identifiers
+    uint32_t pels;       // Persistent Event Log Size
     uint8_t rsvd356[156];
-    uint8_t sqes;            // Submission Queue Entry Size: maximum 7:4, required 3:0
-    uint8_t cqes;            // Completion Queue Entry Size: maximum 7:4, required 3:0
-    uint16_t maxcmd;         // Maximum Outstanding Commands
-    uint32_t nn;             // Number of Namespaces
-    uint16_t oncs;           // Optional NVM Command Support
-    uint16_t fuses;          // Fused Operation Support
-    uint8_t fna;             // Format NVM Attributes
-    uint8_t vwc;             // Volatile Write Cache
-    uint16_t awun;           // Atomic Write Unit Normal
-    uint16_t awupf;          // Atomic Write Unit Power Fail
-    uint8_t nvscc;           // NVM Vendor Specific Command Configuration
-    uint8_t nwpc;            // Namespace Write Protection Capabilities
-    uint16_t acwu;           // Atomic Compare & Write Unit
+    uint8_t sqes;    // Submission Queue Entry Size: maximum 7:4, required 3:0
+    uint8_t cqes;    // Completion Queue Entry Size: maximum 7:4, required 3:0
+    uint16_t maxcmd; // Maximum Outstanding Commands
+    uint32_t nn;     // Number of Namespaces
+    uint16_t oncs;   // Optional NVM Command Support
+    uint16_t fuses;  // Fused Operation Support
+    uint8_t fna;     // Format NVM Attributes
+    uint8_t vwc;     // Volatile Write Cache
+    uint16_t awun;   // Atomic Write Unit Normal
+    uint16_t awupf;  // Atomic Write Unit Power Fail
+    uint8_t nvscc;   // NVM Vendor Specific Command Configuration
+    uint8_t nwpc;    // Namespace Write Protection Capabilities
+    uint16_t acwu;   // Atomic Compare & Write Unit
     uint8_t rsvd534[2];
-    uint32_t sgls;           // SGL Support
-    uint32_t mnan;           // Maximum Number of Allowed Namespaces
+    uint32_t sgls; // SGL Support
+    uint32_t mnan; // Maximum Number of Allowed Namespaces
     uint8_t rsvd544[224];
-    char subnqn[256];        // NVM Subsystem NVMe Qualified Name
+    char subnqn[256]; // NVM Subsystem NVMe Qualified Name
     uint8_t rsvd1024[768];
-    uint32_t ioccsz;         // I/O Queue Command Capsule Supported Size (fabrics)
-    uint32_t iorcsz;         // I/O Queue Response Capsule Supported Size (fabrics)
-    uint16_t icdoff;         // In Capsule Data Offset (fabrics)
-    uint8_t ctrattr;         // Controller Attributes (fabrics)
-    uint8_t msdbd;           // Maximum SGL Data Block Descriptors (fabrics)
+    uint32_t ioccsz; // I/O Queue Command Capsule Supported Size (fabrics)
+    uint32_t iorcsz; // I/O Queue Response Capsule Supported Size (fabrics)
+    uint16_t icdoff; // In Capsule Data Offset (fabrics)
+    uint8_t ctrattr; // Controller Attributes (fabrics)
+    uint8_t msdbd;   // Maximum SGL Data Block Descriptors (fabrics)
     uint8_t rsvd1804[244];
-    NvmeIdPowerState psd[NVME_POWER_STATE_COUNT];  // Power State 0 to 31 Descriptors
-    uint8_t vs[1024];        // Vendor Specific (the maker's: TavloNvmeIdCtrlVendor)
+    NvmeIdPowerState psd[NVME_POWER_STATE_COUNT]; // Power State 0 to 31 Descriptors
+    uint8_t vs[1024];                             // Vendor Specific (the maker's: TavloNvmeIdCtrlVendor)
 };
 
 static_assert(sizeof(NvmeIdCtrl) == 4096, "Identify Controller size");
@@ -250,41 +248,40 @@ static_assert(offsetof(NvmeIdCtrl, vs) == 3072, "vs");
 // 1024 bytes; offsets count from the start of the area (byte 3072 of the structure). The
 // maker's own controllers fill the state fields, the dual-port products the bridge fields,
 // the OEM products the OEM identifiers; SMI-built controllers report eDrive in smiSecurity.
-struct TavloNvmeIdCtrlVendor
-{
+struct TavloNvmeIdCtrlVendor {
     uint8_t rsvd0[3];
-    uint8_t stripeSize;              // Stripe Size: 0 none, 1 8 KiB .. 5 128 KiB of user data
-    char failureModeString[20];      // Standardized Failure Mode String (blank when healthy)
-    uint8_t pcieLinkSpeed;           // Current PCIe Link Speed (generation)
-    uint8_t pcieLinkWidth;           // Negotiated PCIe Link Width (lanes)
-    uint8_t securityCapabilities;    // Security Capabilities
-    uint8_t securityStatus;          // Security Status
-    char bootloaderRevision[8];      // Bootloader Revision
-    uint16_t oemVendorId;            // OEM products: Vendor ID
-    uint16_t oemDeviceId;            // OEM products: Device ID
-    uint16_t oemSubsystemVendorId;   // OEM products: Subsystem Vendor ID
-    uint16_t oemSubsystemId;         // OEM products: Subsystem ID
-    char oemPartNumber[8];           // OEM products: the OEM's part number
-    char oemModelNumber[16];         // OEM products: the OEM's model number
+    uint8_t stripeSize;            // Stripe Size: 0 none, 1 8 KiB .. 5 128 KiB of user data
+    char failureModeString[20];    // Standardized Failure Mode String (blank when healthy)
+    uint8_t pcieLinkSpeed;         // Current PCIe Link Speed (generation)
+    uint8_t pcieLinkWidth;         // Negotiated PCIe Link Width (lanes)
+    uint8_t securityCapabilities;  // Security Capabilities
+    uint8_t securityStatus;        // Security Status
+    char bootloaderRevision[8];    // Bootloader Revision
+    uint16_t oemVendorId;          // OEM products: Vendor ID
+    uint16_t oemDeviceId;          // OEM products: Device ID
+    uint16_t oemSubsystemVendorId; // OEM products: Subsystem Vendor ID
+    uint16_t oemSubsystemId;       // OEM products: Subsystem ID
+    char oemPartNumber[8];         // OEM products: the OEM's part number
+    char oemModelNumber[16];       // OEM products: the OEM's model number
     uint8_t rsvd68[700];
-    uint8_t bridgeCurrentTemp;       // dual-port products: Bridge Current Temp
-    uint8_t bridgeOverTempLast;      // Bridge Over Temp Last
-    uint8_t bridgeOverTempLife;      // Bridge Over Temp Life
-    uint8_t bridgeMinTempLife;       // Bridge Min Temp Life
-    uint8_t bridgeMaxTempLife;       // Bridge Max Temp Life
+    uint8_t bridgeCurrentTemp;  // dual-port products: Bridge Current Temp
+    uint8_t bridgeOverTempLast; // Bridge Over Temp Last
+    uint8_t bridgeOverTempLife; // Bridge Over Temp Life
+    uint8_t bridgeMinTempLife;  // Bridge Min Temp Life
+    uint8_t bridgeMaxTempLife;  // Bridge Max Temp Life
     uint8_t rsvd773[59];
-    uint8_t bridgeEepromVersion;     // Bridge EEPROM Version
-    char coreFirmwareRevision[8];    // Core Firmware Revision
-    uint16_t bridgeEepromDeviceId;   // Bridge EEPROM Device ID
+    uint8_t bridgeEepromVersion;   // Bridge EEPROM Version
+    char coreFirmwareRevision[8];  // Core Firmware Revision
+    uint16_t bridgeEepromDeviceId; // Bridge EEPROM Device ID
     uint8_t rsvd843[21];
-    uint8_t thisPortLinkSpeed;       // This Port Current Link Speed
-    uint8_t thisPortLinkWidth;       // This Port Negotiated Link Width
-    uint8_t otherPortLinkSpeed;      // Other Port Current Link Speed
-    uint8_t otherPortLinkWidth;      // Other Port Negotiated Link Width
-    uint8_t backgroundLinkSpeed;     // Background Link Speed
-    uint8_t backgroundLinkWidth;     // Background Link Width
+    uint8_t thisPortLinkSpeed;   // This Port Current Link Speed
+    uint8_t thisPortLinkWidth;   // This Port Negotiated Link Width
+    uint8_t otherPortLinkSpeed;  // Other Port Current Link Speed
+    uint8_t otherPortLinkWidth;  // Other Port Negotiated Link Width
+    uint8_t backgroundLinkSpeed; // Background Link Speed
+    uint8_t backgroundLinkWidth; // Background Link Width
     uint8_t rsvd870[58];
-    uint8_t smiSecurity;             // SMI-built controllers: bit 5 eDrive supported
+    uint8_t smiSecurity; // SMI-built controllers: bit 5 eDrive supported
     uint8_t rsvd929[95];
 };
 
@@ -326,11 +323,10 @@ static_assert(sizeof(TavloNvmeIdCtrlVendor) == sizeof(NvmeIdCtrl::vs), "the vend
 // Identify Namespace data structure (CNS 00h and 11h), 4096 bytes.
 
 // One LBA Format Data Structure of Identify Namespace, 4 bytes.
-struct NvmeLbaFormat
-{
-    uint16_t ms;  // Metadata Size, bytes per logical block
-    uint8_t ds;   // LBA Data Size, as a power of two
-    uint8_t rp;   // bits 1:0 Relative Performance
+struct NvmeLbaFormat {
+    uint16_t ms; // Metadata Size, bytes per logical block
+    uint8_t ds;  // LBA Data Size, as a power of two
+    uint8_t rp;  // bits 1:0 Relative Performance
 };
 
 static_assert(sizeof(NvmeLbaFormat) == 4, "LBA format size");
@@ -339,53 +335,52 @@ static_assert(offsetof(NvmeLbaFormat, ds) == 2, "ds");
 static_assert(offsetof(NvmeLbaFormat, rp) == 3, "rp");
 
 // Bits of NvmeIdNs::flbas (Formatted LBA Size).
-constexpr uint8_t NVME_FLBAS_FORMAT_MASK = 0x0F;    // the LBA format in use (of the first 16)
-constexpr uint8_t NVME_FLBAS_EXTENDED = 1u << 4;    // metadata travels at the end of each block
+constexpr uint8_t NVME_FLBAS_FORMAT_MASK = 0x0F; // the LBA format in use (of the first 16)
+constexpr uint8_t NVME_FLBAS_EXTENDED = 1u << 4; // metadata travels at the end of each block
 // Bits of NvmeIdNs::dps (End-to-end Data Protection Type Settings).
-constexpr uint8_t NVME_DPS_TYPE_MASK = 0x07;        // protection information type
-constexpr uint8_t NVME_DPS_FIRST_EIGHT = 1u << 3;   // protection information leads the metadata
+constexpr uint8_t NVME_DPS_TYPE_MASK = 0x07;      // protection information type
+constexpr uint8_t NVME_DPS_FIRST_EIGHT = 1u << 3; // protection information leads the metadata
 
 // Number of LBA format entries the structure holds.
 constexpr std::size_t NVME_LBA_FORMAT_COUNT = 64;
 
-struct NvmeIdNs
-{
-    uint64_t nsze;       // Namespace Size, logical blocks
-    uint64_t ncap;       // Namespace Capacity, logical blocks
-    uint64_t nuse;       // Namespace Utilization, logical blocks
-    uint8_t nsfeat;      // Namespace Features
-    uint8_t nlbaf;       // Number of LBA Formats (zero-based)
-    uint8_t flbas;       // Formatted LBA Size
-    uint8_t mc;          // Metadata Capabilities
-    uint8_t dpc;         // End-to-end Data Protection Capabilities
-    uint8_t dps;         // End-to-end Data Protection Type Settings
-    uint8_t nmic;        // Namespace Multi-path I/O and Namespace Sharing Capabilities
-    uint8_t rescap;      // Reservation Capabilities
-    uint8_t fpi;         // Format Progress Indicator
-    uint8_t dlfeat;      // Deallocate Logical Block Features
-    uint16_t nawun;      // Namespace Atomic Write Unit Normal
-    uint16_t nawupf;     // Namespace Atomic Write Unit Power Fail
-    uint16_t nacwu;      // Namespace Atomic Compare & Write Unit
-    uint16_t nabsn;      // Namespace Atomic Boundary Size Normal
-    uint16_t nabo;       // Namespace Atomic Boundary Offset
-    uint16_t nabspf;     // Namespace Atomic Boundary Size Power Fail
-    uint16_t noiob;      // Namespace Optimal I/O Boundary
-    uint8_t nvmcap[16];  // NVM Capacity, bytes, 128-bit
-    uint16_t npwg;       // Namespace Preferred Write Granularity
-    uint16_t npwa;       // Namespace Preferred Write Alignment
-    uint16_t npdg;       // Namespace Preferred Deallocate Granularity
-    uint16_t npda;       // Namespace Preferred Deallocate Alignment
-    uint16_t nows;       // Namespace Optimal Write Size
+struct NvmeIdNs {
+    uint64_t nsze;      // Namespace Size, logical blocks
+    uint64_t ncap;      // Namespace Capacity, logical blocks
+    uint64_t nuse;      // Namespace Utilization, logical blocks
+    uint8_t nsfeat;     // Namespace Features
+    uint8_t nlbaf;      // Number of LBA Formats (zero-based)
+    uint8_t flbas;      // Formatted LBA Size
+    uint8_t mc;         // Metadata Capabilities
+    uint8_t dpc;        // End-to-end Data Protection Capabilities
+    uint8_t dps;        // End-to-end Data Protection Type Settings
+    uint8_t nmic;       // Namespace Multi-path I/O and Namespace Sharing Capabilities
+    uint8_t rescap;     // Reservation Capabilities
+    uint8_t fpi;        // Format Progress Indicator
+    uint8_t dlfeat;     // Deallocate Logical Block Features
+    uint16_t nawun;     // Namespace Atomic Write Unit Normal
+    uint16_t nawupf;    // Namespace Atomic Write Unit Power Fail
+    uint16_t nacwu;     // Namespace Atomic Compare & Write Unit
+    uint16_t nabsn;     // Namespace Atomic Boundary Size Normal
+    uint16_t nabo;      // Namespace Atomic Boundary Offset
+    uint16_t nabspf;    // Namespace Atomic Boundary Size Power Fail
+    uint16_t noiob;     // Namespace Optimal I/O Boundary
+    uint8_t nvmcap[16]; // NVM Capacity, bytes, 128-bit
+    uint16_t npwg;      // Namespace Preferred Write Granularity
+    uint16_t npwa;      // Namespace Preferred Write Alignment
+    uint16_t npdg;      // Namespace Preferred Deallocate Granularity
+    uint16_t npda;      // Namespace Preferred Deallocate Alignment
+    uint16_t nows;      // Namespace Optimal Write Size
     uint8_t rsvd74[18];
-    uint32_t anagrpid;   // ANA Group Identifier
+    uint32_t anagrpid; // ANA Group Identifier
     uint8_t rsvd96[3];
-    uint8_t nsattr;      // Namespace Attributes
-    uint16_t nvmsetid;   // NVM Set Identifier
-    uint16_t endgid;     // Endurance Group Identifier
-    uint8_t nguid[16];   // Namespace Globally Unique Identifier
-    uint8_t eui64[8];    // IEEE Extended Unique Identifier
-    NvmeLbaFormat lbaf[NVME_LBA_FORMAT_COUNT];  // LBA Format 0 to 63 Support
-    uint8_t vs[3712];    // Vendor Specific
+    uint8_t nsattr;                            // Namespace Attributes
+    uint16_t nvmsetid;                         // NVM Set Identifier
+    uint16_t endgid;                           // Endurance Group Identifier
+    uint8_t nguid[16];                         // Namespace Globally Unique Identifier
+    uint8_t eui64[8];                          // IEEE Extended Unique Identifier
+    NvmeLbaFormat lbaf[NVME_LBA_FORMAT_COUNT]; // LBA Format 0 to 63 Support
+    uint8_t vs[3712];                          // Vendor Specific
 };
 
 static_assert(sizeof(NvmeIdNs) == 4096, "Identify Namespace size");
@@ -425,25 +420,24 @@ static_assert(offsetof(NvmeIdNs, vs) == 384, "vs");
 // Controller capability structures of Identify.
 
 // Primary Controller Capabilities (CNS 14h), 4096 bytes.
-struct NvmePrimaryCtrlCap
-{
-    uint16_t cntlid;     // Controller Identifier
-    uint16_t portid;     // Port Identifier
-    uint8_t crt;         // Controller Resource Types: bit 0 VQ, bit 1 VI
+struct NvmePrimaryCtrlCap {
+    uint16_t cntlid; // Controller Identifier
+    uint16_t portid; // Port Identifier
+    uint8_t crt;     // Controller Resource Types: bit 0 VQ, bit 1 VI
     uint8_t rsvd5[27];
-    uint32_t vqfrt;      // VQ Resources Flexible Total
-    uint32_t vqrfa;      // VQ Resources Flexible Assigned
-    uint16_t vqrfap;     // VQ Resources Flexible Allocated to Primary
-    uint16_t vqprt;      // VQ Resources Private Total
-    uint16_t vqfrsm;     // VQ Resources Flexible Secondary Maximum
-    uint16_t vqgran;     // VQ Flexible Resource Preferred Granularity
+    uint32_t vqfrt;  // VQ Resources Flexible Total
+    uint32_t vqrfa;  // VQ Resources Flexible Assigned
+    uint16_t vqrfap; // VQ Resources Flexible Allocated to Primary
+    uint16_t vqprt;  // VQ Resources Private Total
+    uint16_t vqfrsm; // VQ Resources Flexible Secondary Maximum
+    uint16_t vqgran; // VQ Flexible Resource Preferred Granularity
     uint8_t rsvd48[16];
-    uint32_t vifrt;      // VI Resources Flexible Total
-    uint32_t virfa;      // VI Resources Flexible Assigned
-    uint16_t virfap;     // VI Resources Flexible Allocated to Primary
-    uint16_t viprt;      // VI Resources Private Total
-    uint16_t vifrsm;     // VI Resources Flexible Secondary Maximum
-    uint16_t vigran;     // VI Flexible Resource Preferred Granularity
+    uint32_t vifrt;  // VI Resources Flexible Total
+    uint32_t virfa;  // VI Resources Flexible Assigned
+    uint16_t virfap; // VI Resources Flexible Allocated to Primary
+    uint16_t viprt;  // VI Resources Private Total
+    uint16_t vifrsm; // VI Resources Flexible Secondary Maximum
+    uint16_t vigran; // VI Flexible Resource Preferred Granularity
     uint8_t rsvd80[4016];
 };
 
@@ -465,15 +459,14 @@ static_assert(offsetof(NvmePrimaryCtrlCap, vifrsm) == 76, "vifrsm");
 static_assert(offsetof(NvmePrimaryCtrlCap, vigran) == 78, "vigran");
 
 // One Secondary Controller Entry of the Secondary Controller List (CNS 15h), 32 bytes.
-struct NvmeSecondaryCtrl
-{
-    uint16_t scid;       // Secondary Controller Identifier
-    uint16_t pcid;       // Primary Controller Identifier
-    uint8_t scs;         // Secondary Controller State: bit 0 online
+struct NvmeSecondaryCtrl {
+    uint16_t scid; // Secondary Controller Identifier
+    uint16_t pcid; // Primary Controller Identifier
+    uint8_t scs;   // Secondary Controller State: bit 0 online
     uint8_t rsvd5[3];
-    uint16_t vfn;        // Virtual Function Number
-    uint16_t nvq;        // Number of VQ Flexible Resources Assigned
-    uint16_t nvi;        // Number of VI Flexible Resources Assigned
+    uint16_t vfn; // Virtual Function Number
+    uint16_t nvq; // Number of VQ Flexible Resources Assigned
+    uint16_t nvi; // Number of VI Flexible Resources Assigned
     uint8_t rsvd14[18];
 };
 
@@ -486,11 +479,10 @@ static_assert(offsetof(NvmeSecondaryCtrl, nvq) == 10, "nvq");
 static_assert(offsetof(NvmeSecondaryCtrl, nvi) == 12, "nvi");
 
 // Secondary Controller List (CNS 15h), 4096 bytes.
-struct NvmeSecondaryCtrlList
-{
-    uint8_t numid;                      // Number of Identifiers
+struct NvmeSecondaryCtrlList {
+    uint8_t numid; // Number of Identifiers
     uint8_t rsvd1[31];
-    NvmeSecondaryCtrl sc_entry[127];    // Secondary Controller Entries
+    NvmeSecondaryCtrl sc_entry[127]; // Secondary Controller Entries
 };
 
 static_assert(sizeof(NvmeSecondaryCtrlList) == 4096, "Secondary Controller List size");
@@ -499,16 +491,14 @@ static_assert(offsetof(NvmeSecondaryCtrlList, sc_entry) == 32, "sc_entry");
 
 // Namespace List (CNS 02h and 10h), 4096 bytes: namespace identifiers in increasing
 // order, the first 0 ending the list.
-struct NvmeNsList
-{
-    uint32_t ns[1024];   // Namespace Identifiers
+struct NvmeNsList {
+    uint32_t ns[1024]; // Namespace Identifiers
 };
 
 static_assert(sizeof(NvmeNsList) == 4096, "Namespace List size");
 
 // Controller List (CNS 12h and 13h), 4096 bytes.
-struct NvmeCtrlList
-{
+struct NvmeCtrlList {
     uint16_t num;              // Number of Identifiers
     uint16_t identifier[2047]; // Controller Identifiers
 };
@@ -519,10 +509,9 @@ static_assert(offsetof(NvmeCtrlList, identifier) == 2, "identifier");
 
 // The header of one Namespace Identification Descriptor (CNS 03h); the identifier of
 // `nidl` bytes follows it.
-struct NvmeNsIdDescriptorHeader
-{
-    uint8_t nidt;        // Namespace Identifier Type: 1 EUI-64, 2 NGUID, 3 UUID
-    uint8_t nidl;        // Namespace Identifier Length
+struct NvmeNsIdDescriptorHeader {
+    uint8_t nidt; // Namespace Identifier Type: 1 EUI-64, 2 NGUID, 3 UUID
+    uint8_t nidl; // Namespace Identifier Length
     uint8_t rsvd2[2];
 };
 
@@ -535,41 +524,40 @@ static_assert(offsetof(NvmeNsIdDescriptorHeader, nidl) == 1, "nidl");
 
 // Bits of NvmeSmartLog::critical_warning, bit 0 upwards.
 enum NvmeCriticalWarning : uint8_t {
-    NVME_CRITICAL_WARNING_SPARE = 1u << 0,             // available spare below threshold
-    NVME_CRITICAL_WARNING_TEMPERATURE = 1u << 1,       // temperature threshold exceeded
-    NVME_CRITICAL_WARNING_RELIABILITY = 1u << 2,       // NVM subsystem reliability degraded
-    NVME_CRITICAL_WARNING_READ_ONLY = 1u << 3,         // media placed in read-only mode
-    NVME_CRITICAL_WARNING_VOLATILE_MEMORY = 1u << 4,   // volatile memory backup device failed
+    NVME_CRITICAL_WARNING_SPARE = 1u << 0,           // available spare below threshold
+    NVME_CRITICAL_WARNING_TEMPERATURE = 1u << 1,     // temperature threshold exceeded
+    NVME_CRITICAL_WARNING_RELIABILITY = 1u << 2,     // NVM subsystem reliability degraded
+    NVME_CRITICAL_WARNING_READ_ONLY = 1u << 3,       // media placed in read-only mode
+    NVME_CRITICAL_WARNING_VOLATILE_MEMORY = 1u << 4, // volatile memory backup device failed
 };
 
 // SMART / Health Information log (log identifier 02h), 512 bytes. The counters are
 // 128-bit little-endian numbers kept as their 16 bytes.
-struct NvmeSmartLog
-{
-    uint8_t critical_warning;           // Critical Warning, NvmeCriticalWarning bits
-    uint16_t temperature;               // Composite Temperature, kelvin
-    uint8_t avail_spare;                // Available Spare, percent
-    uint8_t spare_thresh;               // Available Spare Threshold, percent
-    uint8_t percent_used;               // Percentage Used
-    uint8_t endu_grp_crit_warn_sumry;   // Endurance Group Critical Warning Summary
+struct NvmeSmartLog {
+    uint8_t critical_warning;         // Critical Warning, NvmeCriticalWarning bits
+    uint16_t temperature;             // Composite Temperature, kelvin
+    uint8_t avail_spare;              // Available Spare, percent
+    uint8_t spare_thresh;             // Available Spare Threshold, percent
+    uint8_t percent_used;             // Percentage Used
+    uint8_t endu_grp_crit_warn_sumry; // Endurance Group Critical Warning Summary
     uint8_t rsvd7[25];
-    uint8_t data_units_read[16];        // Data Units Read, thousands of 512-byte units
-    uint8_t data_units_written[16];     // Data Units Written, thousands of 512-byte units
-    uint8_t host_reads[16];             // Host Read Commands
-    uint8_t host_writes[16];            // Host Write Commands
-    uint8_t ctrl_busy_time[16];         // Controller Busy Time, minutes
-    uint8_t power_cycles[16];           // Power Cycles
-    uint8_t power_on_hours[16];         // Power On Hours
-    uint8_t unsafe_shutdowns[16];       // Unsafe Shutdowns
-    uint8_t media_errors[16];           // Media and Data Integrity Errors
-    uint8_t num_err_log_entries[16];    // Number of Error Information Log Entries
-    uint32_t warning_temp_time;         // Warning Composite Temperature Time, minutes
-    uint32_t critical_comp_time;        // Critical Composite Temperature Time, minutes
-    uint16_t temp_sensor[8];            // Temperature Sensor 1 to 8, kelvin
-    uint32_t thm_temp1_trans_count;     // Thermal Management Temperature 1 Transition Count
-    uint32_t thm_temp2_trans_count;     // Thermal Management Temperature 2 Transition Count
-    uint32_t thm_temp1_total_time;      // Total Time For Thermal Management Temperature 1
-    uint32_t thm_temp2_total_time;      // Total Time For Thermal Management Temperature 2
+    uint8_t data_units_read[16];     // Data Units Read, thousands of 512-byte units
+    uint8_t data_units_written[16];  // Data Units Written, thousands of 512-byte units
+    uint8_t host_reads[16];          // Host Read Commands
+    uint8_t host_writes[16];         // Host Write Commands
+    uint8_t ctrl_busy_time[16];      // Controller Busy Time, minutes
+    uint8_t power_cycles[16];        // Power Cycles
+    uint8_t power_on_hours[16];      // Power On Hours
+    uint8_t unsafe_shutdowns[16];    // Unsafe Shutdowns
+    uint8_t media_errors[16];        // Media and Data Integrity Errors
+    uint8_t num_err_log_entries[16]; // Number of Error Information Log Entries
+    uint32_t warning_temp_time;      // Warning Composite Temperature Time, minutes
+    uint32_t critical_comp_time;     // Critical Composite Temperature Time, minutes
+    uint16_t temp_sensor[8];         // Temperature Sensor 1 to 8, kelvin
+    uint32_t thm_temp1_trans_count;  // Thermal Management Temperature 1 Transition Count
+    uint32_t thm_temp2_trans_count;  // Thermal Management Temperature 2 Transition Count
+    uint32_t thm_temp1_total_time;   // Total Time For Thermal Management Temperature 1
+    uint32_t thm_temp2_total_time;   // Total Time For Thermal Management Temperature 2
     uint8_t rsvd232[280];
 };
 
@@ -600,13 +588,12 @@ static_assert(offsetof(NvmeSmartLog, thm_temp2_total_time) == 228, "thm_temp2_to
 
 // One entry of the maker's vendor SMART log (log identifier CAh), 12 bytes; the log is a
 // run of such entries, an attribute id of 0 marking an empty one.
-struct TavloNvmeSmartEntry
-{
-    uint16_t id;         // attribute id
+struct TavloNvmeSmartEntry {
+    uint16_t id; // attribute id
     uint8_t rsvd2;
-    uint8_t normalized;  // normalized value
+    uint8_t normalized; // normalized value
     uint8_t rsvd4;
-    uint8_t raw[6];      // raw value, 48-bit little-endian
+    uint8_t raw[6]; // raw value, 48-bit little-endian
     uint8_t rsvd11;
 };
 
@@ -617,18 +604,17 @@ static_assert(offsetof(TavloNvmeSmartEntry, raw) == 5, "raw");
 
 // The decoded head of the maker's temperature statistics log (log identifier C5h): eight
 // 64-bit values in the first 112 bytes, taken as stored.
-struct TavloNvmeTempStatistics
-{
-    uint64_t currentTemperature;       // Current Temperature
-    uint64_t overtempShutdownLast;     // Overtemp shutdown Flag for Last Drive Overheat
-    uint64_t overtempShutdownLife;     // Overtemp shutdown Flag for Life Drive Overheat
-    uint64_t highestTemperature;       // Highest Temperature (lifetime)
-    uint64_t lowestTemperature;        // Lowest Temperature (lifetime)
+struct TavloNvmeTempStatistics {
+    uint64_t currentTemperature;   // Current Temperature
+    uint64_t overtempShutdownLast; // Overtemp shutdown Flag for Last Drive Overheat
+    uint64_t overtempShutdownLife; // Overtemp shutdown Flag for Life Drive Overheat
+    uint64_t highestTemperature;   // Highest Temperature (lifetime)
+    uint64_t lowestTemperature;    // Lowest Temperature (lifetime)
     uint8_t rsvd40[40];
-    uint64_t maxOperatingTemperature;  // Maximum operating temperature
+    uint64_t maxOperatingTemperature; // Maximum operating temperature
     uint8_t rsvd88[8];
-    uint64_t minOperatingTemperature;  // Minimum operating temperature
-    int64_t estimatedOffset;           // Estimated offset in Celsius, signed
+    uint64_t minOperatingTemperature; // Minimum operating temperature
+    int64_t estimatedOffset;          // Estimated offset in Celsius, signed
 };
 
 static_assert(sizeof(TavloNvmeTempStatistics) == 112, "decoded temperature statistics size");
@@ -643,15 +629,14 @@ static_assert(offsetof(TavloNvmeTempStatistics, estimatedOffset) == 104, "estima
 
 // ---------------------------------------------------------------------------------------
 // Completion Queue Entry, 16 bytes.
-struct NvmeCompletion
-{
-    uint32_t dw0;        // Dword 0, command specific
-    uint32_t dw1;        // Dword 1, reserved
-    uint16_t sqhd;       // SQ Head Pointer
-    uint16_t sqid;       // SQ Identifier
-    uint16_t cid;        // Command Identifier
-    uint16_t status;     // bit 0 Phase Tag; Status Field: 8:1 Status Code, 11:9 Status Code
-                         // Type, 13:12 reserved, 14 More, 15 Do Not Retry
+struct NvmeCompletion {
+    uint32_t dw0;    // Dword 0, command specific
+    uint32_t dw1;    // Dword 1, reserved
+    uint16_t sqhd;   // SQ Head Pointer
+    uint16_t sqid;   // SQ Identifier
+    uint16_t cid;    // Command Identifier
+    uint16_t status; // bit 0 Phase Tag; Status Field: 8:1 Status Code, 11:9 Status Code
+                     // Type, 13:12 reserved, 14 More, 15 Do Not Retry
 };
 
 static_assert(sizeof(NvmeCompletion) == 16, "completion queue entry size");
@@ -664,6 +649,6 @@ static_assert(offsetof(NvmeCompletion, status) == 14, "status");
 
 #pragma pack(pop)
 
-}  // namespace nvme
-}  // namespace commands
-}  // namespace sxv
+} // namespace nvme
+} // namespace commands
+} // namespace sxv

@@ -62,14 +62,14 @@ private:
 };
 
 // Kind bases; each carries the NLB and limited-retry setters.
-#define SXV_OC_SSD_KIND(Class)                                                           \
-    class Class : public Command {                                                       \
-    public:                                                                              \
-        explicit Class(const std::string& commandName);                                  \
-        /* CDW12 bit 31. */                                                              \
-        void setLimitedRetry(bool value) { writeLimitedRetry(value); }                   \
-        /* Zero-based count into CDW12 5:0; the data phase moves count + 1 blocks. */    \
-        void setNumberOfLogicalBlocks(uint8_t count) { writeNumberOfLogicalBlocks(count); } \
+#define SXV_OC_SSD_KIND(Class)                                                                                         \
+    class Class : public Command {                                                                                     \
+    public:                                                                                                            \
+        explicit Class(const std::string& commandName);                                                                \
+        /* CDW12 bit 31. */                                                                                            \
+        void setLimitedRetry(bool value) { writeLimitedRetry(value); }                                                 \
+        /* Zero-based count into CDW12 5:0; the data phase moves count + 1 blocks. */                                  \
+        void setNumberOfLogicalBlocks(uint8_t count) { writeNumberOfLogicalBlocks(count); }                            \
     };
 SXV_OC_SSD_KIND(ReadCommand)
 SXV_OC_SSD_KIND(WriteCommand)
@@ -78,21 +78,21 @@ SXV_OC_SSD_KIND(NonDataCommand)
 
 // X(Class, kind base, opcode, administration command, fixed transfer bytes or 0): every class of
 // the family, each named after its class. Geometry reads the 4096-byte geometry data structure.
-#define SXV_OC_SSD_COMMANDS(X)                              \
-    X(VectorChunkReset, NonDataCommand, 0x90, false, 0)     \
-    X(VectorChunkWrite, WriteCommand, 0x91, false, 0)       \
-    X(VectorChunkRead, ReadCommand, 0x92, false, 0)         \
-    X(VectorChunkCopy, NonDataCommand, 0x93, false, 0)      \
+#define SXV_OC_SSD_COMMANDS(X)                                                                                         \
+    X(VectorChunkReset, NonDataCommand, 0x90, false, 0)                                                                \
+    X(VectorChunkWrite, WriteCommand, 0x91, false, 0)                                                                  \
+    X(VectorChunkRead, ReadCommand, 0x92, false, 0)                                                                    \
+    X(VectorChunkCopy, NonDataCommand, 0x93, false, 0)                                                                 \
     X(Geometry, ReadCommand, 0xE2, true, 4096)
 
-#define SXV_OC_SSD_CLASS(Class, Base, opcode, admin, transferBytes) \
-    class Class : public Base {                                     \
-    public:                                                         \
-        Class();                                                    \
+#define SXV_OC_SSD_CLASS(Class, Base, opcode, admin, transferBytes)                                                    \
+    class Class : public Base {                                                                                        \
+    public:                                                                                                            \
+        Class();                                                                                                       \
     };
 SXV_OC_SSD_COMMANDS(SXV_OC_SSD_CLASS)
 #undef SXV_OC_SSD_CLASS
 
-}  // namespace oc_ssd
-}  // namespace commands
-}  // namespace sxv
+} // namespace oc_ssd
+} // namespace commands
+} // namespace sxv

@@ -27,22 +27,23 @@ const uint8_t T_LENGTH_IN_FEATURE = 0x01;
 const uint8_t T_LENGTH_IN_COUNT = 0x02;
 
 // The native command queuing commands, whose sector count travels in FEATURE.
-bool isQueued(uint8_t command) {
+bool isQueued(uint8_t command)
+{
     switch (command) {
-    case 0x60:  // READ FPDMA QUEUED
-    case 0x61:  // WRITE FPDMA QUEUED
-    case 0x63:  // NCQ NON-DATA
-    case 0x64:  // SEND FPDMA QUEUED
-    case 0x65:  // RECEIVE FPDMA QUEUED
+    case 0x60: // READ FPDMA QUEUED
+    case 0x61: // WRITE FPDMA QUEUED
+    case 0x63: // NCQ NON-DATA
+    case 0x64: // SEND FPDMA QUEUED
+    case 0x65: // RECEIVE FPDMA QUEUED
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<Command> convertAtaCommand(const ata::Command& command) {
+std::unique_ptr<Command> convertAtaCommand(const ata::Command& command)
+{
     const ata::TaskFile& current = command.getCurrentTaskFile();
     const ata::TaskFile& previous = command.getPreviousTaskFile();
     const ata::CommandFlags& flags = command.getFlags();
@@ -50,10 +51,10 @@ std::unique_ptr<Command> convertAtaCommand(const ata::Command& command) {
     const bool queued = isQueued(current.command);
 
     if (flags.dataIn && flags.dataOut) {
-        return nullptr;  // one CDB carries one direction
+        return nullptr; // one CDB carries one direction
     }
     if (queued && !extended) {
-        return nullptr;  // the queued count needs FEATURE 15:8
+        return nullptr; // the queued count needs FEATURE 15:8
     }
 
     const bool hasData = (flags.dataIn || flags.dataOut) && command.getTransferBlocks() != 0;
@@ -127,6 +128,6 @@ std::unique_ptr<Command> convertAtaCommand(const ata::Command& command) {
     return result;
 }
 
-}  // namespace scsi
-}  // namespace commands
-}  // namespace sxv
+} // namespace scsi
+} // namespace commands
+} // namespace sxv

@@ -21,6 +21,6 @@ namespace scsi {
 // or a queued command without the 48-bit register pair.
 std::unique_ptr<Command> convertAtaCommand(const ata::Command& command);
 
-}  // namespace scsi
-}  // namespace commands
-}  // namespace sxv
+} // namespace scsi
+} // namespace commands
+} // namespace sxv

@@ -18,7 +18,7 @@ struct ReadWriteLayout {
     uint32_t transferBytes;
     uint32_t groupOffset;
     uint32_t controlOffset;
-    uint32_t flagsOffset;  // RDPROTECT/WRPROTECT, DPO, FUA, FUA_NV
+    uint32_t flagsOffset; // RDPROTECT/WRPROTECT, DPO, FUA, FUA_NV
 };
 
 const ReadWriteLayout readWriteLayouts[] = {
@@ -28,7 +28,8 @@ const ReadWriteLayout readWriteLayouts[] = {
     {32, 12, 8, 28, 4, 6, 1, 10},
 };
 
-const ReadWriteLayout* layoutFor(uint32_t length) {
+const ReadWriteLayout* layoutFor(uint32_t length)
+{
     for (const ReadWriteLayout& layout : readWriteLayouts) {
         if (layout.length == length) {
             return &layout;
@@ -45,13 +46,22 @@ struct DecodeRow {
     uint8_t first;
     uint8_t last;
     uint8_t shift;
-    uint64_t mask;  // 0: the whole value
+    uint64_t mask; // 0: the whole value
     int digits;
 };
 
-#define BYTES(first, last, role) {true, role, first, last, 0, 0, 2}
-#define FIELD(name, first, last, shift, mask, digits) {false, name, first, last, shift, mask, digits}
-#define END {false, nullptr, 0, 0, 0, 0, 0}
+#define BYTES(first, last, role)                                                                                       \
+    {                                                                                                                  \
+        true, role, first, last, 0, 0, 2                                                                               \
+    }
+#define FIELD(name, first, last, shift, mask, digits)                                                                  \
+    {                                                                                                                  \
+        false, name, first, last, shift, mask, digits                                                                  \
+    }
+#define END                                                                                                            \
+    {                                                                                                                  \
+        false, nullptr, 0, 0, 0, 0, 0                                                                                  \
+    }
 
 const DecodeRow operationCodeRows[] = {
     BYTES(0, 0, "Op Code"),
@@ -139,7 +149,8 @@ const DecodeRow unknownLengthRows[] = {
 #undef END
 
 // Labels are 25 characters ending in "0x", so that every value starts in one column.
-std::string label(const std::string& text) {
+std::string label(const std::string& text)
+{
     std::string result = text;
     if (result.size() < 23) {
         result.append(23 - result.size(), ' ');
@@ -147,7 +158,8 @@ std::string label(const std::string& text) {
     return result + "0x";
 }
 
-std::string byteLabel(unsigned index, const char* role) {
+std::string byteLabel(unsigned index, const char* role)
+{
     std::string text = "  CDB " + std::to_string(index);
     if (role[0] != '\0') {
         text += std::string(" (") + role + ")";
@@ -155,7 +167,8 @@ std::string byteLabel(unsigned index, const char* role) {
     return label(text + ":");
 }
 
-void decode(const core::Payload& cdb, const DecodeRow* rows, std::string& out) {
+void decode(const core::Payload& cdb, const DecodeRow* rows, std::string& out)
+{
     for (const DecodeRow* row = rows; row->text != nullptr; ++row) {
         if (row->perByte) {
             for (unsigned i = row->first; i <= row->last; ++i) {
@@ -175,7 +188,8 @@ void decode(const core::Payload& cdb, const DecodeRow* rows, std::string& out) {
     }
 }
 
-const DecodeRow* layoutRows(uint32_t length) {
+const DecodeRow* layoutRows(uint32_t length)
+{
     switch (length) {
     case 6: return sixByteRows;
     case 10: return tenByteRows;
@@ -186,19 +200,21 @@ const DecodeRow* layoutRows(uint32_t length) {
     }
 }
 
-}  // namespace
+} // namespace
 
 Command::Command(const std::string& commandName) : core::Command(scsi::commandSetName, commandName) {}
 
 Command::~Command() = default;
 
-std::unique_ptr<core::Command> Command::clone() const {
+std::unique_ptr<core::Command> Command::clone() const
+{
     std::unique_ptr<Command> copy(new Command(getCommandName()));
     copy->copyFrom(*this);
     return copy;
 }
 
-void Command::copyFrom(const Command& other) {
+void Command::copyFrom(const Command& other)
+{
     cdb = core::Command::copyBuffer(other.cdb);
     flags = other.flags;
     lba = other.lba;
@@ -207,7 +223,8 @@ void Command::copyFrom(const Command& other) {
     core::Command::copyFrom(other);
 }
 
-std::string Command::describe() const {
+std::string Command::describe() const
+{
     const uint32_t length = cdb.size();
     std::string out = getCommandName() + "\n";
     out += text::dump(cdb.data(), length) + "\n";
@@ -223,7 +240,8 @@ std::string Command::describe() const {
     return out;
 }
 
-std::unique_ptr<core::xml::XmlObject> Command::describeXml() const {
+std::unique_ptr<core::xml::XmlObject> Command::describeXml() const
+{
     std::unique_ptr<core::xml::XmlObject> object = text::commandObject(*this);
     text::appendBytes(*object, "cdb", cdb.data(), cdb.size());
     text::appendNumber(*object, "lba", lba, 8);
@@ -232,25 +250,37 @@ std::unique_ptr<core::xml::XmlObject> Command::describeXml() const {
     return object;
 }
 
-void Command::makeCdb(uint32_t length) { cdb = core::Payload(length); }
+void Command::makeCdb(uint32_t length)
+{
+    cdb = core::Payload(length);
+}
 
-void Command::writeByte(uint32_t offset, uint8_t value) { cdb[offset] = value; }
+void Command::writeByte(uint32_t offset, uint8_t value)
+{
+    cdb[offset] = value;
+}
 
-void Command::writeField(uint32_t offset, uint32_t bytes, uint64_t value) {
+void Command::writeField(uint32_t offset, uint32_t bytes, uint64_t value)
+{
     for (uint32_t i = 0; i < bytes; ++i) {
         cdb[offset + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
     }
 }
 
-void Command::writeBits(uint32_t offset, int lowBit, int width, uint32_t value) {
+void Command::writeBits(uint32_t offset, int lowBit, int width, uint32_t value)
+{
     const uint32_t mask = ((1u << width) - 1u) << lowBit;
     uint8_t& byte = cdb[offset];
     byte = static_cast<uint8_t>((byte & ~mask) | ((value << lowBit) & mask));
 }
 
-void Command::writeFlag(uint32_t offset, int bit, bool value) { writeBits(offset, bit, 1, value ? 1 : 0); }
+void Command::writeFlag(uint32_t offset, int bit, bool value)
+{
+    writeBits(offset, bit, 1, value ? 1 : 0);
+}
 
-void Command::writeStandardLba(uint64_t address) {
+void Command::writeStandardLba(uint64_t address)
+{
     if (cdb.size() == 6) {
         // 21-bit address: byte 1 bits 4-0, bytes 2-3.
         writeBits(1, 0, 5, static_cast<uint32_t>(address >> 16));
@@ -261,7 +291,8 @@ void Command::writeStandardLba(uint64_t address) {
     lba = address;
 }
 
-void Command::writeStandardTransferLength(uint32_t blocks) {
+void Command::writeStandardTransferLength(uint32_t blocks)
+{
     if (cdb.size() == 6) {
         writeByte(4, static_cast<uint8_t>(blocks));
     } else if (const ReadWriteLayout* layout = layoutFor(cdb.size())) {
@@ -270,13 +301,15 @@ void Command::writeStandardTransferLength(uint32_t blocks) {
     transferBlocks = blocks;
 }
 
-void Command::writeStandardGroupNumber(uint8_t group) {
+void Command::writeStandardGroupNumber(uint8_t group)
+{
     if (const ReadWriteLayout* layout = layoutFor(cdb.size())) {
         writeBits(layout->groupOffset, 0, 5, group);
     }
 }
 
-void Command::writeStandardControl(uint8_t control) {
+void Command::writeStandardControl(uint8_t control)
+{
     if (cdb.size() == 6) {
         writeByte(5, control);
     } else if (const ReadWriteLayout* layout = layoutFor(cdb.size())) {
@@ -284,31 +317,36 @@ void Command::writeStandardControl(uint8_t control) {
     }
 }
 
-void Command::writeStandardProtect(uint8_t protect) {
+void Command::writeStandardProtect(uint8_t protect)
+{
     if (const ReadWriteLayout* layout = layoutFor(cdb.size())) {
         writeBits(layout->flagsOffset, 5, 3, protect);
     }
 }
 
-void Command::writeStandardDpo(bool value) {
+void Command::writeStandardDpo(bool value)
+{
     if (const ReadWriteLayout* layout = layoutFor(cdb.size())) {
         writeFlag(layout->flagsOffset, 4, value);
     }
 }
 
-void Command::writeStandardFua(bool value) {
+void Command::writeStandardFua(bool value)
+{
     if (const ReadWriteLayout* layout = layoutFor(cdb.size())) {
         writeFlag(layout->flagsOffset, 3, value);
     }
 }
 
-void Command::writeStandardFuaNv(bool value) {
+void Command::writeStandardFuaNv(bool value)
+{
     if (const ReadWriteLayout* layout = layoutFor(cdb.size())) {
         writeFlag(layout->flagsOffset, 1, value);
     }
 }
 
-void Command::writeSecurityTransferLength(uint32_t bytes) {
+void Command::writeSecurityTransferLength(uint32_t bytes)
+{
     if (cdb[4] & 0x80) {
         // Whole 512-byte units, rounded up; computed in 64 bits so that no count wraps.
         const uint64_t units = (static_cast<uint64_t>(bytes) + 511u) / 512u;
@@ -320,11 +358,12 @@ void Command::writeSecurityTransferLength(uint32_t bytes) {
     }
 }
 
-void Command::writeInc512(bool value) {
+void Command::writeInc512(bool value)
+{
     writeFlag(4, 7, value);
     writeSecurityTransferLength(static_cast<uint32_t>(transferBytes));
 }
 
-}  // namespace scsi
-}  // namespace commands
-}  // namespace sxv
+} // namespace scsi
+} // namespace commands
+} // namespace sxv

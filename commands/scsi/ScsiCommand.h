@@ -92,6 +92,6 @@ private:
     uint64_t lba = 0;
 };
 
-}  // namespace scsi
-}  // namespace commands
-}  // namespace sxv
+} // namespace scsi
+} // namespace commands
+} // namespace sxv

@@ -27,16 +27,16 @@ constexpr uint8_t DESCRIPTOR_FORMAT_DEFERRED = 0x73;
 
 // Fixed-format sense data, bytes 0-17; additional sense bytes may follow.
 struct FixedFormatSense {
-    uint8_t response_code;                      // bit 7 VALID, bits 6:0 RESPONSE CODE (70h/71h)
-    uint8_t obsolete;                           // byte 1
-    uint8_t sense_key;                          // bit 7 FILEMARK, 6 EOM, 5 ILI, 4 SDAT_OVFL, 3:0 SENSE KEY
-    uint8_t information[4];                     // bytes 3-6, big-endian
-    uint8_t additional_sense_length;            // byte 7: bytes that follow it
-    uint8_t command_specific_information[4];    // bytes 8-11
-    uint8_t additional_sense_code;              // byte 12: ASC
-    uint8_t additional_sense_code_qualifier;    // byte 13: ASCQ
-    uint8_t field_replaceable_unit_code;        // byte 14
-    uint8_t sense_key_specific[3];              // bytes 15-17: bit 7 of byte 15 SKSV
+    uint8_t response_code;                   // bit 7 VALID, bits 6:0 RESPONSE CODE (70h/71h)
+    uint8_t obsolete;                        // byte 1
+    uint8_t sense_key;                       // bit 7 FILEMARK, 6 EOM, 5 ILI, 4 SDAT_OVFL, 3:0 SENSE KEY
+    uint8_t information[4];                  // bytes 3-6, big-endian
+    uint8_t additional_sense_length;         // byte 7: bytes that follow it
+    uint8_t command_specific_information[4]; // bytes 8-11
+    uint8_t additional_sense_code;           // byte 12: ASC
+    uint8_t additional_sense_code_qualifier; // byte 13: ASCQ
+    uint8_t field_replaceable_unit_code;     // byte 14
+    uint8_t sense_key_specific[3];           // bytes 15-17: bit 7 of byte 15 SKSV
 } __attribute__((packed));
 
 static_assert(sizeof(FixedFormatSense) == 18, "fixed-format sense data is 18 bytes before additional bytes");
@@ -57,8 +57,8 @@ static_assert(offsetof(FixedFormatSense, sense_key_specific) == 15, "sense-key s
 // bytes 17-19. Linux (6.1 at least) returns 18 bytes (additional sense length 0Ah), so
 // the two additional bytes are usually absent and read as zero.
 struct FixedFormatAtaSense {
-    FixedFormatSense sense;                     // bytes 0-17
-    uint8_t additional_sense_bytes[2];          // bytes 18-19
+    FixedFormatSense sense;            // bytes 0-17
+    uint8_t additional_sense_bytes[2]; // bytes 18-19
 } __attribute__((packed));
 
 static_assert(sizeof(FixedFormatAtaSense) == 20, "fixed-format sense with two additional bytes");
@@ -68,12 +68,12 @@ static_assert(offsetof(FixedFormatAtaSense, additional_sense_bytes) == 18, "addi
 // The eight-byte header of descriptor-format sense data; the sense data descriptors
 // follow it.
 struct DescriptorFormatSenseHeader {
-    uint8_t response_code;                      // bits 6:0 RESPONSE CODE (72h/73h)
-    uint8_t sense_key;                          // bits 3:0 SENSE KEY
-    uint8_t additional_sense_code;              // byte 2: ASC
-    uint8_t additional_sense_code_qualifier;    // byte 3: ASCQ
-    uint8_t reserved[3];                        // bytes 4-6 (byte 6 bit 7 SDAT_OVFL)
-    uint8_t additional_sense_length;            // byte 7: length of the descriptors
+    uint8_t response_code;                   // bits 6:0 RESPONSE CODE (72h/73h)
+    uint8_t sense_key;                       // bits 3:0 SENSE KEY
+    uint8_t additional_sense_code;           // byte 2: ASC
+    uint8_t additional_sense_code_qualifier; // byte 3: ASCQ
+    uint8_t reserved[3];                     // bytes 4-6 (byte 6 bit 7 SDAT_OVFL)
+    uint8_t additional_sense_length;         // byte 7: length of the descriptors
 } __attribute__((packed));
 
 static_assert(sizeof(DescriptorFormatSenseHeader) == 8, "the descriptor-format header is 8 bytes");
@@ -88,9 +88,9 @@ static_assert(offsetof(DescriptorFormatSenseHeader, additional_sense_length) == 
 // PASS-THROUGH command. The "previous" bytes (15:8, 31:24, 39:32, 47:40) hold the high
 // halves of a 48-bit command and are valid only with EXTEND set.
 struct AtaStatusReturnDescriptor {
-    uint8_t descriptor_code;    // 09h
-    uint8_t additional_length;  // 0Ch: the bytes that follow
-    uint8_t extend;             // bit 0 EXTEND
+    uint8_t descriptor_code;   // 09h
+    uint8_t additional_length; // 0Ch: the bytes that follow
+    uint8_t extend;            // bit 0 EXTEND
     uint8_t error;
     uint8_t count_15_8;
     uint8_t count_7_0;
@@ -128,8 +128,8 @@ static_assert(ATA_STATUS_RETURN_ADDITIONAL_LENGTH == sizeof(AtaStatusReturnDescr
 // Descriptor-format sense data whose first descriptor is the ATA Status Return
 // descriptor, as the ATA pass-through path expects it.
 struct AtaPassThroughDescriptorSense {
-    DescriptorFormatSenseHeader header;         // bytes 0-7
-    AtaStatusReturnDescriptor ata_status;       // bytes 8-21
+    DescriptorFormatSenseHeader header;   // bytes 0-7
+    AtaStatusReturnDescriptor ata_status; // bytes 8-21
 } __attribute__((packed));
 
 static_assert(sizeof(AtaPassThroughDescriptorSense) == 22, "header and ATA descriptor are 22 bytes");

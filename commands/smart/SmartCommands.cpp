@@ -4,11 +4,14 @@ namespace sxv {
 namespace commands {
 namespace smart {
 
-#define SXV_SMART_CONSTRUCTOR(Class) \
-    Class::Class() { setCommandSetName(smart::commandSetName); }
+#define SXV_SMART_CONSTRUCTOR(Class)                                                                                   \
+    Class::Class()                                                                                                     \
+    {                                                                                                                  \
+        setCommandSetName(smart::commandSetName);                                                                      \
+    }
 SXV_SMART_COMMANDS(SXV_SMART_CONSTRUCTOR)
 #undef SXV_SMART_CONSTRUCTOR
 
-}  // namespace smart
-}  // namespace commands
-}  // namespace sxv
+} // namespace smart
+} // namespace commands
+} // namespace sxv

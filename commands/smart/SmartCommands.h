@@ -14,21 +14,21 @@ namespace smart {
 inline const std::string commandSetName = "SMART";
 
 // Every class of the set: the ATA class of the same name.
-#define SXV_SMART_COMMANDS(X)  \
-    X(SMARTEnableOperations)   \
-    X(SMARTDisableOperations)  \
-    X(SMARTReadData)           \
-    X(SMARTReadThresholds)     \
+#define SXV_SMART_COMMANDS(X)                                                                                          \
+    X(SMARTEnableOperations)                                                                                           \
+    X(SMARTDisableOperations)                                                                                          \
+    X(SMARTReadData)                                                                                                   \
+    X(SMARTReadThresholds)                                                                                             \
     X(IdentifyDevice)
 
-#define SXV_SMART_CLASS(Class)          \
-    class Class : public ata::Class {   \
-    public:                             \
-        Class();                        \
+#define SXV_SMART_CLASS(Class)                                                                                         \
+    class Class : public ata::Class {                                                                                  \
+    public:                                                                                                            \
+        Class();                                                                                                       \
     };
 SXV_SMART_COMMANDS(SXV_SMART_CLASS)
 #undef SXV_SMART_CLASS
 
-}  // namespace smart
-}  // namespace commands
-}  // namespace sxv
+} // namespace smart
+} // namespace commands
+} // namespace sxv

@@ -19,7 +19,7 @@ inline const std::string Name = "name";
 inline const std::string Size = "size";
 inline const std::string Type = "type";
 inline const std::string Value = "value";
-}  // namespace tags
+} // namespace tags
 
 namespace categories {
 inline const std::string Attribute = "attribute";
@@ -40,7 +40,7 @@ inline const std::string PartitionList = "partitionList";
 inline const std::string Payload = "payload";
 inline const std::string ProtocolResult = "protocolResult";
 inline const std::string Status = "status";
-}  // namespace categories
+} // namespace categories
 
 namespace identifiers {
 // Plural in the text: the device manager's look-up and the requests use this spelling.
@@ -52,8 +52,8 @@ inline const std::string DriveLetter = "DriveLetter";
 inline const std::string Index = "Index";
 inline const std::string Path = "Path";
 inline const std::string SerialNumber = "SerialNumber";
-}  // namespace identifiers
+} // namespace identifiers
 
-}  // namespace xml
-}  // namespace core
-}  // namespace sxv
+} // namespace xml
+} // namespace core
+} // namespace sxv

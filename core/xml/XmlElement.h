@@ -41,8 +41,8 @@ public:
     // Clones of every element of the subtree that matches: type empty or equal to the element's
     // tag, and key empty or the attribute key equal to value (a missing attribute reads as the
     // empty text). The depth counts the container levels searched, the receiver included.
-    virtual XmlElements findElements(const std::string& type, const std::string& key,
-                                     const std::string& value, uint8_t depth) const;
+    virtual XmlElements findElements(const std::string& type, const std::string& key, const std::string& value,
+                                     uint8_t depth) const;
 
     // Deep copy of the same kind. Each kind also has a non-virtual clone() typed to itself.
     virtual XmlElementPtr cloneElement() const = 0;
@@ -124,15 +124,14 @@ public:
     ~XmlObject() override;
 
     void serializeTo(std::string& out) const override;
-    XmlElements findElements(const std::string& type, const std::string& key,
-                             const std::string& value, uint8_t depth) const override;
+    XmlElements findElements(const std::string& type, const std::string& key, const std::string& value,
+                             uint8_t depth) const override;
     XmlElementPtr cloneElement() const override;
     std::unique_ptr<XmlObject> clone() const;
     bool isEmpty() const override;
 
     // Appends a property with the attributes "name", "description" and "value".
-    void appendProperty(const std::string& name, const std::string& description,
-                        const std::string& value);
+    void appendProperty(const std::string& name, const std::string& description, const std::string& value);
     // Removes the first property whose "name" equals name; true when one was removed.
     bool removeProperty(const std::string& name);
     // For every name, removes the first matching property here and, recursively, in every
@@ -154,8 +153,8 @@ public:
     ~XmlList() override;
 
     void serializeTo(std::string& out) const override;
-    XmlElements findElements(const std::string& type, const std::string& key,
-                             const std::string& value, uint8_t depth) const override;
+    XmlElements findElements(const std::string& type, const std::string& key, const std::string& value,
+                             uint8_t depth) const override;
     XmlElementPtr cloneElement() const override;
     std::unique_ptr<XmlList> clone() const;
     bool isEmpty() const override;
@@ -172,8 +171,8 @@ public:
     ~XmlMessage() override;
 
     void serializeTo(std::string& out) const override;
-    XmlElements findElements(const std::string& type, const std::string& key,
-                             const std::string& value, uint8_t depth) const override;
+    XmlElements findElements(const std::string& type, const std::string& key, const std::string& value,
+                             uint8_t depth) const override;
     XmlElementPtr cloneElement() const override;
     std::unique_ptr<XmlMessage> clone() const;
     bool isEmpty() const override;
@@ -183,6 +182,6 @@ public:
     std::vector<std::unique_ptr<XmlObject>> objects;
 };
 
-}  // namespace xml
-}  // namespace core
-}  // namespace sxv
+} // namespace xml
+} // namespace core
+} // namespace sxv

@@ -30,9 +30,7 @@ bool ownedByUsAndNotShared(const struct stat& status)
 
 } // namespace
 
-DiscoveryPlatform::DiscoveryPlatform(const std::string& rootDirectory) : rootDirectory(rootDirectory)
-{
-}
+DiscoveryPlatform::DiscoveryPlatform(const std::string& rootDirectory) : rootDirectory(rootDirectory) {}
 
 DiscoveryPlatform::~DiscoveryPlatform() = default;
 
@@ -179,8 +177,9 @@ std::shared_ptr<core::Connection> DiscoveryPlatform::createConnection(const std:
     return createNodeConnection(hostPath(devicePath), socket);
 }
 
-std::shared_ptr<core::CommandPath> DiscoveryPlatform::createCommandPath(
-    const std::string& pathName, const std::shared_ptr<core::Connection>& connection) const
+std::shared_ptr<core::CommandPath>
+DiscoveryPlatform::createCommandPath(const std::string& pathName,
+                                     const std::shared_ptr<core::Connection>& connection) const
 {
     return device_finders::createCommandPath(pathName, connection);
 }

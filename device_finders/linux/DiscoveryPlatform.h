@@ -20,8 +20,7 @@
 namespace sxv {
 namespace device_finders {
 
-class DiscoveryPlatform
-{
+class DiscoveryPlatform {
 public:
     explicit DiscoveryPlatform(const std::string& rootDirectory = "");
     virtual ~DiscoveryPlatform();
@@ -61,8 +60,8 @@ public:
     // or a socket connection to the user-space driver for `socket`), and a command path
     // of the given name on a connection. Empty when the kind is not available.
     virtual std::shared_ptr<core::Connection> createConnection(const std::string& devicePath, bool socket) const;
-    virtual std::shared_ptr<core::CommandPath> createCommandPath(const std::string& pathName,
-                                                                 const std::shared_ptr<core::Connection>& connection) const;
+    virtual std::shared_ptr<core::CommandPath>
+    createCommandPath(const std::string& pathName, const std::shared_ptr<core::Connection>& connection) const;
 
 private:
     std::string rootDirectory;

@@ -15,8 +15,7 @@ namespace device_finders {
 // the order of a scan. A scan lists the physical devices and, with logicalScan set and
 // something found, their partitions and the partitions of the running system; only then
 // are the devices appended to the caller's list.
-class PlatformDeviceFinder : public core::DeviceFinder
-{
+class PlatformDeviceFinder : public core::DeviceFinder {
 public:
     ~PlatformDeviceFinder() override;
 

@@ -29,8 +29,7 @@ constexpr uint32_t NVME_ASSERT_LOG_HEADER_SIZE = 1024;
 constexpr uint32_t NVME_ASSERT_LOG_FIRST_ENTRY = 16;
 constexpr uint32_t NVME_ASSERT_LOG_MAX_CORES = 340;
 
-class AssertLogInterface : public Feature
-{
+class AssertLogInterface : public Feature {
 public:
     explicit AssertLogInterface(const std::shared_ptr<core::Device>& device);
     ~AssertLogInterface() override;
@@ -47,8 +46,7 @@ protected:
     core::Payload assertLogData;
 };
 
-class AssertLog : public AssertLogInterface
-{
+class AssertLog : public AssertLogInterface {
 public:
     explicit AssertLog(const std::shared_ptr<core::Device>& device);
     ~AssertLog() override;
@@ -61,8 +59,7 @@ private:
     std::unique_ptr<AssertLogInterface> assertLogInterface;
 };
 
-class ATAAssertLog : public AssertLogInterface
-{
+class ATAAssertLog : public AssertLogInterface {
 public:
     explicit ATAAssertLog(const std::shared_ptr<core::Device>& device);
     ~ATAAssertLog() override;
@@ -71,8 +68,7 @@ public:
     core::Status readAssertLog() override;
 };
 
-class NVMeAssertLog : public AssertLogInterface
-{
+class NVMeAssertLog : public AssertLogInterface {
 public:
     explicit NVMeAssertLog(const std::shared_ptr<core::Device>& device);
     ~NVMeAssertLog() override;

@@ -36,8 +36,7 @@ core::Status readSeries(core::Device& device, core::Payload& data)
 
 } // namespace
 
-ATACommandVersions::ATACommandVersions(const std::shared_ptr<core::Device>& device)
-    : CommandVersionsInterface(device)
+ATACommandVersions::ATACommandVersions(const std::shared_ptr<core::Device>& device) : CommandVersionsInterface(device)
 {
 }
 

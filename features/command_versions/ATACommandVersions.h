@@ -11,8 +11,7 @@ namespace sxv {
 namespace features {
 namespace command_versions {
 
-class ATACommandVersions : public CommandVersionsInterface
-{
+class ATACommandVersions : public CommandVersionsInterface {
 public:
     explicit ATACommandVersions(const std::shared_ptr<core::Device>& device);
     ~ATACommandVersions() override;

@@ -12,8 +12,7 @@ namespace sxv {
 namespace features {
 namespace command_versions {
 
-class CommandVersions : public CommandVersionsInterface
-{
+class CommandVersions : public CommandVersionsInterface {
 public:
     explicit CommandVersions(const std::shared_ptr<core::Device>& device);
     ~CommandVersions() override;

@@ -14,7 +14,10 @@ CommandVersionsInterface::CommandVersionsInterface(const std::shared_ptr<core::D
 
 CommandVersionsInterface::~CommandVersionsInterface() = default;
 
-core::Payload CommandVersionsInterface::getData() { return data; }
+core::Payload CommandVersionsInterface::getData()
+{
+    return data;
+}
 
 core::Status checkedAnswer(const core::CommandResult& result, uint32_t expectedBytes, core::Payload& answer)
 {

@@ -20,8 +20,7 @@ namespace command_versions {
 constexpr uint8_t VU_COMMAND_VERSIONS_SUBCMD = 0;
 
 // What the readers share: the device and the data the reads left.
-class CommandVersionsInterface : public Feature
-{
+class CommandVersionsInterface : public Feature {
 public:
     explicit CommandVersionsInterface(const std::shared_ptr<core::Device>& device);
     ~CommandVersionsInterface() override;

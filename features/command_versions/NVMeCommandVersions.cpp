@@ -8,8 +8,7 @@ namespace sxv {
 namespace features {
 namespace command_versions {
 
-NVMeCommandVersions::NVMeCommandVersions(const std::shared_ptr<core::Device>& device)
-    : CommandVersionsInterface(device)
+NVMeCommandVersions::NVMeCommandVersions(const std::shared_ptr<core::Device>& device) : CommandVersionsInterface(device)
 {
 }
 

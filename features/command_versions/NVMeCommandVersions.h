@@ -16,8 +16,7 @@ constexpr uint8_t NVME_VU_READ_OPCODE = 0xC2;
 // The table's size in double words (1024 bytes).
 constexpr uint32_t NVME_COMMAND_VERSIONS_DWORDS = 256;
 
-class NVMeCommandVersions : public CommandVersionsInterface
-{
+class NVMeCommandVersions : public CommandVersionsInterface {
 public:
     explicit NVMeCommandVersions(const std::shared_ptr<core::Device>& device);
     ~NVMeCommandVersions() override;

@@ -18,7 +18,6 @@ namespace products = ::sxv::features::product_identifiers::tavlo_ssd::products;
 const std::string FIRST_TIMSUN_REVISION = "02M0";
 constexpr std::size_t FIRMWARE_PREFIX_LENGTH = 4;
 
-
 } // namespace
 
 EnduranceAnalyzer::EnduranceAnalyzer(const std::shared_ptr<core::Device>& device)
@@ -98,9 +97,8 @@ core::Status EnduranceAnalyzer::getLifespan(double& years)
                 SXV_LOG_ERROR << "Timed workload timer E4 is 0.";
                 result = statuses::workloadIndicatorsReset();
             } else {
-                const long double minutesToFullWear =
-                    (static_cast<long double>(raw4) * PERCENT_FULL_WEAR) /
-                    (static_cast<long double>(raw2) * WEAR_UNIT_PERCENT);
+                const long double minutesToFullWear = (static_cast<long double>(raw4) * PERCENT_FULL_WEAR) /
+                                                      (static_cast<long double>(raw2) * WEAR_UNIT_PERCENT);
                 years = static_cast<double>(minutesToFullWear / MINUTES_PER_YEAR);
             }
         }

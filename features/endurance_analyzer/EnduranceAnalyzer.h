@@ -24,8 +24,7 @@ constexpr float PERCENT_FULL_WEAR = 100.0f;
 constexpr float WEAR_UNIT_PERCENT = 0.0009765625f; // 1/1024
 constexpr double MINUTES_PER_YEAR = 525948.766;
 
-class EnduranceAnalyzer : public Feature
-{
+class EnduranceAnalyzer : public Feature {
 public:
     explicit EnduranceAnalyzer(const std::shared_ptr<core::Device>& device);
     ~EnduranceAnalyzer() override;

@@ -5,8 +5,7 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_ENDURANCE_ANALYZER_PROPERTY_LIST(P, N, F) \
-    P(EnduranceAnalyzer, string)
+#define SXV_ENDURANCE_ANALYZER_PROPERTY_LIST(P, N, F) P(EnduranceAnalyzer, string)
 
 namespace sxv::features::endurance_analyzer {
 

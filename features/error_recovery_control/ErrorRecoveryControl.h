@@ -17,8 +17,7 @@ namespace sxv {
 namespace features {
 namespace error_recovery_control {
 
-class ErrorRecoveryControl : public Feature
-{
+class ErrorRecoveryControl : public Feature {
 public:
     explicit ErrorRecoveryControl(const std::shared_ptr<core::Device>& device);
     ~ErrorRecoveryControl() override;

@@ -5,8 +5,8 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_ERROR_RECOVERY_CONTROL_PROPERTY_LIST(P, N, F) \
-    P(ReadErrorRecoveryTimer, uint16) \
+#define SXV_ERROR_RECOVERY_CONTROL_PROPERTY_LIST(P, N, F)                                                              \
+    P(ReadErrorRecoveryTimer, uint16)                                                                                  \
     P(WriteErrorRecoveryTimer, uint16)
 
 namespace sxv::features::error_recovery_control {

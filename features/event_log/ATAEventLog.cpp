@@ -28,8 +28,7 @@ enum class ProductMatch { Equals, Contains };
 // How it matches the firmware revision (the firmware text from its fifth character).
 enum class RevisionMatch { Any, AtMost, Below, AtLeast };
 
-struct AddressRow
-{
+struct AddressRow {
     std::vector<const std::string*> productNames;
     ProductMatch productMatch;
     RevisionMatch revisionMatch;
@@ -40,7 +39,7 @@ struct AddressRow
 const std::vector<AddressRow>& addressRows()
 {
     static const std::vector<const std::string*> mixed = {
-        &products::Matnex_HD, &products::Matnex_M2, &products::KuttoxSE_L95, &products::Kuttox_10,
+        &products::Matnex_HD, &products::Matnex_M2, &products::KuttoxSE_L95,  &products::Kuttox_10,
         &products::Kuttox_3,  &products::Sortar,    &products::Sortar_Refresh};
     static const std::vector<AddressRow> rows = {
         {{&products::Matnex}, ProductMatch::Equals, RevisionMatch::Any, "", 0xD1},
@@ -60,7 +59,7 @@ bool productMatches(const AddressRow& row, const std::string& product)
 {
     for (const std::string* name : row.productNames) {
         if (row.productMatch == ProductMatch::Equals ? product == *name
-                                                      : core::strings::contains(product, *name, true)) {
+                                                     : core::strings::contains(product, *name, true)) {
             return true;
         }
     }
@@ -70,14 +69,10 @@ bool productMatches(const AddressRow& row, const std::string& product)
 bool revisionMatches(const AddressRow& row, const std::string& revision)
 {
     switch (row.revisionMatch) {
-    case RevisionMatch::Any:
-        return true;
-    case RevisionMatch::AtMost:
-        return revision.compare(row.revision) <= 0;
-    case RevisionMatch::Below:
-        return revision.compare(row.revision) < 0;
-    case RevisionMatch::AtLeast:
-        return revision.compare(row.revision) >= 0;
+    case RevisionMatch::Any: return true;
+    case RevisionMatch::AtMost: return revision.compare(row.revision) <= 0;
+    case RevisionMatch::Below: return revision.compare(row.revision) < 0;
+    case RevisionMatch::AtLeast: return revision.compare(row.revision) >= 0;
     }
     return false;
 }
@@ -95,8 +90,8 @@ core::Status ATAEventLog::canRun()
     const core::AttributeList& attributes = device->getAttributes();
     if (!device->supportsCommandSet(commands::ata::commandSetName)) {
         result = core::statuses::commandSetNotSupported();
-    } else if (!attributes.getBool(core::properties::TavloGen3SATA()) &&
-               !attributes.getBool(core::properties::SMI()) && !attributes.getBool(core::properties::LSI())) {
+    } else if (!attributes.getBool(core::properties::TavloGen3SATA()) && !attributes.getBool(core::properties::SMI()) &&
+               !attributes.getBool(core::properties::LSI())) {
         result = statuses::driveNotSupported();
     }
     setStatus(result);

@@ -27,8 +27,7 @@ constexpr uint8_t SMI_ATA_EVENT_SECTORS = 64;
 // The vendor-unique reads move 512-byte blocks.
 constexpr uint32_t VENDOR_UNIQUE_BLOCK_BYTES = 512;
 
-class ATAEventLog : public EventLogInterface
-{
+class ATAEventLog : public EventLogInterface {
 public:
     explicit ATAEventLog(const std::shared_ptr<core::Device>& device);
     ~ATAEventLog() override;

@@ -11,8 +11,7 @@ namespace sxv {
 namespace features {
 namespace event_log {
 
-class EventLog : public EventLogInterface
-{
+class EventLog : public EventLogInterface {
 public:
     explicit EventLog(const std::shared_ptr<core::Device>& device);
     ~EventLog() override;

@@ -14,8 +14,7 @@ namespace sxv {
 namespace features {
 namespace event_log {
 
-class EventLogInterface : public Feature
-{
+class EventLogInterface : public Feature {
 public:
     explicit EventLogInterface(const std::shared_ptr<core::Device>& device);
     ~EventLogInterface() override;

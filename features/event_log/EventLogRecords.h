@@ -15,8 +15,7 @@ namespace event_log {
 // Start of the 4096-byte header of the maker's NVMe event log (vendor log
 // page 1). The stored log is the header followed by the rest of the log,
 // logSizeDwords x 4 bytes in all.
-struct NVMeEventLogHeader
-{
+struct NVMeEventLogHeader {
     uint32_t reserved0;
     uint32_t headerSizeDwords; // must be 1024: the header is 4096 bytes
     uint32_t logSizeDwords;    // the whole log, header included
@@ -27,8 +26,7 @@ static_assert(offsetof(NVMeEventLogHeader, logSizeDwords) == 8, "log size at byt
 
 // Start of the 8192-byte header of the event log of an NVMe drive with an SMI
 // controller. The event count is big-endian.
-struct SMINVMeEventLogHeader
-{
+struct SMINVMeEventLogHeader {
     uint8_t reserved0[3];
     uint8_t eventTransferUnits; // one event is this many 512-byte units (plus a dword)
     uint8_t reserved4[666];
@@ -42,8 +40,7 @@ static_assert(offsetof(SMINVMeEventLogHeader, eventCountLow) == 671, "event coun
 
 // Start of the count sector of the event log of an ATA drive with an SMI
 // controller.
-struct SMIATAEventCountSector
-{
+struct SMIATAEventCountSector {
     uint8_t reserved0[4];
     uint16_t eventCount;
 };

@@ -97,8 +97,7 @@ core::Status NVMeEventLog::readSMIEventLog()
     commands::nvme::VUReadCommand headerCommand;
     headerCommand.setSubCommand(SMI_NVME_EVENT_HEADER_SUBCOMMAND);
     headerCommand.setNumberOfDwords(SMI_NVME_EVENT_HEADER_DWORDS);
-    core::CommandResult headerResult =
-        device->sendCommand(headerCommand, core::Payload(SMI_NVME_EVENT_HEADER_BYTES));
+    core::CommandResult headerResult = device->sendCommand(headerCommand, core::Payload(SMI_NVME_EVENT_HEADER_BYTES));
     core::Status result = headerResult.getStatus();
     if (!result.succeeded()) {
         return result;

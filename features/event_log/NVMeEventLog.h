@@ -23,8 +23,7 @@ constexpr uint32_t SMI_NVME_EVENT_HEADER_DWORDS = 2048;
 constexpr uint32_t SMI_NVME_EVENT_HEADER_BYTES = 8192;
 constexpr uint8_t SMI_NVME_EVENT_SUBCOMMAND = 0x57;
 
-class NVMeEventLog : public EventLogInterface
-{
+class NVMeEventLog : public EventLogInterface {
 public:
     explicit NVMeEventLog(const std::shared_ptr<core::Device>& device);
     ~NVMeEventLog() override;

@@ -132,9 +132,8 @@ bool isTrustedModuleDirectory(const std::string& path, std::string& reason)
     return trustedEntry(path, true, reason);
 }
 
-std::unique_ptr<core::AttributeList> FirmwareUpdate::retrieveMappingAttributes(FirmwareModuleFunction function,
-                                                                                const uint8_t* input,
-                                                                                uint32_t inputLength)
+std::unique_ptr<core::AttributeList>
+FirmwareUpdate::retrieveMappingAttributes(FirmwareModuleFunction function, const uint8_t* input, uint32_t inputLength)
 {
     core::Payload answer;
     if (function != nullptr && callModule(function, input, inputLength, MAX_MODULE_ATTRIBUTE_BYTES, answer)) {
@@ -148,8 +147,9 @@ std::unique_ptr<core::AttributeList> FirmwareUpdate::retrieveMappingAttributes(F
     return std::make_unique<core::AttributeList>();
 }
 
-core::Payload FirmwareUpdate::getTargetFirmwareFromModules(
-    std::string imageName, const std::shared_ptr<connections::common::dll::Connection>& module)
+core::Payload
+FirmwareUpdate::getTargetFirmwareFromModules(std::string imageName,
+                                             const std::shared_ptr<connections::common::dll::Connection>& module)
 {
     core::Payload image;
     if (!module || !module->isOpen()) {
@@ -168,16 +168,15 @@ core::Payload FirmwareUpdate::getTargetFirmwareFromModules(
     return image;
 }
 
-std::shared_ptr<connections::common::dll::Connection> FirmwareUpdate::setAttributesFromModule(
-    const std::vector<std::string>& directories, int moduleType)
+std::shared_ptr<connections::common::dll::Connection>
+FirmwareUpdate::setAttributesFromModule(const std::vector<std::string>& directories, int moduleType)
 {
     SXV_LOG_SCOPE();
     std::shared_ptr<connections::common::dll::Connection> chosen;
     uint32_t bestDate = 0;
     bool oemSeen = false;
     bool currentSeen = false;
-    const std::string deviceXml =
-        core::XmlConverter::attributeListToXml(device->getAttributes())->getXmlDocument();
+    const std::string deviceXml = core::XmlConverter::attributeListToXml(device->getAttributes())->getXmlDocument();
     const std::string oem = device->getAttributes().getString(core::properties::OEM());
     const std::string targetAudience = properties.getString(props::TargetModuleAudience());
 
@@ -234,9 +233,9 @@ std::shared_ptr<connections::common::dll::Connection> FirmwareUpdate::setAttribu
                 oemSeen = true;
             }
 
-            std::unique_ptr<core::AttributeList> mapping = retrieveMappingAttributes(
-                mappingFunction, reinterpret_cast<const uint8_t*>(deviceXml.data()),
-                static_cast<uint32_t>(deviceXml.size()));
+            std::unique_ptr<core::AttributeList> mapping =
+                retrieveMappingAttributes(mappingFunction, reinterpret_cast<const uint8_t*>(deviceXml.data()),
+                                          static_cast<uint32_t>(deviceXml.size()));
             if (!mapping->has(props::Status())) {
                 // A module that could not map the drive says nothing about it.
                 SXV_LOG_INFO << "Module " << path << " gave no mapping for the drive.";

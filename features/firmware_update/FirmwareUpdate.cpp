@@ -49,8 +49,8 @@ std::vector<core::Payload> walkPayloadRecords(const core::Payload& value)
 
 bool isRefusingMappingStatus(int32_t code)
 {
-    return code == mapping_status::CURRENT || (code >= mapping_status::UNSUPPORTED &&
-                                               code <= mapping_status::CONTACT_REPRESENTATIVE) ||
+    return code == mapping_status::CURRENT ||
+           (code >= mapping_status::UNSUPPORTED && code <= mapping_status::CONTACT_REPRESENTATIVE) ||
            code == mapping_status::OTHER_TOOL;
 }
 
@@ -222,8 +222,7 @@ core::Status FirmwareUpdate::updateFirmware()
             // A sender that reported a failure may still have flashed the drive; only a
             // revision read afresh from the drive can tell.
             const bool revisionMoved = identified.succeeded() && !revisionAfter.empty() &&
-                                       revisionAfter.size() == revisionBefore.size() &&
-                                       revisionAfter != revisionBefore;
+                                       revisionAfter.size() == revisionBefore.size() && revisionAfter != revisionBefore;
             if (result.succeeded() || revisionMoved) {
                 SXV_LOG_INFO << "Passed.";
                 setProgress(static_cast<uint8_t>((100 + 100 * i) / n));
@@ -256,7 +255,7 @@ core::Status FirmwareUpdate::updateFirmware()
 core::Status FirmwareUpdate::writePPID()
 {
     const std::string target = mappingAttributes->has(props::PPID()) ? mappingAttributes->getString(props::PPID())
-                                                                      : properties.getString(props::PPID());
+                                                                     : properties.getString(props::PPID());
     std::string current;
     ppid::PPID feature(device);
     core::Status result = feature.getPPID(current);

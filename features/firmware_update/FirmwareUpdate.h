@@ -27,8 +27,7 @@ namespace firmware_update {
 // Every command path of the drive runs with this time-out while an image is sent.
 constexpr int SEND_TIMEOUT_SECONDS = 10;
 
-class FirmwareUpdate : public Feature
-{
+class FirmwareUpdate : public Feature {
 public:
     explicit FirmwareUpdate(const std::shared_ptr<core::Device>& device);
     FirmwareUpdate(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);
@@ -55,11 +54,11 @@ public:
     // --- Module calls ---------------------------------------------------------------
     // Searches the directories for modules, keeps the chosen module's mapping attributes
     // and returns its open connection (null when none was chosen).
-    std::shared_ptr<connections::common::dll::Connection> setAttributesFromModule(
-        const std::vector<std::string>& directories, int moduleType);
+    std::shared_ptr<connections::common::dll::Connection>
+    setAttributesFromModule(const std::vector<std::string>& directories, int moduleType);
     // Never null: the attributes a module function answered, or an empty list.
     std::unique_ptr<core::AttributeList> retrieveMappingAttributes(FirmwareModuleFunction function,
-                                                                    const uint8_t* input, uint32_t inputLength);
+                                                                   const uint8_t* input, uint32_t inputLength);
     // The named image from the chosen module, or the empty payload.
     core::Payload getTargetFirmwareFromModules(std::string imageName,
                                                const std::shared_ptr<connections::common::dll::Connection>& module);

@@ -6,20 +6,20 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_FIRMWARE_UPDATE_PROPERTY_LIST(P, N, F) \
-    P(CommitAction, uint8) \
-    P(FirmwareSlot, uint8) \
-    P(Status, uint64) \
-    P(Destination, string) \
-    P(FirmwareFile, string) \
-    P(FirmwareUpdateAvailable, string) \
-    P(PPID, string) \
-    P(TargetModuleAudience, string) \
-    N(AdditionalModuleDirs, vectorOfStrings, "Additional Module Directories") \
-    P(Package, vectorOfStrings) \
-    P(FirmwareBinaryPayloads, vectorOfPayloads) \
-    N(ModuleType, uint8, "Module Type") \
-    N(Audience, string, "Audience") \
+#define SXV_FIRMWARE_UPDATE_PROPERTY_LIST(P, N, F)                                                                     \
+    P(CommitAction, uint8)                                                                                             \
+    P(FirmwareSlot, uint8)                                                                                             \
+    P(Status, uint64)                                                                                                  \
+    P(Destination, string)                                                                                             \
+    P(FirmwareFile, string)                                                                                            \
+    P(FirmwareUpdateAvailable, string)                                                                                 \
+    P(PPID, string)                                                                                                    \
+    P(TargetModuleAudience, string)                                                                                    \
+    N(AdditionalModuleDirs, vectorOfStrings, "Additional Module Directories")                                          \
+    P(Package, vectorOfStrings)                                                                                        \
+    P(FirmwareBinaryPayloads, vectorOfPayloads)                                                                        \
+    N(ModuleType, uint8, "Module Type")                                                                                \
+    N(Audience, string, "Audience")                                                                                    \
     N(Date, uint64, "Date")
 
 namespace sxv::features::firmware_update {

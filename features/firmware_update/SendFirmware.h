@@ -17,8 +17,7 @@ namespace sxv {
 namespace features {
 namespace firmware_update {
 
-class SendFirmware : public Feature
-{
+class SendFirmware : public Feature {
 public:
     explicit SendFirmware(const std::shared_ptr<core::Device>& device);
     // The options (the request's properties) become the feature's property list.

@@ -23,8 +23,7 @@ constexpr uint64_t MAX_MICROCODE_BLOCK_BYTES = 64 * 1024;
 // The driver name under which RAID members take 255 blocks per command.
 constexpr const char* LSI_DRIVER_NAME = "LSI API";
 
-class SendFirmware_ATA : public SendFirmware
-{
+class SendFirmware_ATA : public SendFirmware {
 public:
     explicit SendFirmware_ATA(const std::shared_ptr<core::Device>& device);
     SendFirmware_ATA(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);

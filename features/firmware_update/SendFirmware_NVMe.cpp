@@ -96,8 +96,8 @@ core::Status SendFirmware_NVMe::sendFirmware()
             if (status.succeeded()) {
                 const core::AttributeList& drive = device->getAttributes();
                 if (!drive.getBool(coreprops::IsCommandPathNVMeMSFT()) &&
-                    !drive.getBool(coreprops::IsCommandPathNVMeMXQe()) &&
-                    !drive.getBool(coreprops::MXQeNVMeRAID()) && !properties.has(props::CommitAction())) {
+                    !drive.getBool(coreprops::IsCommandPathNVMeMXQe()) && !drive.getBool(coreprops::MXQeNVMeRAID()) &&
+                    !properties.has(props::CommitAction())) {
                     SXV_LOG_DEBUG << "Rescan system devices.";
                     status = system.rescan();
                 }

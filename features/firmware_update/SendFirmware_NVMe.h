@@ -20,8 +20,7 @@ constexpr uint8_t DEFAULT_COMMIT_ACTION = 1;
 constexpr uint8_t MAX_FIRMWARE_SLOT = 7;
 constexpr uint8_t MAX_COMMIT_ACTION = 3;
 
-class SendFirmware_NVMe : public SendFirmware
-{
+class SendFirmware_NVMe : public SendFirmware {
 public:
     explicit SendFirmware_NVMe(const std::shared_ptr<core::Device>& device);
     SendFirmware_NVMe(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);

@@ -12,8 +12,7 @@ namespace sxv {
 namespace features {
 namespace format {
 
-enum SanitizeState
-{
+enum SanitizeState {
     SANITIZE_REASON_NOT_REPORTED = 0,
     SANITIZE_UNSUCCESSFUL = 1,
     SANITIZE_UNSUPPORTED_VALUE = 2,
@@ -29,8 +28,7 @@ constexpr int SANITIZE_MAX_POLLS = 7200;
 // The message of the success answered when the sanitize was only started.
 extern const char* const SANITIZE_STARTED_MESSAGE;
 
-class ATASanitize : public Format
-{
+class ATASanitize : public Format {
 public:
     explicit ATASanitize(const std::shared_ptr<core::Device>& device);
     ATASanitize(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);

@@ -23,8 +23,7 @@ constexpr std::size_t SECURITY_PASSWORD_LENGTH = 32;
 // SECURITY ERASE UNIT may run for a long time on a large drive.
 constexpr int SECURITY_ERASE_TIMEOUT_SECONDS = 7200;
 
-class ATASecureErase : public Format
-{
+class ATASecureErase : public Format {
 public:
     explicit ATASecureErase(const std::shared_ptr<core::Device>& device);
     ATASecureErase(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);

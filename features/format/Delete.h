@@ -13,8 +13,7 @@ namespace sxv {
 namespace features {
 namespace format {
 
-class Delete : public Format
-{
+class Delete : public Format {
 public:
     explicit Delete(const std::shared_ptr<core::Device>& device);
     Delete(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);

@@ -71,8 +71,7 @@ std::string trimmed(const std::string& text)
 
 // The kernel block devices that carry the drive's data: the disk and its
 // partitions, each with its "major:minor" number.
-struct BlockDevices
-{
+struct BlockDevices {
     std::set<std::string> names;
     std::set<std::string> numbers;
 };
@@ -100,7 +99,7 @@ Lookup diskName(const std::string& devicePath, const std::string& root, std::str
             // A SCSI device without a block directory is not a disk (or the
             // entry is unreadable): only the first is safe.
             return exists(root + "/sys/class/scsi_generic/" + node + "/device") ? Lookup::NoKernelDisk
-                                                                                 : Lookup::Unknown;
+                                                                                : Lookup::Unknown;
         }
         if (disks.size() != 1) {
             return disks.empty() ? Lookup::NoKernelDisk : Lookup::Unknown;
@@ -202,13 +201,11 @@ core::Status checkDriveInUse(const core::Device& device, const std::string& root
     const std::string devicePath = device.getAttributes().getString(core::properties::DevicePath());
     std::string disk;
     switch (diskName(devicePath, rootDirectory, disk)) {
-    case Lookup::NoKernelDisk:
-        return core::statuses::completedSuccessfully();
+    case Lookup::NoKernelDisk: return core::statuses::completedSuccessfully();
     case Lookup::Unknown:
         SXV_LOG_ERROR << "Cannot tell which block device belongs to " << devicePath;
         return core::statuses::partitionCheckFailed();
-    case Lookup::Found:
-        break;
+    case Lookup::Found: break;
     }
 
     BlockDevices devices;

@@ -19,8 +19,7 @@ namespace sxv {
 namespace features {
 namespace format {
 
-class Format : public Feature
-{
+class Format : public Feature {
 public:
     explicit Format(const std::shared_ptr<core::Device>& device);
     // The options are copied: later changes to the caller's list do not reach

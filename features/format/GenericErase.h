@@ -13,8 +13,7 @@ namespace sxv {
 namespace features {
 namespace format {
 
-class GenericErase : public Format
-{
+class GenericErase : public Format {
 public:
     explicit GenericErase(const std::shared_ptr<core::Device>& device);
     GenericErase(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);

@@ -52,7 +52,8 @@ void NVMeFormat::fillDefaults()
           attributes.getUInt8(core::properties::ProtectionInformationLocation()));
     fill8(properties::SecureEraseSetting(), DEFAULT_SECURE_ERASE_SETTING);
     if (!properties.has(properties::NamespaceId())) {
-        properties.set(core::Attribute(properties::NamespaceId(), attributes.getUInt32(core::properties::NamespaceId())));
+        properties.set(
+            core::Attribute(properties::NamespaceId(), attributes.getUInt32(core::properties::NamespaceId())));
     }
 }
 
@@ -107,7 +108,8 @@ core::Status NVMeFormat::canRun()
             for (const std::string* candidate : {&os::RedHat, &os::Ubuntu, &os::CentOS, &os::SUSE, &os::Linux}) {
                 onLinux = onLinux || core::strings::equals(name, *candidate, true);
             }
-            if (onLinux && core::strings::contains(kernelRelease ? kernelRelease() : system.getVersion(), QUICK_FORMAT_KERNEL, true)) {
+            if (onLinux && core::strings::contains(kernelRelease ? kernelRelease() : system.getVersion(),
+                                                   QUICK_FORMAT_KERNEL, true)) {
                 quickFormat = true;
             }
         }
@@ -188,8 +190,7 @@ core::Status NVMeFormat::getQuickFormatStatus()
                 dynamic_cast<const protocol_results::nvme::ProtocolResult*>(answer.getProtocolResult());
             if (completion != nullptr) {
                 const core::Payload& entry = completion->getCompletionQueueEntry();
-                if (entry.size() >= 4 && entry.at(0) == 0 && entry.at(1) == 0 && entry.at(2) == 0 &&
-                    entry.at(3) == 0) {
+                if (entry.size() >= 4 && entry.at(0) == 0 && entry.at(1) == 0 && entry.at(2) == 0 && entry.at(3) == 0) {
                     return core::statuses::completedSuccessfully();
                 }
             }

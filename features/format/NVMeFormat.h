@@ -23,8 +23,7 @@ constexpr int QUICK_FORMAT_WAIT_SECONDS = 1880;
 constexpr int QUICK_FORMAT_POLL_SECONDS = 5;
 constexpr uint8_t DEFAULT_SECURE_ERASE_SETTING = 2;
 
-class NVMeFormat : public Format
-{
+class NVMeFormat : public Format {
 public:
     explicit NVMeFormat(const std::shared_ptr<core::Device>& device);
     // Options the caller gave are kept as given, even out of range; the

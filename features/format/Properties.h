@@ -5,19 +5,19 @@
 // `Type` holds one of the texts of sxv::features::format::types
 // (features/FeatureConstants.h).
 
-#include "core/PropertiesTable.h"
 #include "core/Properties.h"
+#include "core/PropertiesTable.h"
 
-#define SXV_FORMAT_PROPERTY_LIST(P, N, F) \
-    P(CryptoErase, boolean) \
-    P(EnhancedErase, boolean) \
-    P(Force, boolean) \
-    P(ReturnImmediately, boolean) \
-    P(LBAFormat, uint8) \
-    P(MetadataSettings, uint8) \
-    P(ProtectionInformation, uint8) \
-    P(ProtectionInformationLocation, uint8) \
-    P(SecureEraseSetting, uint8) \
+#define SXV_FORMAT_PROPERTY_LIST(P, N, F)                                                                              \
+    P(CryptoErase, boolean)                                                                                            \
+    P(EnhancedErase, boolean)                                                                                          \
+    P(Force, boolean)                                                                                                  \
+    P(ReturnImmediately, boolean)                                                                                      \
+    P(LBAFormat, uint8)                                                                                                \
+    P(MetadataSettings, uint8)                                                                                         \
+    P(ProtectionInformation, uint8)                                                                                    \
+    P(ProtectionInformationLocation, uint8)                                                                            \
+    P(SecureEraseSetting, uint8)                                                                                       \
     P(Type, string)
 
 namespace sxv::features::format {

@@ -12,8 +12,7 @@ namespace sxv {
 namespace features {
 namespace health_metrics {
 
-class HealthMetrics : public HealthMetricsInterface
-{
+class HealthMetrics : public HealthMetricsInterface {
 public:
     explicit HealthMetrics(const std::shared_ptr<core::Device>& device);
     ~HealthMetrics() override;

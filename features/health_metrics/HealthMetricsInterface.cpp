@@ -137,18 +137,10 @@ bool HealthMetricsInterface::rawMetric(smart::SMARTInterface& smart, core::Attri
     const uint64_t mask = slice.bitCount >= 64 ? ~uint64_t(0) : ((uint64_t(1) << slice.bitCount) - 1);
     const uint64_t value = (raw >> slice.firstBit) & mask;
     switch (slice.storedBytes) {
-    case 1:
-        attribute.setValue(static_cast<uint8_t>(value));
-        break;
-    case 2:
-        attribute.setValue(static_cast<uint16_t>(value));
-        break;
-    case 4:
-        attribute.setValue(static_cast<uint32_t>(value));
-        break;
-    default:
-        attribute.setValue(value);
-        break;
+    case 1: attribute.setValue(static_cast<uint8_t>(value)); break;
+    case 2: attribute.setValue(static_cast<uint16_t>(value)); break;
+    case 4: attribute.setValue(static_cast<uint32_t>(value)); break;
+    default: attribute.setValue(value); break;
     }
     return true;
 }

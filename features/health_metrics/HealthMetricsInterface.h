@@ -36,8 +36,7 @@ inline const std::string HEALTH_LOG_UNREADABLE_STATUS = "Unable to read the SMAR
 // for an empty value.
 std::string attributeText(const core::Attribute& attribute);
 
-class HealthMetricsInterface : public Feature
-{
+class HealthMetricsInterface : public Feature {
 public:
     explicit HealthMetricsInterface(const std::shared_ptr<core::Device>& device);
     ~HealthMetricsInterface() override;
@@ -83,8 +82,7 @@ protected:
 
     // Which bits of a SMART record's raw value a metric takes, and how wide
     // the stored value is.
-    struct RawSlice
-    {
+    struct RawSlice {
         unsigned firstBit;
         unsigned bitCount;
         unsigned storedBytes; // 1, 2, 4 or 8

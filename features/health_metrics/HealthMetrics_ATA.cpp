@@ -16,7 +16,6 @@ namespace health_metrics {
 
 namespace {
 
-
 } // namespace
 
 HealthMetrics_ATA::HealthMetrics_ATA(const std::shared_ptr<core::Device>& device)

@@ -19,8 +19,7 @@ constexpr uint32_t FAILURE_LOG_SHOWN_BYTES = 20;
 // First byte of a failure log that records a failure.
 constexpr uint8_t FAILURE_LOG_MARK = '*';
 
-class HealthMetrics_ATA : public HealthMetricsInterface
-{
+class HealthMetrics_ATA : public HealthMetricsInterface {
 public:
     explicit HealthMetrics_ATA(const std::shared_ptr<core::Device>& device);
     ~HealthMetrics_ATA() override;

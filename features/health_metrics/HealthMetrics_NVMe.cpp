@@ -19,7 +19,6 @@ namespace health_metrics {
 
 namespace {
 
-
 using commands::nvme::NvmeSmartLog;
 using commands::nvme::TavloNvmeTempStatistics;
 
@@ -31,8 +30,8 @@ using commands::nvme::TavloNvmeTempStatistics;
 } // namespace
 
 HealthMetrics_NVMe::HealthMetrics_NVMe(const std::shared_ptr<core::Device>& device)
-    : HealthMetricsInterface(device), healthLogReader(), tempStatisticsReader(), healthPage(),
-      tempStatisticsPage(), healthLogRead(false), healthLogStatus()
+    : HealthMetricsInterface(device), healthLogReader(), tempStatisticsReader(), healthPage(), tempStatisticsPage(),
+      healthLogRead(false), healthLogStatus()
 {
     using Self = HealthMetrics_NVMe;
     auto bind = [this](bool (Self::*getter)(core::Attribute&)) {
@@ -139,8 +138,7 @@ bool HealthMetrics_NVMe::counter(core::Attribute& attribute, const core::Attribu
     return true;
 }
 
-bool HealthMetrics_NVMe::temperatureStatistic(core::Attribute& attribute, const core::Attribute& templ,
-                                              uint32_t offset)
+bool HealthMetrics_NVMe::temperatureStatistic(core::Attribute& attribute, const core::Attribute& templ, uint32_t offset)
 {
     attribute = templ;
     uint64_t value = 0;
@@ -163,12 +161,30 @@ bool HealthMetrics_NVMe::getCurrentTemperature(core::Attribute& attribute)
     return true;
 }
 
-bool HealthMetrics_NVMe::getAvailableSpare(core::Attribute& a) { return healthByte(a, properties::AvailableSpare(), SXV_HEALTH(avail_spare)); }
-bool HealthMetrics_NVMe::getPercentageUsed(core::Attribute& a) { return healthByte(a, properties::PercentageUsed(), SXV_HEALTH(percent_used)); }
-bool HealthMetrics_NVMe::getSafePowerCycles(core::Attribute& a) { return counter(a, properties::PowerCycles(), SXV_HEALTH(power_cycles)); }
-bool HealthMetrics_NVMe::getPowerOnHours(core::Attribute& a) { return counter(a, properties::PowerOnHours(), SXV_HEALTH(power_on_hours)); }
-bool HealthMetrics_NVMe::getUnsafeShutdowns(core::Attribute& a) { return counter(a, properties::UnsafeShutdowns(), SXV_HEALTH(unsafe_shutdowns)); }
-bool HealthMetrics_NVMe::getMediaErrors(core::Attribute& a) { return counter(a, properties::MediaErrors(), SXV_HEALTH(media_errors)); }
+bool HealthMetrics_NVMe::getAvailableSpare(core::Attribute& a)
+{
+    return healthByte(a, properties::AvailableSpare(), SXV_HEALTH(avail_spare));
+}
+bool HealthMetrics_NVMe::getPercentageUsed(core::Attribute& a)
+{
+    return healthByte(a, properties::PercentageUsed(), SXV_HEALTH(percent_used));
+}
+bool HealthMetrics_NVMe::getSafePowerCycles(core::Attribute& a)
+{
+    return counter(a, properties::PowerCycles(), SXV_HEALTH(power_cycles));
+}
+bool HealthMetrics_NVMe::getPowerOnHours(core::Attribute& a)
+{
+    return counter(a, properties::PowerOnHours(), SXV_HEALTH(power_on_hours));
+}
+bool HealthMetrics_NVMe::getUnsafeShutdowns(core::Attribute& a)
+{
+    return counter(a, properties::UnsafeShutdowns(), SXV_HEALTH(unsafe_shutdowns));
+}
+bool HealthMetrics_NVMe::getMediaErrors(core::Attribute& a)
+{
+    return counter(a, properties::MediaErrors(), SXV_HEALTH(media_errors));
+}
 bool HealthMetrics_NVMe::getNumErrInfoLogEntries(core::Attribute& a)
 {
     return counter(a, properties::ErrorInfoLogEntries(), SXV_HEALTH(num_err_log_entries));
@@ -183,11 +199,13 @@ bool HealthMetrics_NVMe::getLowestTemperature(core::Attribute& a)
 }
 bool HealthMetrics_NVMe::getMaxOptemp(core::Attribute& a)
 {
-    return temperatureStatistic(a, properties::SpecifiedPCBMaxOperatingTemp(), SXV_TEMPERATURES(maxOperatingTemperature));
+    return temperatureStatistic(a, properties::SpecifiedPCBMaxOperatingTemp(),
+                                SXV_TEMPERATURES(maxOperatingTemperature));
 }
 bool HealthMetrics_NVMe::getMinOptemp(core::Attribute& a)
 {
-    return temperatureStatistic(a, properties::SpecifiedPCBMinOperatingTemp(), SXV_TEMPERATURES(minOperatingTemperature));
+    return temperatureStatistic(a, properties::SpecifiedPCBMinOperatingTemp(),
+                                SXV_TEMPERATURES(minOperatingTemperature));
 }
 bool HealthMetrics_NVMe::getAvailableSpareBelowThreshold(core::Attribute& a)
 {
@@ -201,7 +219,10 @@ bool HealthMetrics_NVMe::getReliabilityDegraded(core::Attribute& a)
 {
     return warningBit(a, properties::ReliabilityDegraded(), commands::nvme::NVME_CRITICAL_WARNING_RELIABILITY);
 }
-bool HealthMetrics_NVMe::getReadOnlyMode(core::Attribute& a) { return warningBit(a, properties::ReadOnlyMode(), commands::nvme::NVME_CRITICAL_WARNING_READ_ONLY); }
+bool HealthMetrics_NVMe::getReadOnlyMode(core::Attribute& a)
+{
+    return warningBit(a, properties::ReadOnlyMode(), commands::nvme::NVME_CRITICAL_WARNING_READ_ONLY);
+}
 bool HealthMetrics_NVMe::getMemoryBackupFail(core::Attribute& a)
 {
     return warningBit(a, properties::MemoryBackupDeviceFailed(), commands::nvme::NVME_CRITICAL_WARNING_VOLATILE_MEMORY);
@@ -224,8 +245,10 @@ bool HealthMetrics_NVMe::getDeviceStatus(core::Attribute& attribute)
 
     using BitGetter = bool (HealthMetrics_NVMe::*)(core::Attribute&);
     const BitGetter warningGetters[] = {
-        &HealthMetrics_NVMe::getAvailableSpareBelowThreshold, &HealthMetrics_NVMe::getTempThresholdExceeded,
-        &HealthMetrics_NVMe::getReliabilityDegraded, &HealthMetrics_NVMe::getReadOnlyMode,
+        &HealthMetrics_NVMe::getAvailableSpareBelowThreshold,
+        &HealthMetrics_NVMe::getTempThresholdExceeded,
+        &HealthMetrics_NVMe::getReliabilityDegraded,
+        &HealthMetrics_NVMe::getReadOnlyMode,
         &HealthMetrics_NVMe::getMemoryBackupFail,
     };
     for (BitGetter getter : warningGetters) {

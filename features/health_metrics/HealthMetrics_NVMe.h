@@ -19,8 +19,7 @@ class NVMeGetLog_TempStatistics;
 
 namespace health_metrics {
 
-class HealthMetrics_NVMe : public HealthMetricsInterface
-{
+class HealthMetrics_NVMe : public HealthMetricsInterface {
 public:
     explicit HealthMetrics_NVMe(const std::shared_ptr<core::Device>& device);
     ~HealthMetrics_NVMe() override;

@@ -22,7 +22,8 @@ const std::string HEALTHY = "Healthy";
 const std::string VALID = "Valid";
 } // namespace
 
-HealthScan::HealthScan(const std::shared_ptr<core::Device>& device) : HealthScanInterface(device), canRunPassed(false), checksRun(0)
+HealthScan::HealthScan(const std::shared_ptr<core::Device>& device)
+    : HealthScanInterface(device), canRunPassed(false), checksRun(0)
 {
 }
 
@@ -48,7 +49,8 @@ core::Status HealthScan::canRun()
 core::Status HealthScan::run(std::unique_ptr<core::xml::XmlObject>& output)
 {
     SXV_LOG_SCOPE();
-    if (!output) output = std::make_unique<core::xml::XmlObject>();
+    if (!output)
+        output = std::make_unique<core::xml::XmlObject>();
     core::Status result = canRun();
     const bool healthy = result.succeeded() && run();
     if (healthy && checksRun == 0) {
@@ -80,9 +82,11 @@ core::Status HealthScan::run(std::unique_ptr<core::xml::XmlObject>& output)
 core::Status HealthScan::verdictStatus() const
 {
     for (const core::Status& finding : findings) {
-        if (!finding.succeeded()) return finding;
+        if (!finding.succeeded())
+            return finding;
     }
-    if (findings.empty()) return core::statuses::completedSuccessfully();
+    if (findings.empty())
+        return core::statuses::completedSuccessfully();
     core::Status status = statuses::failureInLogData();
     status.setMessage(findings.front().getMessage());
     return status;
@@ -103,11 +107,14 @@ size_t HealthScan::scanNlogs()
 {
     SXV_LOG_SCOPE();
     const size_t before = findings.size();
-    if (!canRun().succeeded()) return 0;
+    if (!canRun().succeeded())
+        return 0;
     nlog_parser::NlogParser parser(device);
     parser.setCallbacks(callbacks);
-    if (!parser.canRun().succeeded()) return 0;
-    if (parser.parse(findings).succeeded()) ++checksRun;
+    if (!parser.canRun().succeeded())
+        return 0;
+    if (parser.parse(findings).succeeded())
+        ++checksRun;
     return findings.size() - before;
 }
 
@@ -117,10 +124,12 @@ size_t HealthScan::scanDeviceStatus()
     core::AttributeList health;
     health_metrics::HealthMetrics metrics(device);
     const core::Status read = metrics.getHealthProperties(health);
-    if (!read.succeeded() || !health.has(core::properties::DeviceStatus())) return 0;
+    if (!read.succeeded() || !health.has(core::properties::DeviceStatus()))
+        return 0;
     ++checksRun;
     const std::string text = health.getString(core::properties::DeviceStatus());
-    if (text.empty() || core::strings::equals(text, HEALTHY, true)) return 0;
+    if (text.empty() || core::strings::equals(text, HEALTHY, true))
+        return 0;
     findings.push_back(core::Status(read.getCategory(), read.getCode(), text));
     return 1;
 }
@@ -128,12 +137,16 @@ size_t HealthScan::scanDeviceStatus()
 size_t HealthScan::scanPanicHeaders()
 {
     SXV_LOG_SCOPE();
-    if (!canRun().succeeded()) return 0;
+    if (!canRun().succeeded())
+        return 0;
     panic_log::PanicLog panic(device);
-    if (!panic.canRun().succeeded()) return 0;
-    if (!panic.readPanicLogHeaders().succeeded()) return 0;
+    if (!panic.canRun().succeeded())
+        return 0;
+    if (!panic.readPanicLogHeaders().succeeded())
+        return 0;
     std::unique_ptr<core::xml::XmlObject> parsed(new core::xml::XmlObject());
-    if (!panic.getParsedLogHeaders(parsed).succeeded() || !parsed) return 0;
+    if (!panic.getParsedLogHeaders(parsed).succeeded() || !parsed)
+        return 0;
     ++checksRun;
 
     size_t added = 0;

@@ -20,8 +20,7 @@ namespace sxv {
 namespace features {
 namespace health_scan {
 
-class HealthScan : public HealthScanInterface
-{
+class HealthScan : public HealthScanInterface {
 public:
     explicit HealthScan(const std::shared_ptr<core::Device>& device);
     HealthScan(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);

@@ -20,9 +20,11 @@ HealthScanInterface::~HealthScanInterface() = default;
 
 bool HealthScanInterface::isOSDrive() const
 {
-    if (!device) return false;
+    if (!device)
+        return false;
     for (const core::Partition& partition : device->getPartitions()) {
-        if (isSet(partition.getAttributes(), core::properties::OS())) return true;
+        if (isSet(partition.getAttributes(), core::properties::OS()))
+            return true;
     }
     return false;
 }
@@ -36,8 +38,10 @@ core::Status checkMakerDrive(const core::Device& device)
 {
     const core::AttributeList& attributes = device.getAttributes();
     const bool makerRaid = isSet(attributes, core::properties::TavloRAID());
-    if (isSet(attributes, core::properties::RAID()) && !makerRaid) return statuses::raidVolume();
-    if (!isSet(attributes, core::properties::Tavlo()) && !makerRaid) return statuses::driveNotFromMaker();
+    if (isSet(attributes, core::properties::RAID()) && !makerRaid)
+        return statuses::raidVolume();
+    if (!isSet(attributes, core::properties::Tavlo()) && !makerRaid)
+        return statuses::driveNotFromMaker();
     return core::statuses::completedSuccessfully();
 }
 

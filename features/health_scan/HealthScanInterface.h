@@ -17,8 +17,7 @@ namespace sxv {
 namespace features {
 namespace health_scan {
 
-class HealthScanInterface : public Feature
-{
+class HealthScanInterface : public Feature {
 public:
     explicit HealthScanInterface(const std::shared_ptr<core::Device>& device);
     // The scan's properties become a copy of `options` (the request's parameters).

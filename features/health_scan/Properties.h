@@ -6,16 +6,16 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_HEALTH_SCAN_PROPERTY_LIST(P, N, F) \
-    P(DataIntegrityScan, boolean) \
-    P(FullScan, boolean) \
-    P(HealthScan, boolean) \
-    P(IncludeOS, boolean) \
-    P(IncludeSystemParser, boolean) \
-    P(ReadScan, boolean) \
-    P(SpecificScan, boolean) \
-    P(StoreLogs, boolean) \
-    P(Path, string) \
+#define SXV_HEALTH_SCAN_PROPERTY_LIST(P, N, F)                                                                         \
+    P(DataIntegrityScan, boolean)                                                                                      \
+    P(FullScan, boolean)                                                                                               \
+    P(HealthScan, boolean)                                                                                             \
+    P(IncludeOS, boolean)                                                                                              \
+    P(IncludeSystemParser, boolean)                                                                                    \
+    P(ReadScan, boolean)                                                                                               \
+    P(SpecificScan, boolean)                                                                                           \
+    P(StoreLogs, boolean)                                                                                              \
+    P(Path, string)                                                                                                    \
     P(LBA, list_uint64)
 
 namespace sxv::features::health_scan {

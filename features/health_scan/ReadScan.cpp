@@ -30,12 +30,16 @@ constexpr int OS_ERROR_CATEGORY_2 = 2;
 std::vector<uint64_t> parseLBAList(const core::Payload& value)
 {
     std::vector<uint64_t> list;
-    if (value.size() == 0) return list;
+    if (value.size() == 0)
+        return list;
     std::string text(reinterpret_cast<const char*>(value.data()), value.size());
-    if (!text.empty() && text.back() == '\0') text.pop_back();
-    if (text.empty()) return list;
+    if (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    if (text.empty())
+        return list;
     for (const std::string& piece : core::strings::split(text, "~")) {
-        if (piece.empty() || !core::strings::isDigits(piece)) continue;
+        if (piece.empty() || !core::strings::isDigits(piece))
+            continue;
         uint64_t number = 0;
         bool fits = true;
         for (char digit : piece) {
@@ -46,7 +50,8 @@ std::vector<uint64_t> parseLBAList(const core::Payload& value)
             }
             number = number * 10 + d;
         }
-        if (fits) list.push_back(number);
+        if (fits)
+            list.push_back(number);
     }
     return list;
 }
@@ -81,8 +86,7 @@ uint32_t ReadScan::sectorSize() const
 bool ReadScan::maximumLBA(uint64_t& last) const
 {
     const core::AttributeList& attributes = device->getAttributes();
-    if (!attributes.has(core::properties::MaximumLBA()) ||
-        attributes.getSize(core::properties::MaximumLBA()) == 0) {
+    if (!attributes.has(core::properties::MaximumLBA()) || attributes.getSize(core::properties::MaximumLBA()) == 0) {
         return false;
     }
     last = attributes.getUInt64(core::properties::MaximumLBA());
@@ -120,7 +124,8 @@ core::Status ReadScan::canRun()
 core::Status ReadScan::run(std::unique_ptr<core::xml::XmlObject>& output)
 {
     SXV_LOG_SCOPE();
-    if (!output) output = std::make_unique<core::xml::XmlObject>();
+    if (!output)
+        output = std::make_unique<core::xml::XmlObject>();
     core::Status result = canRun();
     if (result.succeeded()) {
         if (isSet(properties, properties::FullScan())) {
@@ -165,7 +170,8 @@ core::Status ReadScan::runFull()
         }
         uint16_t count = static_cast<uint16_t>(total - lba < length ? total - lba : length);
         result = readLBA(lba, count, buffer);
-        if (!result.succeeded()) break;
+        if (!result.succeeded())
+            break;
         lba += count;
         // The next read is full length again: a shortened read only gets past
         // the region that failed.
@@ -204,11 +210,14 @@ core::Status ReadScan::runFast()
         const uint64_t lba = last == 0 ? 0 : draw(generator);
         // At least one LBA: the draw never passes the last LBA.
         uint64_t count = length;
-        if (last - lba < count) count = last - lba + 1;
-        if (remaining < count) count = remaining;
+        if (last - lba < count)
+            count = last - lba + 1;
+        if (remaining < count)
+            count = remaining;
         uint16_t sent = static_cast<uint16_t>(count);
         result = readLBA(lba, sent, buffer);
-        if (!result.succeeded()) break;
+        if (!result.succeeded())
+            break;
         remaining -= sent;
         if (target == FAST_SCAN_TOTAL)
             setProgress(static_cast<uint8_t>((FAST_SCAN_TOTAL - remaining) / FAST_SCAN_PROGRESS_DIVISOR));
@@ -236,7 +245,8 @@ core::Status ReadScan::runSpecific()
         SXV_LOG_INFO << "Scanning LBA: " << lba;
         count = 1;
         result = readLBA(lba, count, buffer);
-        if (!result.succeeded()) break;
+        if (!result.succeeded())
+            break;
     }
     return result;
 }
@@ -278,8 +288,8 @@ core::Status ReadScan::sendRead(uint64_t lba, uint16_t count, core::Payload& buf
 core::Status ReadScan::readLBA(uint64_t lba, uint16_t& count, core::Payload& buffer)
 {
     core::Status result = sendRead(lba, count, buffer);
-    if (!result.succeeded() && (result.getCategory() == OS_ERROR_CATEGORY || result.getCategory() == OS_ERROR_CATEGORY_2) &&
-        count > 1) {
+    if (!result.succeeded() &&
+        (result.getCategory() == OS_ERROR_CATEGORY || result.getCategory() == OS_ERROR_CATEGORY_2) && count > 1) {
         count = count >= RETRY_THRESHOLD ? RETRY_THRESHOLD - 1 : 1;
         result = readLBA(lba, count, buffer);
     }

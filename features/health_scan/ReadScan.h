@@ -42,8 +42,7 @@ constexpr uint32_t DEFAULT_SECTOR_SIZE = 512;
 // fits 64 bits kept in order, any other piece skipped.
 std::vector<uint64_t> parseLBAList(const core::Payload& value);
 
-class ReadScan : public HealthScanInterface
-{
+class ReadScan : public HealthScanInterface {
 public:
     explicit ReadScan(const std::shared_ptr<core::Device>& device);
     ReadScan(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);

@@ -25,7 +25,8 @@ std::string safeName(const std::string& text)
 {
     std::string name;
     for (char c : text) {
-        if (isSafeCharacter(c)) name.push_back(c);
+        if (isSafeCharacter(c))
+            name.push_back(c);
     }
     const size_t first = name.find_first_not_of(".-");
     return first == std::string::npos ? std::string() : name.substr(first);
@@ -40,7 +41,8 @@ Directory::Directory() : fd(-1) {}
 
 Directory::~Directory()
 {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 Directory::Directory(Directory&& other) noexcept : fd(other.fd)
@@ -51,7 +53,8 @@ Directory::Directory(Directory&& other) noexcept : fd(other.fd)
 Directory& Directory::operator=(Directory&& other) noexcept
 {
     if (this != &other) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         fd = other.fd;
         other.fd = -1;
     }
@@ -65,8 +68,10 @@ Directory Directory::current()
 
 Directory Directory::openChild(const std::string& name) const
 {
-    if (fd < 0 || !isSafeComponent(name)) return Directory();
-    if (::mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) return Directory();
+    if (fd < 0 || !isSafeComponent(name))
+        return Directory();
+    if (::mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST)
+        return Directory();
     // O_NOFOLLOW refuses a link in the last component; O_DIRECTORY anything
     // that is not a directory.
     return Directory(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -74,9 +79,11 @@ Directory Directory::openChild(const std::string& name) const
 
 int Directory::createFile(const std::string& name) const
 {
-    if (fd < 0 || !isSafeComponent(name)) return -1;
+    if (fd < 0 || !isSafeComponent(name))
+        return -1;
     const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (file < 0) return -1;
+    if (file < 0)
+        return -1;
     struct stat info;
     if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(file);
@@ -88,13 +95,15 @@ int Directory::createFile(const std::string& name) const
 bool Directory::writeFile(const std::string& name, const void* data, size_t length) const
 {
     const int file = createFile(name);
-    if (file < 0) return false;
+    if (file < 0)
+        return false;
     const char* next = static_cast<const char*>(data);
     size_t left = length;
     bool written = true;
     while (left > 0) {
         const ssize_t done = ::write(file, next, left);
-        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && errno == EINTR)
+            continue;
         if (done <= 0) {
             written = false;
             break;
@@ -102,7 +111,8 @@ bool Directory::writeFile(const std::string& name, const void* data, size_t leng
         next += done;
         left -= static_cast<size_t>(done);
     }
-    if (::close(file) != 0) written = false;
+    if (::close(file) != 0)
+        written = false;
     return written;
 }
 

@@ -27,8 +27,7 @@ std::string safeName(const std::string& text);
 bool isSafeComponent(const std::string& name);
 
 // An open directory, closed when it goes out of scope.
-class Directory
-{
+class Directory {
 public:
     Directory();
     ~Directory();

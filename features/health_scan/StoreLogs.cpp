@@ -61,11 +61,14 @@ std::string eventLogSuffix(const core::Device& device)
 {
     const core::AttributeList& attributes = device.getAttributes();
     if (isSet(attributes, core::properties::SMI())) {
-        if (device.supportsCommandSet(commands::nvme::commandSetName)) return "_EVENT_LOG.bin";
-        if (device.supportsCommandSet(commands::ata::commandSetName)) return "_EVENT_ERROR_LOG.bin";
+        if (device.supportsCommandSet(commands::nvme::commandSetName))
+            return "_EVENT_LOG.bin";
+        if (device.supportsCommandSet(commands::ata::commandSetName))
+            return "_EVENT_ERROR_LOG.bin";
         return "_EVENTDUMP.bin";
     }
-    if (isSet(attributes, core::properties::LSI())) return "_SSDEVENTLOG.bin";
+    if (isSet(attributes, core::properties::LSI()))
+        return "_SSDEVENTLOG.bin";
     return "_EVENTDUMP.bin";
 }
 
@@ -123,7 +126,8 @@ std::string StoreLogs::chooseSerialFolder() const
     if (base.empty()) {
         base = INDEX_FOLDER_PREFIX + std::to_string(attributes.getInt32(core::properties::Index()));
     }
-    if (!takenNames) return base;
+    if (!takenNames)
+        return base;
     std::string name = base;
     for (unsigned suffix = 2; takenNames->count(name) != 0; ++suffix) {
         name = base + "_" + std::to_string(suffix);
@@ -165,38 +169,44 @@ std::string StoreLogs::buildTriageText() const
     const core::AttributeList& attributes = device->getAttributes();
     return "TRIAGE DATA SET:\n"
            "Drive Serial: " +
-           textOf(attributes, core::properties::SerialNumber()) + "\nModel Number: " +
-           textOf(attributes, core::properties::ModelNumber()) + "\nFirmware: " +
-           textOf(attributes, core::properties::Firmware()) + "\nDrive Status: " +
-           textOf(attributes, core::properties::ErrorString()) + "\n";
+           textOf(attributes, core::properties::SerialNumber()) +
+           "\nModel Number: " + textOf(attributes, core::properties::ModelNumber()) +
+           "\nFirmware: " + textOf(attributes, core::properties::Firmware()) +
+           "\nDrive Status: " + textOf(attributes, core::properties::ErrorString()) + "\n";
 }
 
 core::Status StoreLogs::run(std::unique_ptr<core::xml::XmlObject>& output)
 {
     SXV_LOG_SCOPE();
-    if (!output) output = std::make_unique<core::xml::XmlObject>();
+    if (!output)
+        output = std::make_unique<core::xml::XmlObject>();
     core::Status result = canRun();
     std::vector<std::string> notSaved;
 
     if (result.succeeded()) {
         // Each level is opened inside the one before it, never through a link.
         safe_files::Directory folder = safe_files::Directory::current().openChild(OUTPUT_FOLDER);
-        if (folder.isOpen() && !folderName.empty()) folder = folder.openChild(folderName);
+        if (folder.isOpen() && !folderName.empty())
+            folder = folder.openChild(folderName);
         serialFolder = chooseSerialFolder();
-        if (folder.isOpen()) folder = folder.openChild(serialFolder);
+        if (folder.isOpen())
+            folder = folder.openChild(serialFolder);
         if (!folder.isOpen()) {
             SXV_LOG_ERROR << "Cannot make the folder for " << serialFolder << " in " << OUTPUT_FOLDER << "/"
                           << folderName;
             result = statuses::failedToCreateDirectory();
         } else {
-            if (takenNames) takenNames->insert(serialFolder);
+            if (takenNames)
+                takenNames->insert(serialFolder);
             const std::string triageName = serialFolder + TRIAGE_SUFFIX;
-            if (!folder.writeFile(triageName, buildTriageText())) notSaved.push_back(triageName);
+            if (!folder.writeFile(triageName, buildTriageText()))
+                notSaved.push_back(triageName);
 
             size_t saved = 0;
             for (const FileEntry& entry : buildFileList()) {
                 const core::Payload data = (this->*entry.extract)();
-                if (data.size() == 0) continue;
+                if (data.size() == 0)
+                    continue;
                 const std::string name = serialFolder + entry.suffix;
                 if (folder.writeFile(name, data)) {
                     ++saved;
@@ -233,7 +243,8 @@ core::Status StoreLogs::run(std::unique_ptr<core::xml::XmlObject>& output)
 core::Payload StoreLogs::extractIdentify()
 {
     SXV_LOG_SCOPE();
-    if (!identify->identify().succeeded()) return core::Payload();
+    if (!identify->identify().succeeded())
+        return core::Payload();
     return identify->getIdentifyData();
 }
 
@@ -242,7 +253,8 @@ core::Payload StoreLogs::extractIdentifyController()
     SXV_LOG_SCOPE();
     identify->setNamespaceId(0);
     identify->setControllerNamespaceStructure(identify::nvme::structures::CONTROLLER_DATA);
-    if (!identify->identify().succeeded()) return core::Payload();
+    if (!identify->identify().succeeded())
+        return core::Payload();
     return identify->getIdentifyData();
 }
 
@@ -250,7 +262,8 @@ core::Payload StoreLogs::extractNlog()
 {
     SXV_LOG_SCOPE();
     nlog::Nlog reader(device);
-    if (!reader.readNlog().succeeded()) return core::Payload();
+    if (!reader.readNlog().succeeded())
+        return core::Payload();
     return reader.getNlogData();
 }
 
@@ -258,7 +271,8 @@ core::Payload StoreLogs::extractEventLog()
 {
     SXV_LOG_SCOPE();
     event_log::EventLog reader(device);
-    if (!reader.readEventLog().succeeded()) return core::Payload();
+    if (!reader.readEventLog().succeeded())
+        return core::Payload();
     return reader.getEventLogData();
 }
 
@@ -266,7 +280,8 @@ core::Payload StoreLogs::extractAssertLog()
 {
     SXV_LOG_SCOPE();
     assert_log::AssertLog reader(device);
-    if (!reader.readAssertLog().succeeded()) return core::Payload();
+    if (!reader.readAssertLog().succeeded())
+        return core::Payload();
     return reader.getAssertLogData();
 }
 
@@ -274,7 +289,8 @@ core::Payload StoreLogs::extractCommandVersions()
 {
     SXV_LOG_SCOPE();
     command_versions::CommandVersions reader(device);
-    if (!reader.readCommandVersions().succeeded()) return core::Payload();
+    if (!reader.readCommandVersions().succeeded())
+        return core::Payload();
     return reader.getData();
 }
 
@@ -284,28 +300,33 @@ core::Payload StoreLogs::extractSystemLog()
     read_log::ATAReadLog reader(device);
     reader.setLogAddress(SYSTEM_LOG_ADDRESS);
     reader.setSectorCount(SYSTEM_LOG_SECTORS);
-    if (!reader.sendCommand().succeeded()) return core::Payload();
+    if (!reader.sendCommand().succeeded())
+        return core::Payload();
     return reader.getLogData();
 }
 
 core::Payload StoreLogs::extractPanicHeader()
 {
     SXV_LOG_SCOPE();
-    if (!panicLog->readPanicLogHeaders().succeeded()) return core::Payload();
+    if (!panicLog->readPanicLogHeaders().succeeded())
+        return core::Payload();
     return panicLog->getPanicLogHeaders();
 }
 
 core::Payload StoreLogs::extractPanicLog()
 {
     SXV_LOG_SCOPE();
-    if (!panicLog->readPanicLog().succeeded()) return core::Payload();
+    if (!panicLog->readPanicLog().succeeded())
+        return core::Payload();
     return panicLog->getPanicLog();
 }
 
 core::Payload StoreLogs::smartBuffer(const std::string& name)
 {
-    if (!smart->canRun().succeeded()) return core::Payload();
-    if (smart->getRawData().empty() && !smart->readSmart().succeeded()) return core::Payload();
+    if (!smart->canRun().succeeded())
+        return core::Payload();
+    if (smart->getRawData().empty() && !smart->readSmart().succeeded())
+        return core::Payload();
     const auto buffers = smart->getRawData();
     const auto found = buffers.find(name);
     return found == buffers.end() ? core::Payload() : found->second;
@@ -313,8 +334,10 @@ core::Payload StoreLogs::smartBuffer(const std::string& name)
 
 core::Payload StoreLogs::telemetryBuffer(const std::string& name)
 {
-    if (!telemetry->canRun().succeeded()) return core::Payload();
-    if (telemetry->getRawData().empty() && !telemetry->readTelemetryData().succeeded()) return core::Payload();
+    if (!telemetry->canRun().succeeded())
+        return core::Payload();
+    if (telemetry->getRawData().empty() && !telemetry->readTelemetryData().succeeded())
+        return core::Payload();
     const auto buffers = telemetry->getRawData();
     const auto found = buffers.find(name);
     return found == buffers.end() ? core::Payload() : found->second;
@@ -353,13 +376,16 @@ core::Payload StoreLogs::extractSMARTThresholdsLog()
 core::Payload StoreLogs::defects(uint16_t functionCode, uint32_t sectors, bool onePerPiece, uint8_t list)
 {
     core::Payload& parameters = sct->getParameterBlock();
-    if (parameters.size() < 2) return core::Payload();
+    if (parameters.size() < 2)
+        return core::Payload();
     sct->setFunctionCode(functionCode);
     sct->setSectors(sectors);
-    if (onePerPiece) sct->setTransferSize(1);
+    if (onePerPiece)
+        sct->setTransferSize(1);
     parameters.at(0) = list;
     parameters.at(1) = 0;
-    if (!sct->sendSCT().succeeded()) return core::Payload();
+    if (!sct->sendSCT().succeeded())
+        return core::Payload();
     return sct->getDataBuffer();
 }
 
@@ -389,15 +415,18 @@ core::Payload StoreLogs::extractMfgDefects()
 
 core::Payload StoreLogs::vendorRead(uint8_t subCommand, uint32_t dwords, uint32_t reads)
 {
-    if (!isSet(device->getAttributes(), core::properties::SMI()) || !isNVMe()) return core::Payload();
+    if (!isSet(device->getAttributes(), core::properties::SMI()) || !isNVMe())
+        return core::Payload();
     commands::nvme::VUReadCommand command;
     command.setSubCommand(subCommand);
     command.setNumberOfDwords(dwords);
     core::Payload all;
     for (uint32_t piece = 0; piece < reads; ++piece) {
-        if (piece > 0) command.setDword13(static_cast<uint8_t>(piece));
+        if (piece > 0)
+            command.setDword13(static_cast<uint8_t>(piece));
         const core::CommandResult result = device->sendCommand(command, core::Payload(dwords * 4));
-        if (!result.getStatus().succeeded()) return core::Payload();
+        if (!result.getStatus().succeeded())
+            return core::Payload();
         all.append(result.getOutputPayload());
     }
     return all;

@@ -51,8 +51,7 @@ extern const std::string TRIAGE_SUFFIX;
 // The event log's file suffix, by the drive's controller marks and protocol.
 std::string eventLogSuffix(const core::Device& device);
 
-class StoreLogs : public HealthScanInterface
-{
+class StoreLogs : public HealthScanInterface {
 public:
     explicit StoreLogs(const std::shared_ptr<core::Device>& device);
     StoreLogs(const std::shared_ptr<core::Device>& device, const core::AttributeList& options);
@@ -95,8 +94,7 @@ public:
     static std::string fileSerialOf(const std::string& serialNumber);
 
 private:
-    struct FileEntry
-    {
+    struct FileEntry {
         std::string suffix;
         core::Payload (StoreLogs::*extract)();
     };

@@ -12,8 +12,7 @@ namespace features {
 namespace identify {
 namespace ata {
 
-class Identify : public IdentifyInterface
-{
+class Identify : public IdentifyInterface {
 public:
     explicit Identify(const std::shared_ptr<core::Device>& device);
     Identify(const std::shared_ptr<core::Device>& device, const core::AttributeList& properties);

@@ -48,10 +48,10 @@ constexpr uint16_t SECURITY_STATUS = wordOf(offsetof(AtaIdentifyDevice, security
 constexpr uint16_t DATA_SET_MANAGEMENT = wordOf(offsetof(AtaIdentifyDevice, data_set_management));
 constexpr uint16_t NOMINAL_MEDIA_ROTATION_RATE = wordOf(offsetof(AtaIdentifyDevice, nominal_media_rotation_rate));
 constexpr uint16_t INTEGRITY_WORD = wordOf(offsetof(AtaIdentifyDevice, integrity_word));
-constexpr Source TOTAL_ADDRESSABLE_SECTORS_28 =
-    recordWords(offsetof(AtaIdentifyDevice, total_addressable_sectors_28), sizeof(AtaIdentifyDevice::total_addressable_sectors_28));
-constexpr Source TOTAL_ADDRESSABLE_SECTORS_48 =
-    recordWords(offsetof(AtaIdentifyDevice, total_addressable_sectors_48), sizeof(AtaIdentifyDevice::total_addressable_sectors_48));
+constexpr Source TOTAL_ADDRESSABLE_SECTORS_28 = recordWords(offsetof(AtaIdentifyDevice, total_addressable_sectors_28),
+                                                            sizeof(AtaIdentifyDevice::total_addressable_sectors_28));
+constexpr Source TOTAL_ADDRESSABLE_SECTORS_48 = recordWords(offsetof(AtaIdentifyDevice, total_addressable_sectors_48),
+                                                            sizeof(AtaIdentifyDevice::total_addressable_sectors_48));
 constexpr Source WORLD_WIDE_NAME =
     recordWords(offsetof(AtaIdentifyDevice, world_wide_name), sizeof(AtaIdentifyDevice::world_wide_name));
 constexpr Source LOGICAL_SECTOR_SIZE =
@@ -66,8 +66,7 @@ constexpr Row flag(uint16_t w, uint8_t n, const char* name, const char* descript
 {
     return child(name, description, wordBit(w, n), hex(1));
 }
-constexpr Row field(uint16_t w, uint8_t high, uint8_t low, uint8_t width, const char* name,
-                    const char* description)
+constexpr Row field(uint16_t w, uint8_t high, uint8_t low, uint8_t width, const char* name, const char* description)
 {
     return child(name, description, wordBits(w, high, low), hex(width));
 }
@@ -199,7 +198,8 @@ const Row ROWS[] = {
     flag(SATA_ADDITIONAL_CAPABILITIES, 6, "Bit 6", "RECEIVE FPDMA QUEUED and SEND FPDMA QUEUED Commands Supported"),
     flag(SATA_ADDITIONAL_CAPABILITIES, 5, "Bit 5", "NCQ Queue Management Command Supported"),
     flag(SATA_ADDITIONAL_CAPABILITIES, 4, "Bit 4", "NCQ Streaming Supported"),
-    field(SATA_ADDITIONAL_CAPABILITIES, 3, 1, 1, "Bit 3:1", "Coded Value Indicating Current Negotiated Serial ATA Signal Speed"),
+    field(SATA_ADDITIONAL_CAPABILITIES, 3, 1, 1, "Bit 3:1",
+          "Coded Value Indicating Current Negotiated Serial ATA Signal Speed"),
     flag(SATA_ADDITIONAL_CAPABILITIES, 0, "Bit 0", "Shall be cleared to 0"),
     wordItem(SATA_FEATURES_SUPPORTED, "Word 78", "Serial ATA Features Supported"),
     field(SATA_FEATURES_SUPPORTED, 15, 10, 2, "Bit 15:10", "Reserved"),
@@ -384,7 +384,8 @@ const Row ROWS[] = {
     item("Word 98-99", "Streaming Performance Granularity", words(98, 99), wordsDescending()),
     item("Word 100-103", "Maximum User 48-Bit LBA", TOTAL_ADDRESSABLE_SECTORS_48, wordsDescending()),
     wordItem(104, "Word 104", "Streaming Transfer Time - PIO"),
-    wordItem(DSM_MAX_RANGE_BLOCKS, "Word 105", "Maximum 512-byte blocks of LBA Range Entries per DATA SET MANAGEMENT command"),
+    wordItem(DSM_MAX_RANGE_BLOCKS, "Word 105",
+             "Maximum 512-byte blocks of LBA Range Entries per DATA SET MANAGEMENT command"),
     wordItem(PHYSICAL_LOGICAL_SECTOR_SIZE, "Word 106", "Physical / Logical Sector Size"),
     flag(PHYSICAL_LOGICAL_SECTOR_SIZE, 15, "Bit 15", "Must be set to 0"),
     flag(PHYSICAL_LOGICAL_SECTOR_SIZE, 14, "Bit 14", "Must be set to 1"),
@@ -496,8 +497,7 @@ const Row ROWS[] = {
 
 } // namespace
 
-std::unique_ptr<core::xml::XmlObject> identifyDeviceToXml(const core::Payload& data,
-                                                          const core::AttributeList& device)
+std::unique_ptr<core::xml::XmlObject> identifyDeviceToXml(const core::Payload& data, const core::AttributeList& device)
 {
     std::unique_ptr<core::xml::XmlObject> root(new core::xml::XmlObject());
     if (data.size() < IDENTIFY_DEVICE_SIZE) {

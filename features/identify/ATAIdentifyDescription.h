@@ -17,8 +17,7 @@ namespace ata {
 // words 0 to 255, with bit children where a word holds flags. The serial
 // number, firmware and model items show the device's stored properties. Data
 // shorter than 512 bytes gives the root alone, without attributes.
-std::unique_ptr<core::xml::XmlObject> identifyDeviceToXml(const core::Payload& data,
-                                                          const core::AttributeList& device);
+std::unique_ptr<core::xml::XmlObject> identifyDeviceToXml(const core::Payload& data, const core::AttributeList& device);
 
 } // namespace ata
 } // namespace identify

@@ -83,8 +83,7 @@ std::string noteText(Note note, uint64_t value)
         };
         return value < 6 ? texts[value] : " (Unknown)";
     }
-    default:
-        return std::string();
+    default: return std::string();
     }
 }
 
@@ -119,8 +118,7 @@ std::string formatValue(const Row& row, const Context& context, uint32_t base)
     const uint16_t length = row.source.length;
 
     switch (format.form) {
-    case Form::HexBytes:
-        return toHexString(at, length);
+    case Form::HexBytes: return toHexString(at, length);
     case Form::HexBytesReversed: {
         std::string out;
         for (uint16_t i = length; i > 0; --i) {
@@ -135,12 +133,9 @@ std::string formatValue(const Row& row, const Context& context, uint32_t base)
         }
         return out;
     }
-    case Form::WordsAscending:
-        return wordRun(at, length, false);
-    case Form::WordsDescending:
-        return wordRun(at, length, true);
-    default:
-        break;
+    case Form::WordsAscending: return wordRun(at, length, false);
+    case Form::WordsDescending: return wordRun(at, length, true);
+    default: break;
     }
 
     const uint64_t value = readNumber(row.source, at);
@@ -151,8 +146,7 @@ std::string formatValue(const Row& row, const Context& context, uint32_t base)
     return digits + noteText(format.note, value);
 }
 
-void appendRows(core::xml::XmlObject& parent, const Row* rows, std::size_t count, const Context& context,
-                uint32_t base)
+void appendRows(core::xml::XmlObject& parent, const Row* rows, std::size_t count, const Context& context, uint32_t base)
 {
     std::unique_ptr<core::xml::XmlObject> pending;
     bool itemSkipped = false;
@@ -189,8 +183,7 @@ void appendChildren(core::xml::XmlObject& item, const Row* rows, std::size_t cou
 }
 
 void appendEntry(core::xml::XmlObject& parent, const std::string& name, const std::string& description,
-                 const std::string& value, const Row* rows, std::size_t count, const Context& context,
-                 uint32_t first)
+                 const std::string& value, const Row* rows, std::size_t count, const Context& context, uint32_t first)
 {
     std::unique_ptr<core::xml::XmlObject> entry(new core::xml::XmlObject(name, description, value));
     appendChildren(*entry, rows, count, context, first);
@@ -208,8 +201,7 @@ void setTitle(core::xml::XmlObject& root, const std::string& title)
     root[core::xml::tags::Key] = root.getAttribute(core::xml::tags::Name);
 }
 
-bool titleWholeStructure(core::xml::XmlObject& root, const core::Payload& data, uint32_t size,
-                         const std::string& title)
+bool titleWholeStructure(core::xml::XmlObject& root, const core::Payload& data, uint32_t size, const std::string& title)
 {
     if (data.size() < size) {
         return false;

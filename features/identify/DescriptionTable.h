@@ -26,23 +26,37 @@ constexpr uint8_t WHOLE = 0xFF;
 // Where a value lies: `length` bytes from `offset` (relative to the base of the
 // walk), read as an unsigned little-endian number, optionally narrowed to the
 // bits high:low of that number.
-struct Source
-{
+struct Source {
     uint16_t offset;
     uint16_t length;
     uint8_t high;
     uint8_t low;
 };
 
-constexpr Source none() { return Source{0, 0, WHOLE, 0}; }
-constexpr Source byteAt(uint16_t b) { return Source{b, 1, WHOLE, 0}; }
+constexpr Source none()
+{
+    return Source{0, 0, WHOLE, 0};
+}
+constexpr Source byteAt(uint16_t b)
+{
+    return Source{b, 1, WHOLE, 0};
+}
 constexpr Source bytes(uint16_t first, uint16_t last)
 {
     return Source{first, static_cast<uint16_t>(last - first + 1), WHOLE, 0};
 }
-constexpr Source bitsOf(uint16_t b, uint8_t high, uint8_t low) { return Source{b, 1, high, low}; }
-constexpr Source bitOf(uint16_t b, uint8_t n) { return Source{b, 1, n, n}; }
-constexpr Source word(uint16_t w) { return Source{static_cast<uint16_t>(2 * w), 2, WHOLE, 0}; }
+constexpr Source bitsOf(uint16_t b, uint8_t high, uint8_t low)
+{
+    return Source{b, 1, high, low};
+}
+constexpr Source bitOf(uint16_t b, uint8_t n)
+{
+    return Source{b, 1, n, n};
+}
+constexpr Source word(uint16_t w)
+{
+    return Source{static_cast<uint16_t>(2 * w), 2, WHOLE, 0};
+}
 constexpr Source words(uint16_t first, uint16_t last)
 {
     return Source{static_cast<uint16_t>(2 * first), static_cast<uint16_t>(2 * (last - first + 1)), WHOLE, 0};
@@ -51,11 +65,13 @@ constexpr Source wordBits(uint16_t w, uint8_t high, uint8_t low)
 {
     return Source{static_cast<uint16_t>(2 * w), 2, high, low};
 }
-constexpr Source wordBit(uint16_t w, uint8_t n) { return Source{static_cast<uint16_t>(2 * w), 2, n, n}; }
+constexpr Source wordBit(uint16_t w, uint8_t n)
+{
+    return Source{static_cast<uint16_t>(2 * w), 2, n, n};
+}
 
 // How a value is written.
-enum class Form : uint8_t
-{
+enum class Form : uint8_t {
     Hex,              // upper-case hexadecimal, zero-filled to `width` digits
     Decimal,          // decimal digits
     HexBytes,         // two digits per byte, in data order
@@ -68,62 +84,92 @@ enum class Form : uint8_t
 };
 
 // A text appended after (or put in place of) the formatted value.
-enum class Note : uint8_t
-{
+enum class Note : uint8_t {
     None,
-    ProtectionTransfer,   // namespace byte 29 bit 3
-    ProtectionType,       // namespace byte 29 bits 2:0
-    RelativePerformance,  // "0x" before the digit, the performance text after it
-    StripeSize,           // the maker's stripe size byte
-    HealthyWhenEmpty,     // "Healthy" in place of an empty failure mode text
+    ProtectionTransfer,  // namespace byte 29 bit 3
+    ProtectionType,      // namespace byte 29 bits 2:0
+    RelativePerformance, // "0x" before the digit, the performance text after it
+    StripeSize,          // the maker's stripe size byte
+    HealthyWhenEmpty,    // "Healthy" in place of an empty failure mode text
 };
 
-struct Format
-{
+struct Format {
     Form form;
     uint8_t width;
     Note note;
 };
 
-constexpr Format hex(uint8_t width = 0) { return Format{Form::Hex, width, Note::None}; }
-constexpr Format decimal() { return Format{Form::Decimal, 0, Note::None}; }
-constexpr Format hexBytes() { return Format{Form::HexBytes, 0, Note::None}; }
-constexpr Format hexBytesReversed() { return Format{Form::HexBytesReversed, 0, Note::None}; }
-constexpr Format text() { return Format{Form::Text, 0, Note::None}; }
-constexpr Format empty() { return Format{Form::Empty, 0, Note::None}; }
-constexpr Format wordsAscending() { return Format{Form::WordsAscending, 0, Note::None}; }
-constexpr Format wordsDescending() { return Format{Form::WordsDescending, 0, Note::None}; }
-constexpr Format propertyText() { return Format{Form::PropertyText, 0, Note::None}; }
-constexpr Format withNote(Format format, Note note) { return Format{format.form, format.width, note}; }
+constexpr Format hex(uint8_t width = 0)
+{
+    return Format{Form::Hex, width, Note::None};
+}
+constexpr Format decimal()
+{
+    return Format{Form::Decimal, 0, Note::None};
+}
+constexpr Format hexBytes()
+{
+    return Format{Form::HexBytes, 0, Note::None};
+}
+constexpr Format hexBytesReversed()
+{
+    return Format{Form::HexBytesReversed, 0, Note::None};
+}
+constexpr Format text()
+{
+    return Format{Form::Text, 0, Note::None};
+}
+constexpr Format empty()
+{
+    return Format{Form::Empty, 0, Note::None};
+}
+constexpr Format wordsAscending()
+{
+    return Format{Form::WordsAscending, 0, Note::None};
+}
+constexpr Format wordsDescending()
+{
+    return Format{Form::WordsDescending, 0, Note::None};
+}
+constexpr Format propertyText()
+{
+    return Format{Form::PropertyText, 0, Note::None};
+}
+constexpr Format withNote(Format format, Note note)
+{
+    return Format{format.form, format.width, note};
+}
 
 // The facts of the device that switch rows on and off.
-enum Flag : uint8_t
-{
+enum Flag : uint8_t {
     NVME_1_2 = 0x01,
     NVME_1_3 = 0x02,
-    MAKER = 0x04,        // one of the maker's NVMe drives
+    MAKER = 0x04, // one of the maker's NVMe drives
     BRIDGE_PRODUCT = 0x08,
     OEM_PRODUCT = 0x10,
 };
 
 // A row applies when every `require` flag is set and no `forbid` flag is.
-struct Gate
-{
+struct Gate {
     uint8_t require;
     uint8_t forbid;
 };
 
-constexpr Gate always() { return Gate{0, 0}; }
-constexpr Gate when(uint8_t require, uint8_t forbid = 0) { return Gate{require, forbid}; }
-
-enum class Kind : uint8_t
+constexpr Gate always()
 {
-    Item,   // an object appended to the element the walk fills
-    Child,  // a property of the nearest item above
+    return Gate{0, 0};
+}
+constexpr Gate when(uint8_t require, uint8_t forbid = 0)
+{
+    return Gate{require, forbid};
+}
+
+enum class Kind : uint8_t {
+    Item,  // an object appended to the element the walk fills
+    Child, // a property of the nearest item above
 };
 
-struct Row
-{
+struct Row {
     Kind kind;
     const char* name;
     const char* description;
@@ -134,13 +180,11 @@ struct Row
     const char* property;
 };
 
-constexpr Row item(const char* name, const char* description, Source source, Format format,
-                   Gate gate = always())
+constexpr Row item(const char* name, const char* description, Source source, Format format, Gate gate = always())
 {
     return Row{Kind::Item, name, description, source, format, gate, nullptr};
 }
-constexpr Row child(const char* name, const char* description, Source source, Format format,
-                    Gate gate = always())
+constexpr Row child(const char* name, const char* description, Source source, Format format, Gate gate = always())
 {
     return Row{Kind::Child, name, description, source, format, gate, nullptr};
 }
@@ -155,16 +199,12 @@ constexpr Row fromProperty(const char* name, const char* description, const char
 
 // What a walk reads: the data, the device's properties (may be null) and the
 // flags worked out from them.
-struct Context
-{
+struct Context {
     const core::Payload& data;
     const core::AttributeList* device;
     uint8_t flags;
 
-    bool passes(const Gate& gate) const
-    {
-        return (flags & gate.require) == gate.require && (flags & gate.forbid) == 0;
-    }
+    bool passes(const Gate& gate) const { return (flags & gate.require) == gate.require && (flags & gate.forbid) == 0; }
 };
 
 // Appends the elements of `rows` to `parent`, reading the data from `base` on.
@@ -196,8 +236,7 @@ void appendChildren(core::xml::XmlObject& item, const Row (&rows)[N], const Cont
 // format) to `parent`: an item named `name` showing `value`, with the rows of
 // `rows` as its bit children, read from the entry's first byte `first` on.
 void appendEntry(core::xml::XmlObject& parent, const std::string& name, const std::string& description,
-                 const std::string& value, const Row* rows, std::size_t count, const Context& context,
-                 uint32_t first);
+                 const std::string& value, const Row* rows, std::size_t count, const Context& context, uint32_t first);
 
 template <std::size_t N>
 void appendEntry(core::xml::XmlObject& parent, const std::string& name, const std::string& description,

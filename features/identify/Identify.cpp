@@ -16,8 +16,7 @@ namespace identify {
 
 IdentifyInterface::IdentifyInterface(const std::shared_ptr<core::Device>& device) : device(device) {}
 
-IdentifyInterface::IdentifyInterface(const std::shared_ptr<core::Device>& device,
-                                     const core::AttributeList& properties)
+IdentifyInterface::IdentifyInterface(const std::shared_ptr<core::Device>& device, const core::AttributeList& properties)
     : device(device)
 {
     this->properties = properties;

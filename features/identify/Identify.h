@@ -25,8 +25,7 @@ namespace identify {
 
 // What every identify reader offers: the device, the data of its last
 // successful identify, and the three operations.
-class IdentifyInterface : public Feature
-{
+class IdentifyInterface : public Feature {
 public:
     explicit IdentifyInterface(const std::shared_ptr<core::Device>& device);
     IdentifyInterface(const std::shared_ptr<core::Device>& device, const core::AttributeList& properties);
@@ -54,8 +53,7 @@ protected:
     core::Payload identifyData;
 };
 
-class Identify : public IdentifyInterface
-{
+class Identify : public IdentifyInterface {
 public:
     explicit Identify(const std::shared_ptr<core::Device>& device);
     Identify(const std::shared_ptr<core::Device>& device, const core::AttributeList& properties);

@@ -101,8 +101,8 @@ std::unique_ptr<core::xml::XmlObject> secondaryControllerListToXml(const core::P
         if (uint64_t(first) + ENTRY_SIZE > data.size()) {
             break;
         }
-        std::unique_ptr<core::xml::XmlObject> entry(new core::xml::XmlObject(
-            byteRangeName(first, ENTRY_SIZE), "SC Entry " + core::strings::toString(i), ""));
+        std::unique_ptr<core::xml::XmlObject> entry(
+            new core::xml::XmlObject(byteRangeName(first, ENTRY_SIZE), "SC Entry " + core::strings::toString(i), ""));
         appendRows(*entry, SECONDARY_ENTRY_ROWS, context, first);
         root->objects.push_back(std::move(entry));
     }

@@ -231,8 +231,7 @@ const Row VENDOR_ROWS[] = {
 
 } // namespace
 
-std::unique_ptr<core::xml::XmlObject> controllerDataToXml(const core::Payload& data,
-                                                          const core::AttributeList& device)
+std::unique_ptr<core::xml::XmlObject> controllerDataToXml(const core::Payload& data, const core::AttributeList& device)
 {
     std::unique_ptr<core::xml::XmlObject> root(new core::xml::XmlObject());
     if (!titleWholeStructure(*root, data, IDENTIFY_DATA_SIZE, "Identify Controller")) {

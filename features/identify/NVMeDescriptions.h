@@ -27,25 +27,28 @@ static_assert(sizeof(commands::nvme::NvmeIdNs) == IDENTIFY_DATA_SIZE, "Identify 
 // one little-endian number. `base` is where the record starts in the walked
 // data (0 for a whole structure). The rows keep their own names and
 // descriptions; where the value lies comes from the record.
-#define SXV_NVME_ROW_FIELD_AT(base, Record, member)                                                   \
-    ::sxv::features::identify::table::Source{static_cast<uint16_t>((base) + offsetof(Record, member)), \
-                                             static_cast<uint16_t>(sizeof(Record::member)),            \
-                                             ::sxv::features::identify::table::WHOLE, 0}
-#define SXV_NVME_ROW_BITS_AT(base, Record, member, high, low)                                         \
-    ::sxv::features::identify::table::Source{static_cast<uint16_t>((base) + offsetof(Record, member)), \
-                                             static_cast<uint16_t>(sizeof(Record::member)), (high), (low)}
+#define SXV_NVME_ROW_FIELD_AT(base, Record, member)                                                                    \
+    ::sxv::features::identify::table::Source                                                                           \
+    {                                                                                                                  \
+        static_cast<uint16_t>((base) + offsetof(Record, member)), static_cast<uint16_t>(sizeof(Record::member)),       \
+            ::sxv::features::identify::table::WHOLE, 0                                                                 \
+    }
+#define SXV_NVME_ROW_BITS_AT(base, Record, member, high, low)                                                          \
+    ::sxv::features::identify::table::Source                                                                           \
+    {                                                                                                                  \
+        static_cast<uint16_t>((base) + offsetof(Record, member)), static_cast<uint16_t>(sizeof(Record::member)),       \
+            (high), (low)                                                                                              \
+    }
 #define SXV_NVME_ROW_FIELD(Record, member) SXV_NVME_ROW_FIELD_AT(0, Record, member)
 #define SXV_NVME_ROW_BITS(Record, member, high, low) SXV_NVME_ROW_BITS_AT(0, Record, member, high, low)
 
 // Identify Controller (CNS 01h), titled "Identify Controller". Fields added by
 // NVMe 1.2 and 1.3 and the maker's vendor-specific fields appear as the
 // device's properties say.
-std::unique_ptr<core::xml::XmlObject> controllerDataToXml(const core::Payload& data,
-                                                          const core::AttributeList& device);
+std::unique_ptr<core::xml::XmlObject> controllerDataToXml(const core::Payload& data, const core::AttributeList& device);
 
 // Identify Namespace (CNS 00h and 11h), titled "Identify Namespace".
-std::unique_ptr<core::xml::XmlObject> namespaceDataToXml(const core::Payload& data,
-                                                         const core::AttributeList& device);
+std::unique_ptr<core::xml::XmlObject> namespaceDataToXml(const core::Payload& data, const core::AttributeList& device);
 
 // Namespace identifier lists (CNS 02h and 10h): one "Namespace ID" property per
 // entry up to the first zero. The root is left untitled; the reader names it.

@@ -17,23 +17,22 @@ namespace nvme {
 // The named CNS values. CNS 00h (Identify Namespace of the given NSID) is the
 // default and has no name.
 namespace structures {
-extern const uint8_t CONTROLLER_DATA;                  // 01h
-extern const uint8_t ATTACHED_NAMESPACE_LIST;          // 02h
-extern const uint8_t NAMESPACE_ID_DESCRIPTOR_LIST;     // 03h
-extern const uint8_t ALLOCATED_NAMESPACE_LIST;         // 10h
-extern const uint8_t NAMESPACE_DATA_WITH_NSID;         // 11h
-extern const uint8_t CONTROLLERS_ATTACHED_TO_NSID;     // 12h
-extern const uint8_t ALL_CONTROLLERS;                  // 13h
-extern const uint8_t PRIMARY_CONTROLLER_CAPABILITIES;  // 14h
-extern const uint8_t SECONDARY_CONTROLLER_LIST;        // 15h
+extern const uint8_t CONTROLLER_DATA;                 // 01h
+extern const uint8_t ATTACHED_NAMESPACE_LIST;         // 02h
+extern const uint8_t NAMESPACE_ID_DESCRIPTOR_LIST;    // 03h
+extern const uint8_t ALLOCATED_NAMESPACE_LIST;        // 10h
+extern const uint8_t NAMESPACE_DATA_WITH_NSID;        // 11h
+extern const uint8_t CONTROLLERS_ATTACHED_TO_NSID;    // 12h
+extern const uint8_t ALL_CONTROLLERS;                 // 13h
+extern const uint8_t PRIMARY_CONTROLLER_CAPABILITIES; // 14h
+extern const uint8_t SECONDARY_CONTROLLER_LIST;       // 15h
 } // namespace structures
 
 // The namespace identifier that stands for "all namespaces"; as a device's
 // own identifier it means the identifier is not known.
 constexpr uint32_t NAMESPACE_ID_UNKNOWN = 0xFFFFFFFF;
 
-class Identify : public IdentifyInterface
-{
+class Identify : public IdentifyInterface {
 public:
     explicit Identify(const std::shared_ptr<core::Device>& device);
     // Copies the list and stores CNS 00h unless the list has a CNS already.

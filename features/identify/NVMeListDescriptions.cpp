@@ -23,8 +23,7 @@ constexpr uint32_t DESCRIPTOR_HEADER_SIZE = sizeof(NvmeNsIdDescriptorHeader);
 
 // The Namespace Identifier Type is an enumeration (1 EUI-64, 2 NGUID, 3 UUID),
 // not a set of flags: each child says whether the type is that value.
-struct IdentifierType
-{
+struct IdentifierType {
     uint8_t value;
     const char* name;
     const char* description;
@@ -36,11 +35,10 @@ const IdentifierType IDENTIFIER_TYPES[] = {
     {3, "Value 3", "Namespace UUID"},
 };
 
-std::unique_ptr<core::xml::XmlObject> describeDescriptor(const core::Payload& data, uint32_t offset,
-                                                         uint32_t index)
+std::unique_ptr<core::xml::XmlObject> describeDescriptor(const core::Payload& data, uint32_t offset, uint32_t index)
 {
     NvmeNsIdDescriptorHeader header = {};
-    core::readRecord(data, offset, header);  // the caller has checked it lies inside the data
+    core::readRecord(data, offset, header); // the caller has checked it lies inside the data
     const uint8_t type = header.nidt;
     const uint8_t length = header.nidl;
 
@@ -97,7 +95,8 @@ std::unique_ptr<core::xml::XmlObject> controllerListToXml(const core::Payload& d
     const uint32_t listed = count < MAX_CONTROLLER_IDS ? count : MAX_CONTROLLER_IDS;
     for (uint32_t j = 0; j < listed; ++j) {
         uint16_t id = 0;
-        if (!core::byte_order::readLe16(data, offsetof(NvmeCtrlList, identifier) + sizeof(uint16_t) * uint64_t(j), id)) {
+        if (!core::byte_order::readLe16(data, offsetof(NvmeCtrlList, identifier) + sizeof(uint16_t) * uint64_t(j),
+                                        id)) {
             break;
         }
         root->appendProperty("Controller ID", "", core::strings::toString(id));

@@ -59,7 +59,8 @@ const Row NAMESPACE_ROWS[] = {
     child("Bit 0", "Protection Type 1 Support", NS_BITS(dpc, 0, 0), decimal()),
     item("Byte 29", "End-to-end Data Protection Type Settings", NS_FIELD(dps), hex()),
     child("Bit 7:4", "Reserved", NS_BITS(dps, 7, 4), hex()),
-    child("Bit 3", "Protection Information Transfer", NS_BITS(dps, 3, 3), withNote(decimal(), Note::ProtectionTransfer)),
+    child("Bit 3", "Protection Information Transfer", NS_BITS(dps, 3, 3),
+          withNote(decimal(), Note::ProtectionTransfer)),
     child("Bit 2:0", "Protection Type Information", NS_BITS(dps, 2, 0), withNote(decimal(), Note::ProtectionType)),
 
     item("Byte 30", "Namespace Multi-path I/O and Sharing Capabilities", NS_FIELD(nmic), decimal(), V12),
@@ -111,8 +112,7 @@ const Row LBA_FORMAT_ROWS[] = {
 
 } // namespace
 
-std::unique_ptr<core::xml::XmlObject> namespaceDataToXml(const core::Payload& data,
-                                                         const core::AttributeList& device)
+std::unique_ptr<core::xml::XmlObject> namespaceDataToXml(const core::Payload& data, const core::AttributeList& device)
 {
     std::unique_ptr<core::xml::XmlObject> root(new core::xml::XmlObject());
     if (!titleWholeStructure(*root, data, IDENTIFY_DATA_SIZE, "Identify Namespace")) {

@@ -3,11 +3,10 @@
 // Which NVMe Identify data structure the identify feature reads (the CNS value)
 // and the namespace it reads it for.
 
-#include "core/PropertiesTable.h"
 #include "core/Properties.h"
+#include "core/PropertiesTable.h"
 
-#define SXV_IDENTIFY_PROPERTY_LIST(P, N, F) \
-    P(ControllerNamespaceStructure, uint8)
+#define SXV_IDENTIFY_PROPERTY_LIST(P, N, F) P(ControllerNamespaceStructure, uint8)
 
 namespace sxv::features::identify {
 

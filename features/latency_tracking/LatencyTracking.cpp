@@ -37,8 +37,7 @@ const char* const GROUP_1_DETAILS = "Range is 0-1ms. Step is 32us. Bucket size i
 const char* const GROUP_2_DETAILS = "Range is 1-32ms. Step is 1ms. Bucket size is 4 bytes. Total 31 buckets.";
 
 // One group of buckets: its description and where its buckets are.
-struct Group
-{
+struct Group {
     const char* details;
     std::vector<uint32_t> buckets;
 };
@@ -129,8 +128,7 @@ core::Status LatencyTrackingInterface::disable()
 
 // ---------------------------------------------------------------------------
 
-NVMeLatencyTracking::NVMeLatencyTracking(const std::shared_ptr<core::Device>& device)
-    : LatencyTrackingInterface(device)
+NVMeLatencyTracking::NVMeLatencyTracking(const std::shared_ptr<core::Device>& device) : LatencyTrackingInterface(device)
 {
 }
 
@@ -206,7 +204,8 @@ core::Status NVMeLatencyTracking::parse(bool reads, std::unique_ptr<core::xml::X
                 std::vector<Group> groups = {
                     {GROUP_1_DETAILS, bucketsOf(page.group1)},
                     {GROUP_2_DETAILS, bucketsOf(page.group2)},
-                    {"Range is 32ms-1s. Step is 32ms. Bucket size is 4 bytes. Total 31 buckets.", bucketsOf(page.group3)},
+                    {"Range is 32ms-1s. Step is 32ms. Bucket size is 4 bytes. Total 31 buckets.",
+                     bucketsOf(page.group3)},
                 };
                 if (page.majorVersion > LAST_VERSION_WITHOUT_LONG_GROUPS) {
                     groups.push_back({"Range is 1s-2s (specifically 1024ms-2047ms).", bucketOf(page.group4)});
@@ -227,8 +226,7 @@ core::Status NVMeLatencyTracking::parse(bool reads, std::unique_ptr<core::xml::X
 
 // ---------------------------------------------------------------------------
 
-ATALatencyTracking::ATALatencyTracking(const std::shared_ptr<core::Device>& device)
-    : LatencyTrackingInterface(device)
+ATALatencyTracking::ATALatencyTracking(const std::shared_ptr<core::Device>& device) : LatencyTrackingInterface(device)
 {
 }
 
@@ -298,8 +296,10 @@ core::Status ATALatencyTracking::parse(bool reads, std::unique_ptr<core::xml::Xm
                 const std::vector<Group> groups = {
                     {GROUP_1_DETAILS, bucketsOf(table.group1)},
                     {GROUP_2_DETAILS, bucketsOf(table.group2)},
-                    {"Range is 32ms-260ms. Step is 8ms. Bucket size is 4 bytes. Total 28 buckets.", bucketsOf(table.group3)},
-                    {"Range is 260ms-2s. Step is 65ms. Bucket size is 4 bytes. Total 28 buckets.", bucketsOf(table.group4)},
+                    {"Range is 32ms-260ms. Step is 8ms. Bucket size is 4 bytes. Total 28 buckets.",
+                     bucketsOf(table.group3)},
+                    {"Range is 260ms-2s. Step is 65ms. Bucket size is 4 bytes. Total 28 buckets.",
+                     bucketsOf(table.group4)},
                 };
                 fillStatistics(*root, reads, table.majorVersion, table.minorVersion, groups);
             } else {

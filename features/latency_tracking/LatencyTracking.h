@@ -29,8 +29,7 @@ constexpr uint8_t ENABLE_LATENCY_TRACKING = 1;
 // without gaps, group after group.
 #pragma pack(push, 1)
 // Log pages 0xC1 (reads) and 0xC2 (writes) of the maker's NVMe drives.
-struct NvmeLatencyLog
-{
+struct NvmeLatencyLog {
     uint16_t majorVersion;
     uint16_t minorVersion;
     uint32_t group1[32]; // 0-1 ms in steps of 32 us
@@ -41,8 +40,7 @@ struct NvmeLatencyLog
     uint32_t group6;     // 4 s and more; from major version 4 on
 };
 // SCT data tables 0xC005 (reads) and 0xC006 (writes) of Gen3 SATA drives.
-struct AtaLatencyTable
-{
+struct AtaLatencyTable {
     uint16_t majorVersion;
     uint16_t minorVersion;
     uint32_t group1[32]; // 0-1 ms in steps of 32 us
@@ -66,8 +64,7 @@ static_assert(offsetof(AtaLatencyTable, group2) == 132, "group 2 at byte 132");
 static_assert(offsetof(AtaLatencyTable, group3) == 256, "group 3 at byte 256");
 static_assert(offsetof(AtaLatencyTable, group4) == 368, "group 4 at byte 368");
 
-class LatencyTrackingInterface : public Feature
-{
+class LatencyTrackingInterface : public Feature {
 public:
     explicit LatencyTrackingInterface(const std::shared_ptr<core::Device>& device);
     ~LatencyTrackingInterface() override;
@@ -85,8 +82,7 @@ protected:
     std::shared_ptr<core::Device> device;
 };
 
-class NVMeLatencyTracking : public LatencyTrackingInterface
-{
+class NVMeLatencyTracking : public LatencyTrackingInterface {
 public:
     explicit NVMeLatencyTracking(const std::shared_ptr<core::Device>& device);
     // Only the products that keep the histograms (10/3 otherwise).
@@ -100,8 +96,7 @@ public:
     core::Status parse(bool reads, std::unique_ptr<core::xml::XmlElement>& slot);
 };
 
-class ATALatencyTracking : public LatencyTrackingInterface
-{
+class ATALatencyTracking : public LatencyTrackingInterface {
 public:
     explicit ATALatencyTracking(const std::shared_ptr<core::Device>& device);
     // Gen3 SATA drives of four products (10/3 otherwise).
@@ -114,8 +109,7 @@ public:
     core::Status parse(bool reads, std::unique_ptr<core::xml::XmlElement>& slot);
 };
 
-class LatencyTracking : public LatencyTrackingInterface
-{
+class LatencyTracking : public LatencyTrackingInterface {
 public:
     explicit LatencyTracking(const std::shared_ptr<core::Device>& device);
     ~LatencyTracking() override;

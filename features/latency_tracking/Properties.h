@@ -4,8 +4,8 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_LATENCY_TRACKING_PROPERTY_LIST(P, N, F) \
-    P(LatencyStatisticsForReadCommands, boolean) \
+#define SXV_LATENCY_TRACKING_PROPERTY_LIST(P, N, F)                                                                    \
+    P(LatencyStatisticsForReadCommands, boolean)                                                                       \
     P(LatencyTrackingEnabled, boolean)
 
 namespace sxv::features::latency_tracking {

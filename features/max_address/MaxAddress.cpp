@@ -36,8 +36,7 @@ constexpr uint32_t LARGE_SECTOR_SIZE = 4096;
 constexpr uint32_t UNITS_PER_LARGE_SECTOR = LARGE_SECTOR_SIZE / 512;
 
 // Registers of a returned task file: error, count, LBA low, mid, high, device, status.
-enum TaskFileRegister : int
-{
+enum TaskFileRegister : int {
     LBA_LOW = 2,
     LBA_MID = 3,
     LBA_HIGH = 4,

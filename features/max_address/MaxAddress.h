@@ -29,8 +29,7 @@ namespace max_address {
 constexpr uint32_t MINIMUM_LBA_VALUE = 0;
 inline const std::string NATIVE_MAX_LBA_ELEMENT_NAME = "Native Max LBA";
 
-class MaxAddressInterface : public Feature
-{
+class MaxAddressInterface : public Feature {
 public:
     explicit MaxAddressInterface(const std::shared_ptr<core::Device>& device);
     ~MaxAddressInterface() override;
@@ -48,8 +47,7 @@ protected:
     uint64_t nativeMaxLBA;
 };
 
-class MaxAddress_ATA : public MaxAddressInterface
-{
+class MaxAddress_ATA : public MaxAddressInterface {
 public:
     explicit MaxAddress_ATA(const std::shared_ptr<core::Device>& device);
 
@@ -65,8 +63,7 @@ private:
     bool use48BitCommands;
 };
 
-class MaxAddress_NVMe : public MaxAddressInterface
-{
+class MaxAddress_NVMe : public MaxAddressInterface {
 public:
     explicit MaxAddress_NVMe(const std::shared_ptr<core::Device>& device);
 
@@ -84,8 +81,7 @@ std::vector<std::string> systemMountedSources();
 // disk's partitions, from sysfs; nothing for any other path.
 std::vector<std::string> blockDevicesBehind(const std::string& devicePath);
 
-class MaxAddress : public MaxAddressInterface
-{
+class MaxAddress : public MaxAddressInterface {
 public:
     explicit MaxAddress(const std::shared_ptr<core::Device>& device,
                         MountedSources mountedSources = systemMountedSources);

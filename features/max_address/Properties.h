@@ -6,12 +6,12 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_MAX_ADDRESS_PROPERTY_LIST(P, N, F) \
-    P(Native, boolean) \
-    P(Capacity, uint64) \
-    P(NativeMaxLBA, uint64) \
-    P(Percent, uint64) \
-    P(Value, uint64) \
+#define SXV_MAX_ADDRESS_PROPERTY_LIST(P, N, F)                                                                         \
+    P(Native, boolean)                                                                                                 \
+    P(Capacity, uint64)                                                                                                \
+    P(NativeMaxLBA, uint64)                                                                                            \
+    P(Percent, uint64)                                                                                                 \
+    P(Value, uint64)                                                                                                   \
     P(MaximumLBA, string)
 
 namespace sxv::features::max_address {

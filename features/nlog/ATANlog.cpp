@@ -91,8 +91,8 @@ core::Status ATANlog::readNlog()
     }
 
     reader.setLogAddress(getNlogAddress());
-    SXV_LOG_INFO << "Using log page " << static_cast<unsigned>(reader.getProperties().getUInt8(
-                        read_log::properties::LogAddress()));
+    SXV_LOG_INFO << "Using log page "
+                 << static_cast<unsigned>(reader.getProperties().getUInt8(read_log::properties::LogAddress()));
 
     reader.setSectorCount(1);
     SXV_LOG_INFO << "Reading Nlog header";

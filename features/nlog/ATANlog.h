@@ -15,8 +15,7 @@ constexpr uint8_t NLOG_LOG_ADDRESS_OLD = 0xD1;
 constexpr uint8_t NLOG_LOG_ADDRESS_NEW = 0xBA;
 constexpr uint8_t NLOG_LOG_ADDRESS_DEFAULT = 0xDF;
 
-class ATANlog : public NlogInterface
-{
+class ATANlog : public NlogInterface {
 public:
     explicit ATANlog(const std::shared_ptr<core::Device>& device);
     ~ATANlog() override;

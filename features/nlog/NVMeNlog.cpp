@@ -195,7 +195,10 @@ NVMeV3Nlog::NVMeV3Nlog(const std::shared_ptr<core::Device>& device)
 
 NVMeV3Nlog::~NVMeV3Nlog() = default;
 
-uint32_t NVMeV3Nlog::headerSize() const { return NLOG_V3_SECTION_HEADER_SIZE; }
+uint32_t NVMeV3Nlog::headerSize() const
+{
+    return NLOG_V3_SECTION_HEADER_SIZE;
+}
 
 core::Payload NVMeV3Nlog::getHeader(const core::Payload& block)
 {
@@ -237,8 +240,7 @@ core::Status NVMeV3Nlog::readNlog()
     // of sections read in all.
     uint32_t sectionsTried = 0;
     for (int32_t i = 0; i < std::min(sectionGroups, NLOG_MAX_SECTION_GROUPS); ++i) {
-        for (int32_t j = 0; sectionsPerGroup > 0 && j < std::min(sectionsPerGroup, NLOG_MAX_SECTIONS_PER_GROUP);
-             ++j) {
+        for (int32_t j = 0; sectionsPerGroup > 0 && j < std::min(sectionsPerGroup, NLOG_MAX_SECTIONS_PER_GROUP); ++j) {
             if (sectionsTried == NLOG_MAX_SECTIONS) {
                 SXV_LOG_ERROR << "Nlog has more than " << NLOG_MAX_SECTIONS << " sections; the rest is not read.";
                 return result;
@@ -297,9 +299,15 @@ NVMeV4Nlog::NVMeV4Nlog(const std::shared_ptr<core::Device>& device) : NVMeV3Nlog
 
 NVMeV4Nlog::~NVMeV4Nlog() = default;
 
-uint32_t NVMeV4Nlog::headerSize() const { return NLOG_V4_SECTION_HEADER_SIZE; }
+uint32_t NVMeV4Nlog::headerSize() const
+{
+    return NLOG_V4_SECTION_HEADER_SIZE;
+}
 
-core::Payload NVMeV4Nlog::getHeader(const core::Payload& block) { return NVMeV3Nlog::getHeader(block); }
+core::Payload NVMeV4Nlog::getHeader(const core::Payload& block)
+{
+    return NVMeV3Nlog::getHeader(block);
+}
 
 } // namespace nlog
 } // namespace features

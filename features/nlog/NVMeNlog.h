@@ -13,8 +13,7 @@ namespace sxv {
 namespace features {
 namespace nlog {
 
-class NVMeNlog : public NlogInterface
-{
+class NVMeNlog : public NlogInterface {
 public:
     explicit NVMeNlog(const std::shared_ptr<core::Device>& device);
     ~NVMeNlog() override;
@@ -35,8 +34,7 @@ private:
 };
 
 // Version 2: a 4096-byte container header followed by one or two images.
-class NVMeV2Nlog : public NlogInterface
-{
+class NVMeV2Nlog : public NlogInterface {
 public:
     explicit NVMeV2Nlog(const std::shared_ptr<core::Device>& device);
     ~NVMeV2Nlog() override;
@@ -51,8 +49,7 @@ public:
 
 // Versions 3 and 4: sections, each read from its own log page as a header
 // block and its data.
-class NVMeV3Nlog : public NlogInterface
-{
+class NVMeV3Nlog : public NlogInterface {
 public:
     explicit NVMeV3Nlog(const std::shared_ptr<core::Device>& device);
     ~NVMeV3Nlog() override;
@@ -75,8 +72,7 @@ private:
     int32_t sectionsPerGroup;
 };
 
-class NVMeV4Nlog : public NVMeV3Nlog
-{
+class NVMeV4Nlog : public NVMeV3Nlog {
 public:
     explicit NVMeV4Nlog(const std::shared_ptr<core::Device>& device);
     ~NVMeV4Nlog() override;

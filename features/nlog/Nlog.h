@@ -11,8 +11,7 @@ namespace sxv {
 namespace features {
 namespace nlog {
 
-class Nlog : public NlogInterface
-{
+class Nlog : public NlogInterface {
 public:
     explicit Nlog(const std::shared_ptr<core::Device>& device);
     ~Nlog() override;

@@ -15,14 +15,13 @@ namespace nlog {
 #pragma pack(push, 1)
 
 // The header that starts an nlog image.
-struct NlogImageHeader
-{
+struct NlogImageHeader {
     uint32_t reserved0;
-    uint32_t bufferCount;  // buffers that follow the header
+    uint32_t bufferCount; // buffers that follow the header
     // As an ATA drive delivers it: the byte count that sizes the full read.
     // After filtering: the filtered image's size in bytes minus 20.
     uint32_t imageSize;
-    uint32_t headerSize;   // must be NLOG_IMAGE_HEADER_SIZE
+    uint32_t headerSize; // must be NLOG_IMAGE_HEADER_SIZE
     uint32_t reserved4[9];
 };
 static_assert(sizeof(NlogImageHeader) == 52, "nlog image header size");
@@ -33,13 +32,12 @@ static_assert(offsetof(NlogImageHeader, headerSize) == 12, "word 3");
 static_assert(offsetof(NlogImageHeader, reserved4) == 16, "words 4 to 12");
 
 // The header of one ring buffer; the ring of ringSize words follows it.
-struct NlogBufferHeader
-{
-    uint32_t name;         // four characters, most significant byte first
+struct NlogBufferHeader {
+    uint32_t name; // four characters, most significant byte first
     uint32_t type;
-    uint32_t writeOffset;  // ring position just after the newest word
-    uint32_t ringSize;     // N, in words
-    uint32_t word4;        // copied into each event by the parsers
+    uint32_t writeOffset; // ring position just after the newest word
+    uint32_t ringSize;    // N, in words
+    uint32_t word4;       // copied into each event by the parsers
 };
 static_assert(sizeof(NlogBufferHeader) == 20, "nlog buffer header size");
 static_assert(offsetof(NlogBufferHeader, name) == 0, "word 0");
@@ -50,15 +48,14 @@ static_assert(offsetof(NlogBufferHeader, word4) == 16, "word 4");
 
 // The leading words of the 4096-byte container that starts a version 2 NVMe
 // nlog; the rest of the container is not read.
-struct NlogV2ContainerHeader
-{
+struct NlogV2ContainerHeader {
     uint16_t majorVersion;
     uint16_t reserved0;
-    uint32_t headerSize;        // in words; must be NLOG_V2_CONTAINER_WORDS
-    uint32_t totalSize;         // in words, the container included
+    uint32_t headerSize; // in words; must be NLOG_V2_CONTAINER_WORDS
+    uint32_t totalSize;  // in words, the container included
     uint32_t sectionCount;
-    uint32_t sectionSize[2];    // in words
-    uint32_t sectionOffset[2];  // in words from the start of the nlog
+    uint32_t sectionSize[2];   // in words
+    uint32_t sectionOffset[2]; // in words from the start of the nlog
 };
 static_assert(sizeof(NlogV2ContainerHeader) == 32, "nlog container prefix size");
 static_assert(offsetof(NlogV2ContainerHeader, majorVersion) == 0, "word 0");
@@ -69,15 +66,14 @@ static_assert(offsetof(NlogV2ContainerHeader, sectionSize) == 16, "words 4 and 5
 static_assert(offsetof(NlogV2ContainerHeader, sectionOffset) == 24, "words 6 and 7");
 
 // The leading words of a version 3 or 4 section header (60 or 76 bytes).
-struct NlogSectionHeader
-{
-    uint16_t majorVersion;  // meaningful in the block at log page 0
+struct NlogSectionHeader {
+    uint16_t majorVersion; // meaningful in the block at log page 0
     uint16_t reserved0;
     uint32_t reserved1;
     uint32_t sectionsPerGroup;
     uint32_t sectionType;
-    uint32_t sectionName;   // four characters, most significant byte first
-    uint32_t dataSize;      // bytes of data after the header
+    uint32_t sectionName; // four characters, most significant byte first
+    uint32_t dataSize;    // bytes of data after the header
     uint32_t reserved6;
     uint32_t reserved7;
     uint32_t sectionGroups;

@@ -26,9 +26,7 @@ bool isDroppedBufferType(uint32_t type)
     return false;
 }
 
-NlogInterface::NlogInterface(const std::shared_ptr<core::Device>& device) : Feature(), device(device), nlogData()
-{
-}
+NlogInterface::NlogInterface(const std::shared_ptr<core::Device>& device) : Feature(), device(device), nlogData() {}
 
 NlogInterface::~NlogInterface() = default;
 

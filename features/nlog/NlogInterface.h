@@ -15,8 +15,7 @@ namespace sxv {
 namespace features {
 namespace nlog {
 
-class NlogInterface : public Feature
-{
+class NlogInterface : public Feature {
 public:
     explicit NlogInterface(const std::shared_ptr<core::Device>& device);
     ~NlogInterface() override;

@@ -17,10 +17,9 @@ constexpr std::size_t NLOG_HEADER_COUNT = 9601;
 extern const uint32_t nlogHeaderValues[];
 
 // One row of a failure class: up to eight members (unused places are 0).
-struct NlogFailureRow
-{
-    int32_t status;        // feature status code the class reports
-    bool parameterNeeded;  // members count only with a parameter word other than 0
+struct NlogFailureRow {
+    int32_t status;       // feature status code the class reports
+    bool parameterNeeded; // members count only with a parameter word other than 0
     uint32_t members[8];
 };
 

@@ -16,8 +16,7 @@ namespace {
 
 // The failure classes in the order every event is tested, which is also the
 // order of precedence among findings.
-struct FailureClass
-{
+struct FailureClass {
     int32_t code;
     core::Status (*status)();
     const char* logText;
@@ -35,8 +34,7 @@ const FailureClass FAILURE_CLASSES[] = {
 };
 constexpr std::size_t FAILURE_CLASS_COUNT = sizeof(FAILURE_CLASSES) / sizeof(FAILURE_CLASSES[0]);
 
-struct Membership
-{
+struct Membership {
     int32_t code;
     bool parameterNeeded;
 };
@@ -77,8 +75,7 @@ bool classify(std::size_t classIndex, const NlogEvent& event, std::vector<core::
 
 } // namespace
 
-NlogParser::NlogParser(const std::shared_ptr<core::Device>& device)
-    : Feature(), device(device), nlogParserInterface()
+NlogParser::NlogParser(const std::shared_ptr<core::Device>& device) : Feature(), device(device), nlogParserInterface()
 {
     setNlogParserInterface();
 }

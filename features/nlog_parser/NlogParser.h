@@ -16,8 +16,7 @@ namespace sxv {
 namespace features {
 namespace nlog_parser {
 
-class NlogParser : public Feature
-{
+class NlogParser : public Feature {
 public:
     explicit NlogParser(const std::shared_ptr<core::Device>& device);
     ~NlogParser() override;

@@ -80,7 +80,10 @@ bool NlogParserInterface::isNlogHeader(uint32_t value)
     return std::binary_search(sorted.begin(), sorted.end(), value);
 }
 
-int NlogParserInterface::nlogHeaderCount() { return static_cast<int>(nlog_headers::NLOG_HEADER_COUNT); }
+int NlogParserInterface::nlogHeaderCount()
+{
+    return static_cast<int>(nlog_headers::NLOG_HEADER_COUNT);
+}
 
 core::Status NlogParserInterface::readPreviousDword(uint32_t& value, int64_t& cursor, const NlogRing& ring,
                                                     int64_t stop, uint64_t& wordsRead)

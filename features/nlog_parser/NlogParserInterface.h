@@ -19,30 +19,27 @@ namespace features {
 namespace nlog_parser {
 
 // One decoded nlog event.
-struct NlogEvent
-{
-    uint32_t header = 0;               // a member of the header table
-    std::vector<uint32_t> parameters;  // in the order the walk read them
-    uint32_t bufferType = 0;           // type word of the buffer (or section) that held it
-    uint32_t bufferWord4 = 0;          // word 4 of the buffer that held it (0 for sections)
-    uint32_t firstWord = 0;            // the two words after the header in reading order
+struct NlogEvent {
+    uint32_t header = 0;              // a member of the header table
+    std::vector<uint32_t> parameters; // in the order the walk read them
+    uint32_t bufferType = 0;          // type word of the buffer (or section) that held it
+    uint32_t bufferWord4 = 0;         // word 4 of the buffer that held it (0 for sections)
+    uint32_t firstWord = 0;           // the two words after the header in reading order
     uint32_t secondWord = 0;
-    std::string bufferName;            // four characters, zero bytes included
+    std::string bufferName; // four characters, zero bytes included
 };
 
 using NlogEventList = std::vector<NlogEvent>;
 
 // A ring of `size` words starting `start` bytes into `data`. Positions run
 // from 0 to size - 1; the walk's cursor uses -1 for the place below 0.
-struct NlogRing
-{
+struct NlogRing {
     const core::Payload& data;
     uint64_t start;
     int64_t size;
 };
 
-class NlogParserInterface : public Feature
-{
+class NlogParserInterface : public Feature {
 public:
     explicit NlogParserInterface(const std::shared_ptr<core::Device>& device);
     ~NlogParserInterface() override;

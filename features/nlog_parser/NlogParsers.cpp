@@ -160,7 +160,10 @@ NVMeV3NlogParser::NVMeV3NlogParser(const std::shared_ptr<core::Device>& device) 
 
 NVMeV3NlogParser::~NVMeV3NlogParser() = default;
 
-int NVMeV3NlogParser::getHeaderSize() { return nlog::NLOG_V3_SECTION_HEADER_SIZE; }
+int NVMeV3NlogParser::getHeaderSize()
+{
+    return nlog::NLOG_V3_SECTION_HEADER_SIZE;
+}
 
 core::Status NVMeV3NlogParser::canRun()
 {
@@ -211,7 +214,8 @@ void NVMeV3NlogParser::convertSpecificNlog(NlogEventList& events, const core::Pa
 
     std::string name;
     for (int i = FOURTH_BYTE_DWORD; i >= 0; --i) {
-        name += static_cast<char>(data[static_cast<uint32_t>(offset + offsetof(nlog::NlogSectionHeader, sectionName) + i)]);
+        name +=
+            static_cast<char>(data[static_cast<uint32_t>(offset + offsetof(nlog::NlogSectionHeader, sectionName) + i)]);
     }
     const NlogRing ring{data, offset + headerSize, static_cast<int64_t>(words)};
     // The data area is no ring: the walk runs from its last word down and
@@ -235,7 +239,10 @@ NVMeV4NlogParser::NVMeV4NlogParser(const std::shared_ptr<core::Device>& device) 
 
 NVMeV4NlogParser::~NVMeV4NlogParser() = default;
 
-int NVMeV4NlogParser::getHeaderSize() { return nlog::NLOG_V4_SECTION_HEADER_SIZE; }
+int NVMeV4NlogParser::getHeaderSize()
+{
+    return nlog::NLOG_V4_SECTION_HEADER_SIZE;
+}
 
 } // namespace nlog_parser
 } // namespace features

@@ -15,8 +15,7 @@ namespace nlog_parser {
 constexpr int FOURTH_BYTE_DWORD = 3;
 
 // An ATA nlog: one image.
-class ATANlogParser : public NlogParserInterface
-{
+class ATANlogParser : public NlogParserInterface {
 public:
     explicit ATANlogParser(const std::shared_ptr<core::Device>& device);
     ~ATANlogParser() override;
@@ -26,8 +25,7 @@ public:
 };
 
 // An NVMe nlog: hands the work to the parser of the version the nlog carries.
-class NVMeNlogParser : public NlogParserInterface
-{
+class NVMeNlogParser : public NlogParserInterface {
 public:
     explicit NVMeNlogParser(const std::shared_ptr<core::Device>& device);
     ~NVMeNlogParser() override;
@@ -44,8 +42,7 @@ private:
 };
 
 // Version 2: a container whose section table points at one or two images.
-class NVMeV2NlogParser : public NlogParserInterface
-{
+class NVMeV2NlogParser : public NlogParserInterface {
 public:
     explicit NVMeV2NlogParser(const std::shared_ptr<core::Device>& device);
     ~NVMeV2NlogParser() override;
@@ -58,8 +55,7 @@ public:
 
 // Versions 3 and 4: sections back to back, each a header and a data area
 // walked from its end towards its start.
-class NVMeV3NlogParser : public NlogParserInterface
-{
+class NVMeV3NlogParser : public NlogParserInterface {
 public:
     explicit NVMeV3NlogParser(const std::shared_ptr<core::Device>& device);
     ~NVMeV3NlogParser() override;
@@ -71,8 +67,7 @@ public:
     virtual int getHeaderSize();
 };
 
-class NVMeV4NlogParser : public NVMeV3NlogParser
-{
+class NVMeV4NlogParser : public NVMeV3NlogParser {
 public:
     explicit NVMeV4NlogParser(const std::shared_ptr<core::Device>& device);
     ~NVMeV4NlogParser() override;

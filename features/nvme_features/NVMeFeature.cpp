@@ -29,8 +29,7 @@ namespace {
 
 namespace products = product_identifiers::tavlo_ssd::products;
 
-enum OptionRow : std::size_t
-{
+enum OptionRow : std::size_t {
     FEATURE_ID_ROW,
     NAMESPACE_ID_ROW,
     DWORD11_ROW,
@@ -53,8 +52,7 @@ constexpr core::property_table::Row OPTION_ROWS[] = {
 // Absolute zero in degrees Celsius, as the thresholds are given in Kelvin.
 constexpr int64_t KELVIN_OFFSET = 273;
 
-const struct
-{
+const struct {
     uint8_t id;
     const char* name;
 } DISPLAY_NAMES[] = {
@@ -146,8 +144,14 @@ const FeatureDescription DESCRIPTIONS[] = {
      SXV_FIELDS(ARBITRATION_FIELDS), NO_SETTER},
     {feature_ids::EVENTCONFIG, NamespaceRule::FromDevice, 0, 0, Check::None, Reading::Dword0Fields,
      SXV_FIELDS(EVENT_CONFIG_FIELDS), NO_SETTER},
-    {feature_ids::DYNAMIC_MMIO, NamespaceRule::FromDevice, 0, 0, Check::ProductIsNalzur, Reading::Dword0Fields,
-     SXV_FIELDS(DYNAMIC_MMIO_FIELDS), {p::DynamicMMIOEnabled, Encode::OnOff, 0, 1, fs::invalidProperty}},
+    {feature_ids::DYNAMIC_MMIO,
+     NamespaceRule::FromDevice,
+     0,
+     0,
+     Check::ProductIsNalzur,
+     Reading::Dword0Fields,
+     SXV_FIELDS(DYNAMIC_MMIO_FIELDS),
+     {p::DynamicMMIOEnabled, Encode::OnOff, 0, 1, fs::invalidProperty}},
     {feature_ids::ERROR_RECOVERY, NamespaceRule::FromDevice, 0, 0, Check::None, Reading::Dword0Fields,
      SXV_FIELDS(ERROR_RECOVERY_FIELDS), NO_SETTER},
     {feature_ids::INTERRUPT_COALESCING, NamespaceRule::FromDevice, 0, 0, Check::None, Reading::Dword0Fields,
@@ -155,22 +159,41 @@ const FeatureDescription DESCRIPTIONS[] = {
     {feature_ids::INTERRUPT_VECTOR_CONFIG, NamespaceRule::FromDevice, 0, 0, Check::None, Reading::Dword0Fields,
      SXV_FIELDS(INTERRUPT_VECTOR_FIELDS), NO_SETTER},
     {feature_ids::MAX_LBA, NamespaceRule::Zero, 0, 0, Check::None, Reading::NotSupported, nullptr, 0, NO_SETTER},
-    {feature_ids::NATIVE_MAX_LBA, NamespaceRule::FromDevice, 0, 8, Check::TavloNVMe, Reading::NativeMaxLba, nullptr,
-     0, NO_SETTER},
+    {feature_ids::NATIVE_MAX_LBA, NamespaceRule::FromDevice, 0, 8, Check::TavloNVMe, Reading::NativeMaxLba, nullptr, 0,
+     NO_SETTER},
     {feature_ids::NUMBER_OF_QUEUES, NamespaceRule::FromDevice, 0, 0, Check::None, Reading::Dword0Fields,
      SXV_FIELDS(NUMBER_OF_QUEUES_FIELDS), NO_SETTER},
     {feature_ids::POWER_MANAGEMENT, NamespaceRule::FromDevice, 0, 0, Check::None, Reading::Dword0Fields,
      SXV_FIELDS(POWER_MANAGEMENT_FIELDS), NO_SETTER},
-    {feature_ids::TEMP_THRESHOLD, NamespaceRule::FromDevice, 0, 0, Check::None, Reading::Dword0Fields,
-     SXV_FIELDS(TEMP_THRESHOLD_FIELDS), {p::TempThreshold, Encode::Kelvin, 0, 75, fs::invalidTemperatureThreshold}},
+    {feature_ids::TEMP_THRESHOLD,
+     NamespaceRule::FromDevice,
+     0,
+     0,
+     Check::None,
+     Reading::Dword0Fields,
+     SXV_FIELDS(TEMP_THRESHOLD_FIELDS),
+     {p::TempThreshold, Encode::Kelvin, 0, 75, fs::invalidTemperatureThreshold}},
     {feature_ids::VOLATILE_WRITE_CACHE, NamespaceRule::FromDevice, 0, 0, Check::NoWriteCacheOnKalpik,
      Reading::Dword0Fields, SXV_FIELDS(VOLATILE_WRITE_CACHE_FIELDS), NO_SETTER},
     {feature_ids::WRITE_ATOMICITY, NamespaceRule::FromDevice, 0, 0, Check::None, Reading::Dword0Fields,
      SXV_FIELDS(WRITE_ATOMICITY_FIELDS), NO_SETTER},
-    {feature_ids::SMBUS_ADDRESS, NamespaceRule::FromDevice, 0, 0, Check::TavloNVMe, Reading::Dword0Fields,
-     SXV_FIELDS(SMBUS_FIELDS), {p::SMBusAddress, Encode::BusAddress, 1, 255, fs::invalidSmBusAddress}},
+    {feature_ids::SMBUS_ADDRESS,
+     NamespaceRule::FromDevice,
+     0,
+     0,
+     Check::TavloNVMe,
+     Reading::Dword0Fields,
+     SXV_FIELDS(SMBUS_FIELDS),
+     {p::SMBusAddress, Encode::BusAddress, 1, 255, fs::invalidSmBusAddress}},
     // The vendor request with which the drive clears its CRC error count.
-    {feature_ids::RESET_CRC, NamespaceRule::Zero, 2, 0, Check::CrcResetProducts, Reading::Nothing, nullptr, 0,
+    {feature_ids::RESET_CRC,
+     NamespaceRule::Zero,
+     2,
+     0,
+     Check::CrcResetProducts,
+     Reading::Nothing,
+     nullptr,
+     0,
      {p::ResetCRCError, Encode::TrueOnly, 1, 1, fs::invalidProperty}},
 };
 
@@ -187,17 +210,12 @@ core::Attribute decodeField(const Field& field, uint32_t dword0)
 {
     const core::Attribute templ = field.property();
     switch (field.decode) {
-    case Decode::Raw:
-        return core::Attribute(templ, dword0);
-    case Decode::Bits:
-        return core::Attribute(templ, bitsOf(dword0, field.high, field.low));
-    case Decode::Flag:
-        return core::Attribute(templ, bitsOf(dword0, field.high, field.low) == 1);
+    case Decode::Raw: return core::Attribute(templ, dword0);
+    case Decode::Bits: return core::Attribute(templ, bitsOf(dword0, field.high, field.low));
+    case Decode::Flag: return core::Attribute(templ, bitsOf(dword0, field.high, field.low) == 1);
     case Decode::Kelvin:
-        return core::Attribute(templ,
-                               static_cast<int32_t>(bitsOf(dword0, field.high, field.low) - KELVIN_OFFSET));
-    case Decode::DwordIsOne:
-        return core::Attribute(templ, dword0 == 1);
+        return core::Attribute(templ, static_cast<int32_t>(bitsOf(dword0, field.high, field.low) - KELVIN_OFFSET));
+    case Decode::DwordIsOne: return core::Attribute(templ, dword0 == 1);
     }
     return templ;
 }
@@ -225,13 +243,34 @@ bool clearsCrcCount(const std::string& product)
 } // namespace
 
 namespace properties {
-core::Attribute FeatureId() { return core::property_table::makeDefinition(OPTION_ROWS[FEATURE_ID_ROW]); }
-core::Attribute NamespaceId() { return core::property_table::makeDefinition(OPTION_ROWS[NAMESPACE_ID_ROW]); }
-core::Attribute DWORD11() { return core::property_table::makeDefinition(OPTION_ROWS[DWORD11_ROW]); }
-core::Attribute DWORD12() { return core::property_table::makeDefinition(OPTION_ROWS[DWORD12_ROW]); }
-core::Attribute NumDWORDs() { return core::property_table::makeDefinition(OPTION_ROWS[NUM_DWORDS_ROW]); }
-core::Attribute TransferBytes() { return core::property_table::makeDefinition(OPTION_ROWS[TRANSFER_BYTES_ROW]); }
-core::Attribute file() { return core::property_table::makeDefinition(OPTION_ROWS[FILE_ROW]); }
+core::Attribute FeatureId()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[FEATURE_ID_ROW]);
+}
+core::Attribute NamespaceId()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[NAMESPACE_ID_ROW]);
+}
+core::Attribute DWORD11()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[DWORD11_ROW]);
+}
+core::Attribute DWORD12()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[DWORD12_ROW]);
+}
+core::Attribute NumDWORDs()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[NUM_DWORDS_ROW]);
+}
+core::Attribute TransferBytes()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[TRANSFER_BYTES_ROW]);
+}
+core::Attribute file()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[FILE_ROW]);
+}
 } // namespace properties
 
 const FeatureDescription* findDescription(uint8_t featureId)
@@ -416,9 +455,8 @@ core::Status NVMeFeature::readProperties(core::AttributeList& out)
         // Data shorter than the 8 bytes asked for holds no value.
         if (!core::byte_order::readLe64(featureData, 0, value) || value == 0) {
             commands::nvme::NvmeCompletion entry;
-            value = core::readRecord(completionEntry, 0, entry)
-                        ? (static_cast<uint64_t>(entry.dw1) << 32) | entry.dw0
-                        : 0;
+            value =
+                core::readRecord(completionEntry, 0, entry) ? (static_cast<uint64_t>(entry.dw1) << 32) | entry.dw0 : 0;
         }
         if (value == 0) {
             return statuses::failedToRetrieveData();
@@ -489,8 +527,7 @@ core::Status NVMeFeature::setEncoded(int64_t value)
         dword11 = value != 0 ? 1u : 0u;
         break;
     case Encode::TrueOnly:
-    case Encode::None:
-        break;
+    case Encode::None: break;
     }
     properties.set(core::Attribute(properties::DWORD11(), dword11));
     return sendSetFeature();
@@ -498,8 +535,8 @@ core::Status NVMeFeature::setEncoded(int64_t value)
 
 // --- The classes --------------------------------------------------------------
 
-#define SXV_NVME_FEATURE_DEFINE(Class, id)                                                    \
-    Class::Class(const std::shared_ptr<core::Device>& device) : NVMeFeature(device, *findDescription(id)) {} \
+#define SXV_NVME_FEATURE_DEFINE(Class, id)                                                                             \
+    Class::Class(const std::shared_ptr<core::Device>& device) : NVMeFeature(device, *findDescription(id)) {}           \
     Class::~Class() = default;
 SXV_NVME_FEATURE_CLASSES(SXV_NVME_FEATURE_DEFINE)
 #undef SXV_NVME_FEATURE_DEFINE
@@ -530,9 +567,9 @@ core::Status NVMeFeature_MaxLBA::setMaxLBA(uint64_t maxLba)
 
 std::unique_ptr<NVMeFeature> createFeature(uint8_t featureId, const std::shared_ptr<core::Device>& device)
 {
-#define SXV_NVME_FEATURE_MAKE(Class, id) \
-    if (featureId == (id)) {             \
-        return std::make_unique<Class>(device); \
+#define SXV_NVME_FEATURE_MAKE(Class, id)                                                                               \
+    if (featureId == (id)) {                                                                                           \
+        return std::make_unique<Class>(device);                                                                        \
     }
     SXV_NVME_FEATURE_CLASSES(SXV_NVME_FEATURE_MAKE)
 #undef SXV_NVME_FEATURE_MAKE

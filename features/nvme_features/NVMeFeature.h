@@ -64,13 +64,11 @@ std::string featureDisplayName(uint8_t featureId);
 
 struct FeatureDescription;
 
-class NVMeFeature : public Feature
-{
+class NVMeFeature : public Feature {
 public:
     // "NamespaceId" from the device's property (0 when absent).
     NVMeFeature(const std::shared_ptr<core::Device>& device, uint8_t featureId, uint32_t dword11);
-    NVMeFeature(const std::shared_ptr<core::Device>& device, uint8_t featureId, uint32_t namespaceId,
-                uint32_t dword11);
+    NVMeFeature(const std::shared_ptr<core::Device>& device, uint8_t featureId, uint32_t namespaceId, uint32_t dword11);
     ~NVMeFeature() override;
 
     virtual std::string getFeatureDisplayName();
@@ -110,13 +108,12 @@ protected:
 };
 
 // The class of each identifier; each is the base with its row of the table.
-#define SXV_NVME_FEATURE_CLASS(Name)                                                           \
-    class Name : public NVMeFeature                                                            \
-    {                                                                                          \
-    public:                                                                                    \
-        explicit Name(const std::shared_ptr<core::Device>& device);                            \
-        ~Name() override;                                                                      \
-        SXV_NVME_FEATURE_EXTRA_##Name                                                          \
+#define SXV_NVME_FEATURE_CLASS(Name)                                                                                   \
+    class Name : public NVMeFeature {                                                                                  \
+    public:                                                                                                            \
+        explicit Name(const std::shared_ptr<core::Device>& device);                                                    \
+        ~Name() override;                                                                                              \
+        SXV_NVME_FEATURE_EXTRA_##Name                                                                                  \
     };
 
 #define SXV_NVME_FEATURE_EXTRA_NVMeFeature_Arbitration
@@ -136,21 +133,21 @@ protected:
 #define SXV_NVME_FEATURE_EXTRA_NVMeFeature_ResetCRCError
 
 // X(Class, identifier): every identifier with a class of its own.
-#define SXV_NVME_FEATURE_CLASSES(X)                                   \
-    X(NVMeFeature_Arbitration, feature_ids::ARBITRATION)                \
-    X(NVMeFeature_AsyncEventConfig, feature_ids::EVENTCONFIG)           \
-    X(NVMeFeature_DynamicMMIO, feature_ids::DYNAMIC_MMIO)               \
-    X(NVMeFeature_ErrorRecovery, feature_ids::ERROR_RECOVERY)           \
-    X(NVMeFeature_InterruptCoalescing, feature_ids::INTERRUPT_COALESCING) \
-    X(NVMeFeature_InterruptVectorConfig, feature_ids::INTERRUPT_VECTOR_CONFIG) \
-    X(NVMeFeature_MaxLBA, feature_ids::MAX_LBA)                         \
-    X(NVMeFeature_NativeMaxLBA, feature_ids::NATIVE_MAX_LBA)            \
-    X(NVMeFeature_NumberOfQueues, feature_ids::NUMBER_OF_QUEUES)        \
-    X(NVMeFeature_PowerManagement, feature_ids::POWER_MANAGEMENT)       \
-    X(NVMeFeature_TempThreshold, feature_ids::TEMP_THRESHOLD)           \
-    X(NVMeFeature_VolatileWriteCache, feature_ids::VOLATILE_WRITE_CACHE) \
-    X(NVMeFeature_WriteAtomicity, feature_ids::WRITE_ATOMICITY)         \
-    X(NVMeFeature_SMBus, feature_ids::SMBUS_ADDRESS)                    \
+#define SXV_NVME_FEATURE_CLASSES(X)                                                                                    \
+    X(NVMeFeature_Arbitration, feature_ids::ARBITRATION)                                                               \
+    X(NVMeFeature_AsyncEventConfig, feature_ids::EVENTCONFIG)                                                          \
+    X(NVMeFeature_DynamicMMIO, feature_ids::DYNAMIC_MMIO)                                                              \
+    X(NVMeFeature_ErrorRecovery, feature_ids::ERROR_RECOVERY)                                                          \
+    X(NVMeFeature_InterruptCoalescing, feature_ids::INTERRUPT_COALESCING)                                              \
+    X(NVMeFeature_InterruptVectorConfig, feature_ids::INTERRUPT_VECTOR_CONFIG)                                         \
+    X(NVMeFeature_MaxLBA, feature_ids::MAX_LBA)                                                                        \
+    X(NVMeFeature_NativeMaxLBA, feature_ids::NATIVE_MAX_LBA)                                                           \
+    X(NVMeFeature_NumberOfQueues, feature_ids::NUMBER_OF_QUEUES)                                                       \
+    X(NVMeFeature_PowerManagement, feature_ids::POWER_MANAGEMENT)                                                      \
+    X(NVMeFeature_TempThreshold, feature_ids::TEMP_THRESHOLD)                                                          \
+    X(NVMeFeature_VolatileWriteCache, feature_ids::VOLATILE_WRITE_CACHE)                                               \
+    X(NVMeFeature_WriteAtomicity, feature_ids::WRITE_ATOMICITY)                                                        \
+    X(NVMeFeature_SMBus, feature_ids::SMBUS_ADDRESS)                                                                   \
     X(NVMeFeature_ResetCRCError, feature_ids::RESET_CRC)
 
 #define SXV_NVME_FEATURE_DECLARE(Class, id) SXV_NVME_FEATURE_CLASS(Class)

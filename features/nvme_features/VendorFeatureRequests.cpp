@@ -44,8 +44,7 @@ core::Status getNvmeFeatureValue(const std::shared_ptr<core::Device>& device, ui
         const auto* completion =
             dynamic_cast<const protocol_results::nvme::ProtocolResult*>(result.getProtocolResult());
         uint32_t dword0 = 0;
-        if (completion == nullptr ||
-            !core::byte_order::readLe32(completion->getCompletionQueueEntry(), 0, dword0)) {
+        if (completion == nullptr || !core::byte_order::readLe32(completion->getCompletionQueueEntry(), 0, dword0)) {
             return core::statuses::noDriverProtocolResult();
         }
         value = dword0;

@@ -32,8 +32,7 @@ constexpr uint32_t SMART_ATTRIBUTES = 0xCA;
 // Log pages give temperatures in kelvin.
 constexpr int32_t KELVIN_TO_CELCIUS_CONSTANT = 273;
 
-class NVMeGetLog : public Feature
-{
+class NVMeGetLog : public Feature {
 public:
     // numDWORDs is the zero-based dword count (NUMD): the read transfers
     // 4 x (numDWORDs + 1) bytes.

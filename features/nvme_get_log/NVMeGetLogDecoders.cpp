@@ -24,8 +24,7 @@ using PropertyFunction = core::Attribute (*)();
 enum class Field { Byte, WarningBit, Counter, Temperature };
 
 // One decoded value: where it sits in the page and how it is stored.
-struct HealthField
-{
+struct HealthField {
     PropertyFunction property;
     Field kind;
     uint32_t offset; // the field's offset in NvmeSmartLog; for WarningBit its NvmeCriticalWarning bit
@@ -62,8 +61,7 @@ const HealthField HEALTH_FIELDS[] = {
 // The 128-bit counters, kept as their sixteen bytes.
 using CounterBytes = uint8_t[sizeof(NvmeSmartLog::power_cycles)];
 
-struct TempStatisticsRow
-{
+struct TempStatisticsRow {
     const char* name;
     uint32_t offset; // of the field in TavloNvmeTempStatistics
     bool isSigned;
@@ -176,11 +174,11 @@ std::unique_ptr<core::xml::XmlObject> NVMeGetLog_TempStatistics::getXml()
     (*object)["key"] = (*object)["name"];
     for (const TempStatisticsRow& row : TEMP_STATISTICS_ROWS) {
         uint64_t value = 0;
-        core::byte_order::readLe64(logData, row.offset, value);  // inside the record checked above
+        core::byte_order::readLe64(logData, row.offset, value); // inside the record checked above
         auto property = std::make_unique<core::xml::XmlProperty>();
         (*property)["name"] = row.name;
-        (*property)["value"] = row.isSigned ? core::strings::toString(static_cast<int64_t>(value))
-                                            : core::strings::toString(value);
+        (*property)["value"] =
+            row.isSigned ? core::strings::toString(static_cast<int64_t>(value)) : core::strings::toString(value);
         object->properties.push_back(std::move(property));
     }
     return object;

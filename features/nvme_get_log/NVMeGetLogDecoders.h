@@ -20,8 +20,7 @@ constexpr uint32_t SMART_HEALTH_PAGE_SIZE = sizeof(commands::nvme::NvmeSmartLog)
 // TavloNvmeTempStatistics).
 constexpr uint32_t TEMP_STATISTICS_DECODED_SIZE = sizeof(commands::nvme::TavloNvmeTempStatistics);
 
-class NVMeGetLog_SMARTHealthLog : public NVMeGetLog
-{
+class NVMeGetLog_SMARTHealthLog : public NVMeGetLog {
 public:
     explicit NVMeGetLog_SMARTHealthLog(const std::shared_ptr<core::Device>& device);
     ~NVMeGetLog_SMARTHealthLog() override;
@@ -36,8 +35,7 @@ public:
     static core::AttributeList decode(const core::Payload& page);
 };
 
-class NVMeGetLog_TempStatistics : public NVMeGetLog
-{
+class NVMeGetLog_TempStatistics : public NVMeGetLog {
 public:
     explicit NVMeGetLog_TempStatistics(const std::shared_ptr<core::Device>& device);
     ~NVMeGetLog_TempStatistics() override;

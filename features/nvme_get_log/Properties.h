@@ -3,12 +3,12 @@
 // Inputs of the NVMe Get Log Page features: log identifier, DWORDs to read,
 // offset into the page and the namespace.
 
-#include "core/PropertiesTable.h"
 #include "core/Properties.h"
+#include "core/PropertiesTable.h"
 
-#define SXV_NVME_GET_LOG_PROPERTY_LIST(P, N, F) \
-    N(NumDWORDs, uint16, "NumDWORDs") \
-    P(LogId, uint32) \
+#define SXV_NVME_GET_LOG_PROPERTY_LIST(P, N, F)                                                                        \
+    N(NumDWORDs, uint16, "NumDWORDs")                                                                                  \
+    P(LogId, uint32)                                                                                                   \
     P(LogPageOffset, uint64)
 
 namespace sxv::features::nvme_get_log {

@@ -16,7 +16,10 @@ namespace panic_log {
 
 namespace {
 
-std::string hexNumber(uint32_t value) { return core::strings::toHexString(value, 1); }
+std::string hexNumber(uint32_t value)
+{
+    return core::strings::toHexString(value, 1);
+}
 
 void addProperty(core::xml::XmlObject& object, const std::string& name, const std::string& value)
 {
@@ -53,7 +56,8 @@ core::Status parsePanicHeaders(const core::Payload& headers, core::xml::XmlObjec
         (*object)["name"] = name;
         (*object)["key"] = name;
         addProperty(*object, "Slot", std::to_string(slot));
-        addProperty(*object, "Header Prefix", core::strings::toHexString(record.headerPrefix, sizeof(record.headerPrefix)));
+        addProperty(*object, "Header Prefix",
+                    core::strings::toHexString(record.headerPrefix, sizeof(record.headerPrefix)));
         addProperty(*object, "Transaction Number", hexNumber(record.transactionNumber));
         addProperty(*object, "Sync Code", hexNumber(record.syncCode));
         addProperty(*object, "Unlock Level", hexNumber(record.unlockLevel));

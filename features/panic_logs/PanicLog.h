@@ -36,8 +36,7 @@ constexpr uint32_t PANIC_LOG_PASS_OFFSET = 2;
 // holds no whole record.
 core::Status parsePanicHeaders(const core::Payload& headers, core::xml::XmlObject& parent);
 
-class PanicLog : public Feature
-{
+class PanicLog : public Feature {
 public:
     explicit PanicLog(const std::shared_ptr<core::Device>& device);
     ~PanicLog() override;

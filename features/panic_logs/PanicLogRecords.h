@@ -11,8 +11,7 @@ namespace panic_log {
 
 #pragma pack(push, 1)
 
-struct PanicHeader
-{
+struct PanicHeader {
     uint8_t headerPrefix[8];
     uint32_t transactionNumber;
     uint32_t syncCode;

@@ -26,8 +26,7 @@ const std::string SERVER_FAMILY = "Kuttox";
 const std::string SERVER_FIRMWARE_FROM = "0043";
 constexpr std::size_t FIRMWARE_PREFIX_LENGTH = 4;
 
-struct ConfigName
-{
+struct ConfigName {
     uint16_t config;
     const char* name;
 };
@@ -64,17 +63,26 @@ void PhyConfig::setAmplitudePreEmphasisD1(uint16_t value)
 {
     properties.set(core::Attribute(properties::AmplitudePreEmphasisD1(), value));
 }
-void PhyConfig::setSlewRateD1(uint16_t value) { properties.set(core::Attribute(properties::SlewRateD1(), value)); }
+void PhyConfig::setSlewRateD1(uint16_t value)
+{
+    properties.set(core::Attribute(properties::SlewRateD1(), value));
+}
 void PhyConfig::setAmplitudePreEmphasisD2(uint16_t value)
 {
     properties.set(core::Attribute(properties::AmplitudePreEmphasisD2(), value));
 }
-void PhyConfig::setSlewRateD2(uint16_t value) { properties.set(core::Attribute(properties::SlewRateD2(), value)); }
+void PhyConfig::setSlewRateD2(uint16_t value)
+{
+    properties.set(core::Attribute(properties::SlewRateD2(), value));
+}
 void PhyConfig::setAmplitudePreEmphasisD4(uint16_t value)
 {
     properties.set(core::Attribute(properties::AmplitudePreEmphasisD4(), value));
 }
-void PhyConfig::setSlewRateD4(uint16_t value) { properties.set(core::Attribute(properties::SlewRateD4(), value)); }
+void PhyConfig::setSlewRateD4(uint16_t value)
+{
+    properties.set(core::Attribute(properties::SlewRateD4(), value));
+}
 
 core::Status PhyConfig::canRun()
 {
@@ -101,14 +109,14 @@ core::Status PhyConfig::parse(std::unique_ptr<core::xml::XmlObject>& slot)
         PhyConfigurationTable values;
         // A table too short for the six values yields none of them.
         if (result.succeeded() && core::readRecord(table, 0, values)) {
-            element->properties.push_back(valueProperty(properties::AmplitudePreEmphasisD1(),
-                                                        values.amplitudePreEmphasisD1));
+            element->properties.push_back(
+                valueProperty(properties::AmplitudePreEmphasisD1(), values.amplitudePreEmphasisD1));
             element->properties.push_back(valueProperty(properties::SlewRateD1(), values.slewRateD1));
-            element->properties.push_back(valueProperty(properties::AmplitudePreEmphasisD2(),
-                                                        values.amplitudePreEmphasisD2));
+            element->properties.push_back(
+                valueProperty(properties::AmplitudePreEmphasisD2(), values.amplitudePreEmphasisD2));
             element->properties.push_back(valueProperty(properties::SlewRateD2(), values.slewRateD2));
-            element->properties.push_back(valueProperty(properties::AmplitudePreEmphasisD4(),
-                                                        values.amplitudePreEmphasisD4));
+            element->properties.push_back(
+                valueProperty(properties::AmplitudePreEmphasisD4(), values.amplitudePreEmphasisD4));
             element->properties.push_back(valueProperty(properties::SlewRateD4(), values.slewRateD4));
         }
     }
@@ -146,8 +154,7 @@ bool PhyConfig::serverUsageAllowed() const
 
 bool PhyConfig::customSettings(PhyCustomSettings& settings) const
 {
-    struct Field
-    {
+    struct Field {
         core::Attribute definition;
         uint16_t* target;
     };
@@ -184,9 +191,7 @@ core::Status PhyConfig::set(uint16_t config)
     switch (config) {
     case DEFAULT_ENTERPRISE_CONFIG:
     case CLIENT_CONFIG:
-    case ALTERNATE_ENTERPRISE_CONFIG:
-        transport.setFunctionCode(config);
-        break;
+    case ALTERNATE_ENTERPRISE_CONFIG: transport.setFunctionCode(config); break;
     case SERVER_USAGE_CONFIG:
         transport.setFunctionCode(config);
         if (!serverUsageAllowed()) {
@@ -203,9 +208,7 @@ core::Status PhyConfig::set(uint16_t config)
         }
         break;
     }
-    default:
-        result = statuses::invalidPhyConfigValue();
-        break;
+    default: result = statuses::invalidPhyConfigValue(); break;
     }
     if (result.succeeded()) {
         result = canRun();

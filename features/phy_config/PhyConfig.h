@@ -23,8 +23,7 @@ namespace phy_config {
 
 // The head of data table 0xC002 (little-endian words; slew rate first in each pair).
 #pragma pack(push, 1)
-struct PhyConfigurationTable
-{
+struct PhyConfigurationTable {
     uint16_t slewRateD1;
     uint16_t amplitudePreEmphasisD1;
     uint16_t slewRateD2;
@@ -44,8 +43,7 @@ static_assert(offsetof(PhyConfigurationTable, amplitudePreEmphasisD4) == 10, "am
 // Custom values as the set action carries them (parameter bytes 0-11;
 // amplitude first in each pair).
 #pragma pack(push, 1)
-struct PhyCustomSettings
-{
+struct PhyCustomSettings {
     uint16_t amplitudePreEmphasisD1;
     uint16_t slewRateD1;
     uint16_t amplitudePreEmphasisD2;
@@ -69,8 +67,7 @@ constexpr uint16_t ALTERNATE_ENTERPRISE_CONFIG = 2;
 constexpr uint16_t SERVER_USAGE_CONFIG = 3;
 constexpr uint16_t CUSTOM_CONFIG = 6;
 
-class PhyConfig : public Feature
-{
+class PhyConfig : public Feature {
 public:
     explicit PhyConfig(const std::shared_ptr<core::Device>& device);
     // The options are the custom values of configuration 6.

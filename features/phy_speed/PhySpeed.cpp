@@ -14,8 +14,7 @@ namespace phy_speed {
 
 namespace {
 
-struct SpeedCode
-{
+struct SpeedCode {
     double speed;
     uint8_t tableCode;     // byte 0 of the data table
     uint16_t functionCode; // of the set action

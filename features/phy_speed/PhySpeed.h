@@ -15,8 +15,7 @@ namespace sxv {
 namespace features {
 namespace phy_speed {
 
-class PhySpeed : public Feature
-{
+class PhySpeed : public Feature {
 public:
     explicit PhySpeed(const std::shared_ptr<core::Device>& device);
     ~PhySpeed() override;

@@ -4,8 +4,7 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_PHY_SPEED_PROPERTY_LIST(P, N, F) \
-    P(PhySpeed, string)
+#define SXV_PHY_SPEED_PROPERTY_LIST(P, N, F) P(PhySpeed, string)
 
 namespace sxv::features::phy_speed {
 

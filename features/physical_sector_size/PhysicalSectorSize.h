@@ -12,8 +12,7 @@ namespace sxv {
 namespace features {
 namespace physical_sector_size {
 
-class PhysicalSectorSize : public sct::feature_control::FeatureControl
-{
+class PhysicalSectorSize : public sct::feature_control::FeatureControl {
 public:
     explicit PhysicalSectorSize(const std::shared_ptr<core::Device>& device);
     ~PhysicalSectorSize() override;

@@ -14,8 +14,7 @@ namespace pli_test_time_interval {
 // The largest interval the drive takes.
 constexpr uint16_t MAX_INTERVAL = 6;
 
-class PLITestTimeInterval : public sct::feature_control::FeatureControl
-{
+class PLITestTimeInterval : public sct::feature_control::FeatureControl {
 public:
     explicit PLITestTimeInterval(const std::shared_ptr<core::Device>& device);
     ~PLITestTimeInterval() override;

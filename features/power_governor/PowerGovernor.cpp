@@ -20,8 +20,7 @@ namespace products = product_identifiers::tavlo_ssd::products;
 const std::string UNKNOWN_MODE = "Unknown";
 
 // Mode texts by mode 0, 1, 2.
-struct ModeTexts
-{
+struct ModeTexts {
     const std::string* product; // null: the ATA drives
     const char* texts[HIGHEST_MODE + 1];
 };
@@ -50,8 +49,7 @@ core::Status readState(PowerGovernorInterface& governor, const std::shared_ptr<c
 
 } // namespace
 
-PowerGovernorInterface::PowerGovernorInterface(const std::shared_ptr<core::Device>& device)
-    : Feature(), device(device)
+PowerGovernorInterface::PowerGovernorInterface(const std::shared_ptr<core::Device>& device) : Feature(), device(device)
 {
 }
 
@@ -113,9 +111,7 @@ std::string ATAPowerGovernor::parseMode(uint32_t mode)
 
 // ---------------------------------------------------------------------------
 
-NVMePowerGovernor::NVMePowerGovernor(const std::shared_ptr<core::Device>& device) : PowerGovernorInterface(device)
-{
-}
+NVMePowerGovernor::NVMePowerGovernor(const std::shared_ptr<core::Device>& device) : PowerGovernorInterface(device) {}
 
 core::Status NVMePowerGovernor::canRun()
 {

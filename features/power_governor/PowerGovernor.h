@@ -20,8 +20,7 @@ namespace power_governor {
 
 constexpr uint32_t HIGHEST_MODE = 2;
 
-class PowerGovernorInterface : public Feature
-{
+class PowerGovernorInterface : public Feature {
 public:
     explicit PowerGovernorInterface(const std::shared_ptr<core::Device>& device);
     ~PowerGovernorInterface() override;
@@ -38,8 +37,7 @@ protected:
     std::shared_ptr<core::Device> device;
 };
 
-class ATAPowerGovernor : public PowerGovernorInterface
-{
+class ATAPowerGovernor : public PowerGovernorInterface {
 public:
     explicit ATAPowerGovernor(const std::shared_ptr<core::Device>& device);
     core::Status canRun() override;
@@ -50,8 +48,7 @@ public:
     core::Status getAveragePower(uint16_t& power) override;
 };
 
-class NVMePowerGovernor : public PowerGovernorInterface
-{
+class NVMePowerGovernor : public PowerGovernorInterface {
 public:
     explicit NVMePowerGovernor(const std::shared_ptr<core::Device>& device);
     core::Status canRun() override;
@@ -63,8 +60,7 @@ public:
     core::Status getAveragePower(uint16_t& power) override;
 };
 
-class PowerGovernor : public PowerGovernorInterface
-{
+class PowerGovernor : public PowerGovernorInterface {
 public:
     explicit PowerGovernor(const std::shared_ptr<core::Device>& device);
     ~PowerGovernor() override;

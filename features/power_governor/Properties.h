@@ -4,9 +4,9 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_POWER_GOVERNOR_PROPERTY_LIST(P, N, F) \
-    P(PowerGovernorAveragePower, uint16) \
-    P(PowerGovernorBurstPower, uint16) \
+#define SXV_POWER_GOVERNOR_PROPERTY_LIST(P, N, F)                                                                      \
+    P(PowerGovernorAveragePower, uint16)                                                                               \
+    P(PowerGovernorBurstPower, uint16)                                                                                 \
     P(PowerGovernorMode, uint32)
 
 namespace sxv::features::power_governor {

@@ -12,8 +12,7 @@ namespace sxv {
 namespace features {
 namespace ppid {
 
-class PPID : public PPIDInterface
-{
+class PPID : public PPIDInterface {
 public:
     explicit PPID(const std::shared_ptr<core::Device>& device);
     ~PPID() override;

@@ -20,8 +20,7 @@ constexpr std::size_t ATA_PPID_LENGTH = 24;
 // bytes 20-23 of its vendor identify data, written and read back in that one width.
 constexpr std::size_t NVME_PPID_LENGTH = 3;
 
-class PPIDInterface : public Feature
-{
+class PPIDInterface : public Feature {
 public:
     explicit PPIDInterface(const std::shared_ptr<core::Device>& device) : device(device) {}
     ~PPIDInterface() override = default;

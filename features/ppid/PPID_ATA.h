@@ -11,8 +11,7 @@ namespace ppid {
 
 constexpr uint8_t ATA_PPID_LOG_ADDRESS = 0x9A;
 
-class PPID_ATA : public PPIDInterface
-{
+class PPID_ATA : public PPIDInterface {
 public:
     explicit PPID_ATA(const std::shared_ptr<core::Device>& device) : PPIDInterface(device) {}
 

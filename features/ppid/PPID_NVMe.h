@@ -15,8 +15,7 @@ constexpr uint32_t NVME_VENDOR_IDENTIFY_BYTES = 1024;
 constexpr uint8_t NVME_SET_PPID_SUBCOMMAND = 0x20;
 constexpr uint32_t NVME_SET_PPID_DWORDS = 128;
 
-class PPID_NVMe : public PPIDInterface
-{
+class PPID_NVMe : public PPIDInterface {
 public:
     explicit PPID_NVMe(const std::shared_ptr<core::Device>& device) : PPIDInterface(device) {}
 

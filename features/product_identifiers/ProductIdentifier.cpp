@@ -28,44 +28,54 @@ const char* const MAKER_WORD = "TAVLO";
 
 // Families whose marketing string tells whether the drive is Opal ready.
 const std::string* const OPAL_FAMILIES[] = {
-    &products::Nesgur, &products::Manluk, &products::ManlukRefresh, &products::Nisgax,
+    &products::Nesgur,       &products::Manluk, &products::ManlukRefresh, &products::Nisgax,
     &products::NisgaxBinary, &products::Zarbik, &products::Vonker,
 };
 
 // Opal families that also support remote secure erase.
 const std::string* const REMOTE_ERASE_OPAL_FAMILIES[] = {
-    &products::Manluk, &products::ManlukRefresh, &products::Nisgax, &products::NisgaxBinary,
+    &products::Manluk,
+    &products::ManlukRefresh,
+    &products::Nisgax,
+    &products::NisgaxBinary,
 };
 
 // Third-generation SATA families besides every family named after Barpux or Matnex.
 const std::string* const GEN3_SATA_FAMILIES[] = {
-    &products::Zalgak, &products::Kuttox_10, &products::Kuttox_3, &products::KuttoxSE_L95,
-    &products::KuttoxSE_L95_E, &products::KuttoxSE_HD, &products::Pamgal, &products::Pamgal_M2,
-    &products::Sortar, &products::Sortar_Refresh,
+    &products::Zalgak,         &products::Kuttox_10,      &products::Kuttox_3, &products::KuttoxSE_L95,
+    &products::KuttoxSE_L95_E, &products::KuttoxSE_HD,    &products::Pamgal,   &products::Pamgal_M2,
+    &products::Sortar,         &products::Sortar_Refresh,
 };
 
 // The maker's own NVMe controllers, whose vendor-unique identify data is decoded.
 const std::string* const TAVLO_NVME_FAMILIES[] = {
-    &products::Sunpix, &products::Kulnur, &products::Sitmon, &products::SitmonRefresh,
-    &products::Nomgon, &products::Sunpix_X8, &products::Nalzur, &products::Kalpik_7MM,
-    &products::Kalpik_M2, &products::Kalpik_X8, &products::KalpikRefresh, &products::Kalpik,
-    &products::Kalpik_DP, &products::KalpikRefresh_QLC, &products::KalpikRefresh_M2, &products::Gitbin,
-    &products::Gitbin_Refresh, &products::Detden, &products::Detden_Refresh, &products::Galdan,
-    &products::Detden_DP, &products::Sispik,
+    &products::Sunpix,           &products::Kulnur,
+    &products::Sitmon,           &products::SitmonRefresh,
+    &products::Nomgon,           &products::Sunpix_X8,
+    &products::Nalzur,           &products::Kalpik_7MM,
+    &products::Kalpik_M2,        &products::Kalpik_X8,
+    &products::KalpikRefresh,    &products::Kalpik,
+    &products::Kalpik_DP,        &products::KalpikRefresh_QLC,
+    &products::KalpikRefresh_M2, &products::Gitbin,
+    &products::Gitbin_Refresh,   &products::Detden,
+    &products::Detden_Refresh,   &products::Galdan,
+    &products::Detden_DP,        &products::Sispik,
 };
 
 // Families built on SMI controllers.
 const std::string* const SMI_FAMILIES[] = {
-    &products::Zarbik, &products::Zarbik600, &products::Zarbik_E, &products::Zarbik_DC,
-    &products::Nisgax, &products::Nisgax540, &products::NisgaxBinary, &products::NisgaxBinary540,
-    &products::Nisgax_DC, &products::Nisgax_E, &products::Nisgax_Refresh, &products::Vonker,
-    &products::Vonker545, &products::Vonker_DC, &products::Vonker_E, &products::Vangun,
-    &products::Vangun760, &products::Vangun_E, &products::Vangun_DC, &products::Dalnox,
+    &products::Zarbik,    &products::Zarbik600, &products::Zarbik_E,       &products::Zarbik_DC,
+    &products::Nisgax,    &products::Nisgax540, &products::NisgaxBinary,   &products::NisgaxBinary540,
+    &products::Nisgax_DC, &products::Nisgax_E,  &products::Nisgax_Refresh, &products::Vonker,
+    &products::Vonker545, &products::Vonker_DC, &products::Vonker_E,       &products::Vangun,
+    &products::Vangun760, &products::Vangun_E,  &products::Vangun_DC,      &products::Dalnox,
     &products::Bumdul,
 };
 
 const std::string* const DUAL_PORT_FAMILIES[] = {
-    &products::Nalzur, &products::Kalpik_DP, &products::Detden_DP,
+    &products::Nalzur,
+    &products::Kalpik_DP,
+    &products::Detden_DP,
 };
 
 template <std::size_t N>

@@ -22,8 +22,7 @@ namespace tavlo_ssd {
 //
 // Stateless: every call works only on the attribute list it is given, so one instance is
 // shared by the device manager, the finders and every device.
-class ProductIdentifier : public core::ProductIdentifier
-{
+class ProductIdentifier : public core::ProductIdentifier {
 public:
     ProductIdentifier();
     ~ProductIdentifier() override;

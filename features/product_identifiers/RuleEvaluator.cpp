@@ -14,8 +14,7 @@ namespace features {
 namespace product_identifiers {
 namespace tavlo_ssd {
 
-struct CompiledPattern
-{
+struct CompiledPattern {
     boost::regex expression;
 };
 
@@ -81,21 +80,51 @@ std::vector<RuleTest> many(RuleTestKind kind, const std::vector<std::string>& te
 
 } // namespace
 
-RuleTest modelEquals(const std::string& text) { return RuleTest{RuleTestKind::ModelEquals, text, std::string()}; }
-RuleTest modelStartsWith(const std::string& prefix) { return RuleTest{RuleTestKind::ModelStartsWith, prefix, std::string()}; }
-RuleTest modelContains(const std::string& substring) { return RuleTest{RuleTestKind::ModelContains, substring, std::string()}; }
-RuleTest serialStartsWith(const std::string& prefix) { return RuleTest{RuleTestKind::SerialStartsWith, prefix, std::string()}; }
-RuleTest firmwareStartsWith(const std::string& prefix) { return RuleTest{RuleTestKind::FirmwareStartsWith, prefix, std::string()}; }
+RuleTest modelEquals(const std::string& text)
+{
+    return RuleTest{RuleTestKind::ModelEquals, text, std::string()};
+}
+RuleTest modelStartsWith(const std::string& prefix)
+{
+    return RuleTest{RuleTestKind::ModelStartsWith, prefix, std::string()};
+}
+RuleTest modelContains(const std::string& substring)
+{
+    return RuleTest{RuleTestKind::ModelContains, substring, std::string()};
+}
+RuleTest serialStartsWith(const std::string& prefix)
+{
+    return RuleTest{RuleTestKind::SerialStartsWith, prefix, std::string()};
+}
+RuleTest firmwareStartsWith(const std::string& prefix)
+{
+    return RuleTest{RuleTestKind::FirmwareStartsWith, prefix, std::string()};
+}
 RuleTest modelAndSerial(const std::string& model, const std::string& serialPattern)
 {
     return RuleTest{RuleTestKind::ModelAndSerial, model, serialPattern};
 }
 
-std::vector<RuleTest> modelsEqual(const std::vector<std::string>& texts) { return many(RuleTestKind::ModelEquals, texts); }
-std::vector<RuleTest> modelsStartWith(const std::vector<std::string>& prefixes) { return many(RuleTestKind::ModelStartsWith, prefixes); }
-std::vector<RuleTest> modelsContain(const std::vector<std::string>& substrings) { return many(RuleTestKind::ModelContains, substrings); }
-std::vector<RuleTest> serialsStartWith(const std::vector<std::string>& prefixes) { return many(RuleTestKind::SerialStartsWith, prefixes); }
-std::vector<RuleTest> firmwaresStartWith(const std::vector<std::string>& prefixes) { return many(RuleTestKind::FirmwareStartsWith, prefixes); }
+std::vector<RuleTest> modelsEqual(const std::vector<std::string>& texts)
+{
+    return many(RuleTestKind::ModelEquals, texts);
+}
+std::vector<RuleTest> modelsStartWith(const std::vector<std::string>& prefixes)
+{
+    return many(RuleTestKind::ModelStartsWith, prefixes);
+}
+std::vector<RuleTest> modelsContain(const std::vector<std::string>& substrings)
+{
+    return many(RuleTestKind::ModelContains, substrings);
+}
+std::vector<RuleTest> serialsStartWith(const std::vector<std::string>& prefixes)
+{
+    return many(RuleTestKind::SerialStartsWith, prefixes);
+}
+std::vector<RuleTest> firmwaresStartWith(const std::vector<std::string>& prefixes)
+{
+    return many(RuleTestKind::FirmwareStartsWith, prefixes);
+}
 
 std::vector<RuleTest> modelsAndSerial(const std::vector<std::string>& models, const std::string& serialPattern)
 {
@@ -122,8 +151,7 @@ IdentityTexts readIdentityTexts(const core::AttributeList& attributes)
     return texts;
 }
 
-RuleEvaluator::RuleEvaluator(RuleTable table)
-    : rules(std::move(table))
+RuleEvaluator::RuleEvaluator(RuleTable table) : rules(std::move(table))
 {
     patterns.reserve(rules.rows.size());
     for (const auto& row : rules.rows) {
@@ -140,16 +168,11 @@ bool RuleEvaluator::holds(std::size_t row, std::size_t test, const IdentityTexts
 {
     const RuleTest& t = rules.rows.at(row).tests.at(test);
     switch (t.kind) {
-    case RuleTestKind::ModelEquals:
-        return texts.model == t.text;
-    case RuleTestKind::ModelStartsWith:
-        return core::strings::startsWith(texts.model, t.text, true);
-    case RuleTestKind::ModelContains:
-        return core::strings::contains(texts.model, t.text, true);
-    case RuleTestKind::SerialStartsWith:
-        return core::strings::startsWith(texts.serial, t.text, true);
-    case RuleTestKind::FirmwareStartsWith:
-        return core::strings::startsWith(texts.firmware, t.text, true);
+    case RuleTestKind::ModelEquals: return texts.model == t.text;
+    case RuleTestKind::ModelStartsWith: return core::strings::startsWith(texts.model, t.text, true);
+    case RuleTestKind::ModelContains: return core::strings::contains(texts.model, t.text, true);
+    case RuleTestKind::SerialStartsWith: return core::strings::startsWith(texts.serial, t.text, true);
+    case RuleTestKind::FirmwareStartsWith: return core::strings::startsWith(texts.firmware, t.text, true);
     case RuleTestKind::ModelAndSerial:
         // The pattern is tried only for a drive whose model is listed.
         return texts.model == t.text && wholeMatch(texts.serial, patterns[row][test].get());

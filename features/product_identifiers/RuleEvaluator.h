@@ -34,18 +34,16 @@ constexpr const char GENERIC_MARKETING_TEXT[] = "Tavlo SSD";
 
 // What one test of a row compares. Equality and pattern tests are case-sensitive against
 // the upper-cased texts; the prefix and substring tests fold both sides to lower case.
-enum class RuleTestKind
-{
-    ModelEquals,          // the whole model text equals `text`
-    ModelStartsWith,      // the model text begins with `text`
-    ModelContains,        // `text` occurs anywhere in the model text
-    SerialStartsWith,     // the serial text begins with `text`
-    FirmwareStartsWith,   // the firmware text begins with `text`
-    ModelAndSerial,       // the model text equals `text` and `pattern` matches the whole serial text
+enum class RuleTestKind {
+    ModelEquals,        // the whole model text equals `text`
+    ModelStartsWith,    // the model text begins with `text`
+    ModelContains,      // `text` occurs anywhere in the model text
+    SerialStartsWith,   // the serial text begins with `text`
+    FirmwareStartsWith, // the firmware text begins with `text`
+    ModelAndSerial,     // the model text equals `text` and `pattern` matches the whole serial text
 };
 
-struct RuleTest
-{
+struct RuleTest {
     RuleTestKind kind;
     std::string text;
     // A regular expression (Perl syntax) that must match the whole serial text; used by
@@ -74,27 +72,24 @@ std::vector<RuleTest> operator+(std::vector<RuleTest> first, const std::vector<R
 
 // One row: its tests, tried in order (the first that holds selects the row), and what it
 // writes besides "Tavlo" = true, the rule's "Product" and the rule's "ProductProtocol".
-struct RuleRow
-{
+struct RuleRow {
     std::vector<RuleTest> tests;
-    std::string marketing;                  // "ProductFamily"
-    const std::string* oem = nullptr;       // "OEM"; null: not written
-    const char* configId = nullptr;         // "ConfigID"; null: not written
-    bool lsi = false;                       // true: "LSI" = true is written
+    std::string marketing;            // "ProductFamily"
+    const std::string* oem = nullptr; // "OEM"; null: not written
+    const char* configId = nullptr;   // "ConfigID"; null: not written
+    bool lsi = false;                 // true: "LSI" = true is written
 };
 
 // One family's rule as data.
-struct RuleTable
-{
-    const std::string* product;     // an entry of `products`
-    const std::string* protocol;    // an entry of `protocols`
+struct RuleTable {
+    const std::string* product;  // an entry of `products`
+    const std::string* protocol; // an entry of `protocols`
     std::vector<RuleRow> rows;
 };
 
 // The drive's identity texts as the rules see them: the stored value without its last
 // byte (the NUL a text value ends in), untrimmed, upper-cased byte by byte (a-z only).
-struct IdentityTexts
-{
+struct IdentityTexts {
     std::string firmware;
     std::string model;
     std::string serial;
@@ -104,8 +99,7 @@ IdentityTexts readIdentityTexts(const core::AttributeList& attributes);
 
 struct CompiledPattern;
 
-class RuleEvaluator
-{
+class RuleEvaluator {
 public:
     // Keeps the table and compiles every serial pattern once.
     explicit RuleEvaluator(RuleTable table);
@@ -132,9 +126,8 @@ private:
 };
 
 // A rule of a catalogue under its function's name, for checks over the whole catalogue.
-struct CataloguedRule
-{
-    const char* name;           // "identifyNesgur" ...
+struct CataloguedRule {
+    const char* name; // "identifyNesgur" ...
     const RuleEvaluator* rule;
 };
 

@@ -17,10 +17,9 @@ namespace tavlo_ssd {
 
 using ProductRuleFunction = void (*)(core::AttributeList& attributes);
 
-struct ProductRuleEntry
-{
-    const char* name;               // "identify" followed by the family's identifier
-    ProductRuleFunction function;   // null while the family has no rule yet: skipped
+struct ProductRuleEntry {
+    const char* name;             // "identify" followed by the family's identifier
+    ProductRuleFunction function; // null while the family has no rule yet: skipped
 };
 
 // The rules in the order the pass runs them; `count` receives their number (102).

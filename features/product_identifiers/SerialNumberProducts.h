@@ -23,8 +23,7 @@ const std::size_t FORM_FACTOR_LENGTH = 1;
 // One product-ID code. A null product leaves "Product" unset; a null marketing string
 // leaves "ProductFamily" unset. A form-factor code listed in `alternateFormFactors`
 // selects the alternate product and marketing string instead.
-struct SerialNumberProduct
-{
+struct SerialNumberProduct {
     const char* productIdCode;
     const std::string* product;
     bool lsi;

@@ -6,13 +6,13 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_READ_LOG_PROPERTY_LIST(P, N, F) \
-    P(LogAddress, uint8) \
-    P(SectorsPerTransfer, uint8) \
-    P(PageNum, uint16) \
-    P(Bytes, uint32) \
-    P(DWORDOffset, uint32) \
-    P(LogPage, uint32) \
+#define SXV_READ_LOG_PROPERTY_LIST(P, N, F)                                                                            \
+    P(LogAddress, uint8)                                                                                               \
+    P(SectorsPerTransfer, uint8)                                                                                       \
+    P(PageNum, uint16)                                                                                                 \
+    P(Bytes, uint32)                                                                                                   \
+    P(DWORDOffset, uint32)                                                                                             \
+    P(LogPage, uint32)                                                                                                 \
     P(SectorCount, uint32)
 
 namespace sxv::features::read_log {

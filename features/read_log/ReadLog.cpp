@@ -15,7 +15,6 @@ namespace read_log {
 
 namespace {
 
-
 // The first up to `width` bytes of the property, little-endian; 0 when it is
 // missing or empty.
 uint64_t readInput(const core::AttributeList& list, const core::Attribute& property, uint32_t width)
@@ -56,9 +55,7 @@ core::Payload dataInBuffer(const core::Device& device, uint32_t blocks)
 
 // --- ATAReadLog ----------------------------------------------------------------
 
-ATAReadLog::ATAReadLog(const std::shared_ptr<core::Device>& device) : Feature(), device(device), logData()
-{
-}
+ATAReadLog::ATAReadLog(const std::shared_ptr<core::Device>& device) : Feature(), device(device), logData() {}
 
 ATAReadLog::ATAReadLog(const std::shared_ptr<core::Device>& device, const core::AttributeList& inputs)
     : ATAReadLog(device)
@@ -77,9 +74,18 @@ ATAReadLog::ATAReadLog(const std::shared_ptr<core::Device>& device, const core::
 
 ATAReadLog::~ATAReadLog() = default;
 
-void ATAReadLog::setLogAddress(uint8_t value) { properties.set(core::Attribute(properties::LogAddress(), value)); }
-void ATAReadLog::setPageNum(uint16_t value) { properties.set(core::Attribute(properties::PageNum(), value)); }
-void ATAReadLog::setSectorCount(uint32_t value) { properties.set(core::Attribute(properties::SectorCount(), value)); }
+void ATAReadLog::setLogAddress(uint8_t value)
+{
+    properties.set(core::Attribute(properties::LogAddress(), value));
+}
+void ATAReadLog::setPageNum(uint16_t value)
+{
+    properties.set(core::Attribute(properties::PageNum(), value));
+}
+void ATAReadLog::setSectorCount(uint32_t value)
+{
+    properties.set(core::Attribute(properties::SectorCount(), value));
+}
 void ATAReadLog::setSectorsPerTransfer(uint8_t value)
 {
     properties.set(core::Attribute(properties::SectorsPerTransfer(), value));
@@ -174,9 +180,7 @@ std::unique_ptr<core::xml::XmlObject> ATAReadLog::getXml()
 
 // --- NVMeReadLog ---------------------------------------------------------------
 
-NVMeReadLog::NVMeReadLog(const std::shared_ptr<core::Device>& device) : Feature(), device(device), logData()
-{
-}
+NVMeReadLog::NVMeReadLog(const std::shared_ptr<core::Device>& device) : Feature(), device(device), logData() {}
 
 NVMeReadLog::NVMeReadLog() : Feature(), device(), logData()
 {
@@ -187,9 +191,18 @@ NVMeReadLog::NVMeReadLog() : Feature(), device(), logData()
 
 NVMeReadLog::~NVMeReadLog() = default;
 
-void NVMeReadLog::setLogPage(uint32_t value) { properties.set(core::Attribute(properties::LogPage(), value)); }
-void NVMeReadLog::setDWORDOffset(uint32_t value) { properties.set(core::Attribute(properties::DWORDOffset(), value)); }
-void NVMeReadLog::setBytes(uint32_t value) { properties.set(core::Attribute(properties::Bytes(), value)); }
+void NVMeReadLog::setLogPage(uint32_t value)
+{
+    properties.set(core::Attribute(properties::LogPage(), value));
+}
+void NVMeReadLog::setDWORDOffset(uint32_t value)
+{
+    properties.set(core::Attribute(properties::DWORDOffset(), value));
+}
+void NVMeReadLog::setBytes(uint32_t value)
+{
+    properties.set(core::Attribute(properties::Bytes(), value));
+}
 
 core::Status NVMeReadLog::canRun()
 {
@@ -224,8 +237,8 @@ core::Status NVMeReadLog::sendCommand()
         // Command dword 13 is 32 bits wide: an offset past it would wrap and
         // read the log's start again as if it were later data.
         const uint64_t lastDone = bytes == 0 ? 0 : (bytes - 1) / NVME_LOG_PIECE_BYTES * NVME_LOG_PIECE_BYTES;
-        const uint64_t lastOffset = logPage == 4 ? lastDone + static_cast<uint64_t>(dwordOffset) * 4
-                                                 : lastDone / 4 + dwordOffset;
+        const uint64_t lastOffset =
+            logPage == 4 ? lastDone + static_cast<uint64_t>(dwordOffset) * 4 : lastDone / 4 + dwordOffset;
         if (lastOffset > UINT32_MAX) {
             SXV_LOG_ERROR << "Log offset " << lastOffset << " lies beyond what the command can address.";
             setStatus(core::statuses::outOfBounds());
@@ -237,12 +250,12 @@ core::Status NVMeReadLog::sendCommand()
         uint64_t remaining = bytes;
         while (remaining != 0) {
             SXV_LOG_INFO << "Bytes remaining = " << remaining;
-            const uint32_t piece = remaining > NVME_LOG_PIECE_BYTES - 1 ? NVME_LOG_PIECE_BYTES
-                                                                       : static_cast<uint32_t>(remaining);
+            const uint32_t piece =
+                remaining > NVME_LOG_PIECE_BYTES - 1 ? NVME_LOG_PIECE_BYTES : static_cast<uint32_t>(remaining);
             command.setDword10(piece / 4);
             // Log page 4 takes its offset in bytes, every other page in dwords.
-            const uint64_t offset = logPage == 4 ? done + static_cast<uint64_t>(dwordOffset) * 4
-                                                 : done / 4 + dwordOffset;
+            const uint64_t offset =
+                logPage == 4 ? done + static_cast<uint64_t>(dwordOffset) * 4 : done / 4 + dwordOffset;
             command.setDword13(static_cast<uint32_t>(offset));
             command.setTransferBytes(piece);
             core::CommandResult result = device->sendCommand(command);

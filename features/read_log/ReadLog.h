@@ -37,8 +37,7 @@ constexpr uint64_t MAX_DRIVE_LOG_BYTES = 64ull * 1024 * 1024;
 // its whole transfer. Empty when that would pass MAX_DRIVE_LOG_BYTES.
 core::Payload dataInBuffer(const core::Device& device, uint32_t blocks);
 
-class ATAReadLog : public Feature
-{
+class ATAReadLog : public Feature {
 public:
     explicit ATAReadLog(const std::shared_ptr<core::Device>& device);
     // The feature's properties become a copy of `inputs`; "LogAddress",
@@ -65,8 +64,7 @@ private:
     core::Payload logData;
 };
 
-class NVMeReadLog : public Feature
-{
+class NVMeReadLog : public Feature {
 public:
     explicit NVMeReadLog(const std::shared_ptr<core::Device>& device);
     // Without a device: for holding inputs only; it must not be asked to send.

@@ -15,8 +15,7 @@ namespace {
 constexpr uint16_t READ_TABLE = 1;
 } // namespace
 
-DataTable::DataTable(const std::shared_ptr<core::Device>& device)
-    : Feature(), device(device), sct(new SCT(device))
+DataTable::DataTable(const std::shared_ptr<core::Device>& device) : Feature(), device(device), sct(new SCT(device))
 {
     sct->setActionCode(DATA_TABLES);
     sct->setFunctionCode(READ_TABLE);

@@ -19,8 +19,7 @@ namespace features {
 namespace sct {
 
 // The feature codes the kit uses.
-enum SCTFeatureCode : uint16_t
-{
+enum SCTFeatureCode : uint16_t {
     WRITE_CACHE_STATE = 0x0001,
     WRITE_CACHE_REORDERING = 0x0002,
     TEMPERATURE_LOGGING_INTERVAL = 0x0003,
@@ -34,8 +33,7 @@ enum SCTFeatureCode : uint16_t
 };
 
 // The data tables the kit reads.
-enum SCTTableId : uint16_t
-{
+enum SCTTableId : uint16_t {
     PHY_CONFIGURATION_TABLE = 0xC002,
     PHY_SPEED_TABLE = 0xC004,
     READ_LATENCY_TABLE = 0xC005,
@@ -44,8 +42,7 @@ enum SCTTableId : uint16_t
 
 namespace data_table {
 
-class DataTable : public Feature
-{
+class DataTable : public Feature {
 public:
     explicit DataTable(const std::shared_ptr<core::Device>& device);
     ~DataTable() override;

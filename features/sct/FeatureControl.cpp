@@ -91,8 +91,7 @@ core::Status FeatureControl::sendFeatureControlSct(uint16_t functionCode, uint16
             SXV_LOG_INFO << "Write Function specified";
             parameters.at(2) = static_cast<uint8_t>(value);
             parameters.at(3) = static_cast<uint8_t>(value >> 8);
-            parameters.at(4) =
-                properties.getBool(properties::VolatileFlag()) ? 0 : KEEP_ACROSS_POWER_CYCLES;
+            parameters.at(4) = properties.getBool(properties::VolatileFlag()) ? 0 : KEEP_ACROSS_POWER_CYCLES;
         }
         result = sct->sendSCT();
     }

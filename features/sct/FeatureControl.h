@@ -20,8 +20,7 @@ namespace features {
 namespace sct {
 namespace feature_control {
 
-class FeatureControl : public Feature
-{
+class FeatureControl : public Feature {
 public:
     FeatureControl(const std::shared_ptr<core::Device>& device, uint16_t featureCode);
     ~FeatureControl() override;

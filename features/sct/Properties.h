@@ -5,13 +5,13 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_SCT_PROPERTY_LIST(P, N, F) \
-    P(VolatileFlag, boolean) \
-    N(Word47, boolean, "Word 47") \
-    P(FeatureCode, uint16) \
-    P(PhysicalSectorSize, uint16) \
-    P(PLITestTimeInterval, uint16) \
-    P(TableId, uint16) \
+#define SXV_SCT_PROPERTY_LIST(P, N, F)                                                                                 \
+    P(VolatileFlag, boolean)                                                                                           \
+    N(Word47, boolean, "Word 47")                                                                                      \
+    P(FeatureCode, uint16)                                                                                             \
+    P(PhysicalSectorSize, uint16)                                                                                      \
+    P(PLITestTimeInterval, uint16)                                                                                     \
+    P(TableId, uint16)                                                                                                 \
     P(TemperatureLoggingInterval, uint16)
 
 namespace sxv::features::sct {

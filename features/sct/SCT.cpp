@@ -19,8 +19,7 @@ namespace sct {
 namespace {
 
 // The transport's own options; they are no part of the shared catalogue.
-enum OptionRow : std::size_t
-{
+enum OptionRow : std::size_t {
     ACTION_CODE_ROW,
     FUNCTION_CODE_ROW,
     SECTORS_ROW,
@@ -41,10 +40,22 @@ constexpr uint32_t LBA_LOW_REGISTER = 2;
 } // namespace
 
 namespace properties {
-core::Attribute ActionCode() { return core::property_table::makeDefinition(OPTION_ROWS[ACTION_CODE_ROW]); }
-core::Attribute FunctionCode() { return core::property_table::makeDefinition(OPTION_ROWS[FUNCTION_CODE_ROW]); }
-core::Attribute Sectors() { return core::property_table::makeDefinition(OPTION_ROWS[SECTORS_ROW]); }
-core::Attribute TransferSize() { return core::property_table::makeDefinition(OPTION_ROWS[TRANSFER_SIZE_ROW]); }
+core::Attribute ActionCode()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[ACTION_CODE_ROW]);
+}
+core::Attribute FunctionCode()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[FUNCTION_CODE_ROW]);
+}
+core::Attribute Sectors()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[SECTORS_ROW]);
+}
+core::Attribute TransferSize()
+{
+    return core::property_table::makeDefinition(OPTION_ROWS[TRANSFER_SIZE_ROW]);
+}
 } // namespace properties
 
 SCT::SCT(const std::shared_ptr<core::Device>& device)
@@ -54,10 +65,22 @@ SCT::SCT(const std::shared_ptr<core::Device>& device)
 
 SCT::~SCT() = default;
 
-void SCT::setActionCode(uint16_t value) { properties.set(core::Attribute(properties::ActionCode(), value)); }
-void SCT::setFunctionCode(uint16_t value) { properties.set(core::Attribute(properties::FunctionCode(), value)); }
-void SCT::setSectors(uint32_t value) { properties.set(core::Attribute(properties::Sectors(), value)); }
-void SCT::setTransferSize(uint8_t value) { properties.set(core::Attribute(properties::TransferSize(), value)); }
+void SCT::setActionCode(uint16_t value)
+{
+    properties.set(core::Attribute(properties::ActionCode(), value));
+}
+void SCT::setFunctionCode(uint16_t value)
+{
+    properties.set(core::Attribute(properties::FunctionCode(), value));
+}
+void SCT::setSectors(uint32_t value)
+{
+    properties.set(core::Attribute(properties::Sectors(), value));
+}
+void SCT::setTransferSize(uint8_t value)
+{
+    properties.set(core::Attribute(properties::TransferSize(), value));
+}
 
 core::Status SCT::canRun()
 {
@@ -186,9 +209,8 @@ core::Status SCT::readData(uint32_t sectorSize, uint32_t sectors, uint32_t piece
             SXV_LOG_ERROR << "The drive returned " << output.size() << " of " << pieceBytes << " bytes.";
             return core::statuses::ioDataShort();
         }
-        if (output.size() > pieceBytes ||
-            core::memCopy(dataBuffer.data() + offset, dataBuffer.size() - offset, output.data(), output.size()) !=
-                core::MEMCOPY_SUCCESS) {
+        if (output.size() > pieceBytes || core::memCopy(dataBuffer.data() + offset, dataBuffer.size() - offset,
+                                                        output.data(), output.size()) != core::MEMCOPY_SUCCESS) {
             SXV_LOG_ERROR << "The drive returned " << output.size() << " bytes for a piece of " << pieceBytes;
             return core::statuses::bufferTooSmall();
         }

@@ -30,8 +30,7 @@ core::Attribute TransferSize();
 } // namespace properties
 
 // The actions the kit sends.
-enum SCTActionCode : uint16_t
-{
+enum SCTActionCode : uint16_t {
     ERROR_RECOVERY_CONTROL = 0x0003,
     FEATURE_CONTROL = 0x0004,
     DATA_TABLES = 0x0005,
@@ -53,8 +52,7 @@ constexpr uint32_t SCT_PARAMETER_BLOCK_SIZE = 508;
 
 // The key sector, as the drive reads it from log 0xE0 (little-endian).
 #pragma pack(push, 1)
-struct SCTKeySector
-{
+struct SCTKeySector {
     uint16_t actionCode;
     uint16_t functionCode;
     uint8_t parameters[SCT_PARAMETER_BLOCK_SIZE];
@@ -65,8 +63,7 @@ static_assert(offsetof(SCTKeySector, actionCode) == 0, "action code at byte 0");
 static_assert(offsetof(SCTKeySector, functionCode) == 2, "function code at byte 2");
 static_assert(offsetof(SCTKeySector, parameters) == 4, "parameters from byte 4");
 
-class SCT : public Feature
-{
+class SCT : public Feature {
 public:
     explicit SCT(const std::shared_ptr<core::Device>& device);
     ~SCT() override;

@@ -51,8 +51,7 @@ core::Status checkSctFeatureControl(const std::shared_ptr<core::Device>& device)
     return transport.canRun();
 }
 
-core::Status readSctFeatureState(const std::shared_ptr<core::Device>& device, uint16_t featureCode,
-                                 uint16_t& state)
+core::Status readSctFeatureState(const std::shared_ptr<core::Device>& device, uint16_t featureCode, uint16_t& state)
 {
     SXV_LOG_SCOPE();
     core::Status status = checkSctFeatureControl(device);

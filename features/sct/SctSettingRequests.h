@@ -39,8 +39,7 @@ core::Status readSctDataTable(const std::shared_ptr<core::Device>& device, uint1
 // the transport's own checks.
 core::Status checkSctFeatureControl(const std::shared_ptr<core::Device>& device);
 // The state of a feature; `state` is written only on success.
-core::Status readSctFeatureState(const std::shared_ptr<core::Device>& device, uint16_t featureCode,
-                                 uint16_t& state);
+core::Status readSctFeatureState(const std::shared_ptr<core::Device>& device, uint16_t featureCode, uint16_t& state);
 // Sets a feature's state; kept across power cycles unless `volatileOnly`.
 core::Status setSctFeatureState(const std::shared_ptr<core::Device>& device, uint16_t featureCode, uint16_t state,
                                 bool volatileOnly = false);

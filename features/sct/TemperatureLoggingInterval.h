@@ -11,8 +11,7 @@ namespace sxv {
 namespace features {
 namespace temperature_logging_interval {
 
-class TemperatureLoggingInterval : public sct::feature_control::FeatureControl
-{
+class TemperatureLoggingInterval : public sct::feature_control::FeatureControl {
 public:
     explicit TemperatureLoggingInterval(const std::shared_ptr<core::Device>& device)
         : FeatureControl(device, sct::TEMPERATURE_LOGGING_INTERVAL)

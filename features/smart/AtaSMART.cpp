@@ -24,12 +24,9 @@ namespace products = ::sxv::features::product_identifiers::tavlo_ssd::products;
 // workload counters.
 constexpr uint8_t RESET_TIMED_WORKLOAD = 0x40;
 
-
 } // namespace
 
-AtaSMART::AtaSMART(const std::shared_ptr<core::Device>& device) : SMARTInterface(device), thresholds()
-{
-}
+AtaSMART::AtaSMART(const std::shared_ptr<core::Device>& device) : SMARTInterface(device), thresholds() {}
 
 AtaSMART::~AtaSMART() = default;
 

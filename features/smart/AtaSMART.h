@@ -11,8 +11,7 @@ namespace smart {
 
 // The two sectors are the records AtaSmartData and AtaSmartThresholds
 // (commands/ata/AtaRecords.h).
-class AtaSMART : public SMARTInterface
-{
+class AtaSMART : public SMARTInterface {
 public:
     explicit AtaSMART(const std::shared_ptr<core::Device>& device);
     ~AtaSMART() override;

@@ -22,9 +22,9 @@ namespace smart {
 namespace {
 
 namespace sp = ::sxv::features::smart::properties;
-using nvme_get_log::KELVIN_TO_CELCIUS_CONSTANT;
 using commands::nvme::NvmeSmartLog;
 using commands::nvme::TavloNvmeSmartEntry;
+using nvme_get_log::KELVIN_TO_CELCIUS_CONSTANT;
 
 // The vendor feature that restarts the timed workload counters.
 constexpr uint8_t RESET_TIMED_WORKLOAD_FEATURE = 0xD5;
@@ -32,14 +32,12 @@ constexpr uint8_t RESET_TIMED_WORKLOAD_FEATURE = 0xD5;
 // Vendor attributes whose raw value counts units of 32 MiB.
 constexpr unsigned BYTES_COUNTER_SHIFT = 25;
 
-
 using PropertyFunction = core::Attribute (*)();
 
 // One record of the SMART / Health Information group whose raw value is a
 // plain little-endian field of NvmeSmartLog: the whole field, or the low eight
 // bytes of a 128-bit counter. The id is the field's offset.
-struct HealthCounterRow
-{
+struct HealthCounterRow {
     const char* id;
     PropertyFunction property;
     uint32_t offset;
@@ -79,15 +77,13 @@ static_assert(rowsInsideRecord(), "every counter row lies inside the SMART / Hea
 
 // The critical-warning flags, bit by bit.
 const PropertyFunction WARNING_FLAGS[] = {
-    sp::AvailableSpareWarning, sp::TemperatureWarning, sp::ReliabilityWarning,
-    sp::ReadOnlyWarning, sp::VolatileMemoryWarning,
+    sp::AvailableSpareWarning, sp::TemperatureWarning,    sp::ReliabilityWarning,
+    sp::ReadOnlyWarning,       sp::VolatileMemoryWarning,
 };
 
 } // namespace
 
-NVMeSMART::NVMeSMART(const std::shared_ptr<core::Device>& device) : SMARTInterface(device), healthLog()
-{
-}
+NVMeSMART::NVMeSMART(const std::shared_ptr<core::Device>& device) : SMARTInterface(device), healthLog() {}
 
 NVMeSMART::~NVMeSMART() = default;
 
@@ -193,8 +189,7 @@ void NVMeSMART::appendHealthRecords(SMARTAttributeList& records) const
     temperature->setProperty(columns::Action(), ACTION_PASS);
     temperature->setProperty(columns::Units(), "degree C");
     temperature->setProperty(columns::Description(), sp::Temperature().getDisplayName());
-    const int64_t celsius =
-        static_cast<int64_t>(log.temperature) - KELVIN_TO_CELCIUS_CONSTANT;
+    const int64_t celsius = static_cast<int64_t>(log.temperature) - KELVIN_TO_CELCIUS_CONSTANT;
     core::Attribute signedRaw(columns::Raw().getKey(), columns::Raw().getDisplayName(),
                               core::attribute_types::Sint64());
     temperature->setProperty(signedRaw, static_cast<uint64_t>(celsius));

@@ -16,8 +16,7 @@ constexpr uint32_t NVME_VENDOR_ENTRY_SIZE = sizeof(commands::nvme::TavloNvmeSmar
 // The dword count (zero-based) of both log reads: 516 bytes.
 constexpr uint16_t NVME_SMART_LOG_DWORDS = 128;
 
-class NVMeSMART : public SMARTInterface
-{
+class NVMeSMART : public SMARTInterface {
 public:
     explicit NVMeSMART(const std::shared_ptr<core::Device>& device);
     ~NVMeSMART() override;

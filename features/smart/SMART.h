@@ -11,8 +11,7 @@ namespace sxv {
 namespace features {
 namespace smart {
 
-class SMART : public SMARTInterface
-{
+class SMART : public SMARTInterface {
 public:
     explicit SMART(const std::shared_ptr<core::Device>& device);
     ~SMART() override;

@@ -18,15 +18,42 @@ core::Attribute column(const char* word, const std::string& type)
 }
 } // namespace
 
-core::Attribute ID() { return column("ID", core::attribute_types::String()); }
-core::Attribute Description() { return column("Description", core::attribute_types::String()); }
-core::Attribute Raw() { return column("Raw", core::attribute_types::Uint64()); }
-core::Attribute Normalized() { return column("Normalized", core::attribute_types::Uint32()); }
-core::Attribute Worst() { return column("Worst", core::attribute_types::Uint32()); }
-core::Attribute Threshold() { return column("Threshold", core::attribute_types::Uint32()); }
-core::Attribute Status() { return column("Status", core::attribute_types::Uint32()); }
-core::Attribute Action() { return column("Action", core::attribute_types::String()); }
-core::Attribute Units() { return column("Units", core::attribute_types::String()); }
+core::Attribute ID()
+{
+    return column("ID", core::attribute_types::String());
+}
+core::Attribute Description()
+{
+    return column("Description", core::attribute_types::String());
+}
+core::Attribute Raw()
+{
+    return column("Raw", core::attribute_types::Uint64());
+}
+core::Attribute Normalized()
+{
+    return column("Normalized", core::attribute_types::Uint32());
+}
+core::Attribute Worst()
+{
+    return column("Worst", core::attribute_types::Uint32());
+}
+core::Attribute Threshold()
+{
+    return column("Threshold", core::attribute_types::Uint32());
+}
+core::Attribute Status()
+{
+    return column("Status", core::attribute_types::Uint32());
+}
+core::Attribute Action()
+{
+    return column("Action", core::attribute_types::String());
+}
+core::Attribute Units()
+{
+    return column("Units", core::attribute_types::String());
+}
 
 } // namespace columns
 
@@ -53,8 +80,7 @@ enum SubField {
     LBAsRead,
 };
 
-struct SubFieldRow
-{
+struct SubFieldRow {
     const char* key;
     const char* displayName;
     const char* type;

@@ -35,8 +35,7 @@ core::Attribute Units();
 inline const std::string ACTION_PASS = "Pass";
 inline const std::string ACTION_FAIL = "Fail";
 
-class SMARTAttribute
-{
+class SMARTAttribute {
 public:
     // The producers pass the device's own property list; the record keeps a
     // copy for decoding its raw value.
@@ -91,14 +90,12 @@ enum class Condition : uint8_t {
     MakerNvmeNotOem // maker NVMe drive of any OEM but the given one
 };
 
-struct BaseRow
-{
+struct BaseRow {
     const char* id;
     const char* description;
 };
 
-struct ConditionalRow
-{
+struct ConditionalRow {
     const char* id;
     Condition condition;
     const std::string* oem; // null for Condition::MakerNvme

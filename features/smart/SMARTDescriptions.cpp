@@ -147,8 +147,7 @@ const ConditionalRow CONDITIONAL_ROWS[] = {
     {"F8", C::MakerNvmeOem, &oems::Rutzer, "NAND Bytes Read"},
 };
 
-struct Identity
-{
+struct Identity {
     bool gen3Sata;
     bool makerNvme;
     std::string oem;
@@ -157,14 +156,10 @@ struct Identity
 bool holds(const ConditionalRow& row, const Identity& drive)
 {
     switch (row.condition) {
-    case C::Gen3SataOem:
-        return drive.gen3Sata && drive.oem == *row.oem;
-    case C::MakerNvmeOem:
-        return drive.makerNvme && drive.oem == *row.oem;
-    case C::MakerNvme:
-        return drive.makerNvme;
-    case C::MakerNvmeNotOem:
-        return drive.makerNvme && drive.oem != *row.oem;
+    case C::Gen3SataOem: return drive.gen3Sata && drive.oem == *row.oem;
+    case C::MakerNvmeOem: return drive.makerNvme && drive.oem == *row.oem;
+    case C::MakerNvme: return drive.makerNvme;
+    case C::MakerNvmeNotOem: return drive.makerNvme && drive.oem != *row.oem;
     }
     return false;
 }

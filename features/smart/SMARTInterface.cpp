@@ -8,10 +8,7 @@ namespace sxv {
 namespace features {
 namespace smart {
 
-SMARTInterface::SMARTInterface(const std::shared_ptr<core::Device>& device)
-    : Feature(), device(device), smartData()
-{
-}
+SMARTInterface::SMARTInterface(const std::shared_ptr<core::Device>& device) : Feature(), device(device), smartData() {}
 
 SMARTInterface::~SMARTInterface() = default;
 

@@ -28,8 +28,7 @@ inline const std::string RAW_SMART_ATTRIBUTES = "SMART_Attributes";
 inline const std::string RAW_SMART_THRESHOLDS = "SMART_Thresholds";
 inline const std::string RAW_SMART_HEALTH = "SMART_Health";
 
-class SMARTInterface : public Feature
-{
+class SMARTInterface : public Feature {
 public:
     explicit SMARTInterface(const std::shared_ptr<core::Device>& device);
     ~SMARTInterface() override;
@@ -53,8 +52,7 @@ protected:
 
     // A record of attribute `id` with the columns every implementation fills
     // first, in this order: ID, Description, Raw, Normalized.
-    std::unique_ptr<SMARTAttribute> newAttributeRecord(const std::string& id, uint64_t raw,
-                                                       uint32_t normalized) const;
+    std::unique_ptr<SMARTAttribute> newAttributeRecord(const std::string& id, uint64_t raw, uint32_t normalized) const;
 
     // The raw buffers of the latest read: the attribute data under
     // RAW_SMART_ATTRIBUTES and `extra` under `extraName`, each only when

@@ -9,9 +9,7 @@ namespace sxv {
 namespace features {
 namespace standby_immediate {
 
-StandbyImmediate::StandbyImmediate(const std::shared_ptr<core::Device>& device) : Feature(), device(device)
-{
-}
+StandbyImmediate::StandbyImmediate(const std::shared_ptr<core::Device>& device) : Feature(), device(device) {}
 
 StandbyImmediate::~StandbyImmediate() = default;
 

@@ -17,8 +17,7 @@ namespace standby_immediate {
 // The drive may take a while to flush and spin down its caches.
 constexpr int STANDBY_TIMEOUT_SECONDS = 20;
 
-class StandbyImmediate : public Feature
-{
+class StandbyImmediate : public Feature {
 public:
     explicit StandbyImmediate(const std::shared_ptr<core::Device>& device);
     ~StandbyImmediate() override;

@@ -39,7 +39,8 @@ core::Status SystemParser::canRun()
     const bool windows = name == os::Win7 || name == os::Win8 || name == os::Win8p1 || name == os::Win10 ||
                          name == os::Server2008R2 || name == os::Server2012 || name == os::Server2012R2 ||
                          name == os::Server2016;
-    if (!windows) result = statuses::osNotSupported();
+    if (!windows)
+        result = statuses::osNotSupported();
     setStatus(result);
     SXV_LOG_INFO << result.toString();
     return result;
@@ -47,22 +48,28 @@ core::Status SystemParser::canRun()
 
 core::Status SystemParser::storeToolLogging(const std::string& folderName)
 {
-    if (logging::isFileEnabled()) return statuses::alreadyLoggingToFile();
+    if (logging::isFileEnabled())
+        return statuses::alreadyLoggingToFile();
 
     safe_files::Directory folder = safe_files::Directory::current().openChild(OUTPUT_FOLDER);
-    if (folder.isOpen()) folder = folder.openChild(folderName);
-    if (folder.isOpen()) folder = folder.openChild(SYSTEM_INFO_FOLDER);
-    if (!folder.isOpen()) return statuses::failedToCreateDirectory();
+    if (folder.isOpen())
+        folder = folder.openChild(folderName);
+    if (folder.isOpen())
+        folder = folder.openChild(SYSTEM_INFO_FOLDER);
+    if (!folder.isOpen())
+        return statuses::failedToCreateDirectory();
 
     // Made here without following a link; the logger then truncates and
     // keeps it open.
     const int file = folder.createFile(TOOL_LOG_FILE);
-    if (file < 0) return statuses::failedToCreateDirectory();
+    if (file < 0)
+        return statuses::failedToCreateDirectory();
     ::close(file);
 
     boost::system::error_code error;
     const boost::filesystem::path base = boost::filesystem::current_path(error);
-    if (error) return statuses::failedToCreateDirectory();
+    if (error)
+        return statuses::failedToCreateDirectory();
     const boost::filesystem::path path = base / OUTPUT_FOLDER / folderName / SYSTEM_INFO_FOLDER / TOOL_LOG_FILE;
     if (!logging::setFileLog(path.string(), false) || !logging::enableFileLog()) {
         // The in-memory log stays attached: nothing logged so far is lost.
@@ -72,7 +79,8 @@ core::Status SystemParser::storeToolLogging(const std::string& folderName)
     logging::disableStringLog();
     std::string text;
     if (const auto stream = logging::getStringLog()) {
-        if (auto* strings = dynamic_cast<std::stringstream*>(stream.get())) text = strings->str();
+        if (auto* strings = dynamic_cast<std::stringstream*>(stream.get()))
+            text = strings->str();
     }
     SXV_LOG_DEBUG << "\n" << text;
     return core::statuses::completedSuccessfully();

@@ -20,8 +20,7 @@ namespace system_parser {
 inline const std::string SYSTEM_INFO_FOLDER = "SystemInfo";
 inline const std::string TOOL_LOG_FILE = "PLM_log.txt";
 
-class SystemParser : public Feature
-{
+class SystemParser : public Feature {
 public:
     SystemParser();
     explicit SystemParser(const core::AttributeList& options);

@@ -4,8 +4,7 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_TELEMETRY_PROPERTY_LIST(P, N, F) \
-    P(BackgroundProcessing, uint64)
+#define SXV_TELEMETRY_PROPERTY_LIST(P, N, F) P(BackgroundProcessing, uint64)
 
 namespace sxv::features::telemetry {
 

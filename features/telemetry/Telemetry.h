@@ -35,8 +35,7 @@ constexpr uint32_t TELEMETRY_BLOCK_BYTES = 512;
 
 using RawData = std::map<std::string, core::Payload>;
 
-class TelemetryInterface : public Feature
-{
+class TelemetryInterface : public Feature {
 public:
     explicit TelemetryInterface(const std::shared_ptr<core::Device>& device);
     ~TelemetryInterface() override;
@@ -54,8 +53,7 @@ protected:
     core::Payload telemetry;
 };
 
-class Telemetry : public TelemetryInterface
-{
+class Telemetry : public TelemetryInterface {
 public:
     explicit Telemetry(const std::shared_ptr<core::Device>& device);
     ~Telemetry() override;
@@ -70,8 +68,7 @@ private:
     std::unique_ptr<TelemetryInterface> telemetryInterface;
 };
 
-class ATATelemetry : public TelemetryInterface
-{
+class ATATelemetry : public TelemetryInterface {
 public:
     explicit ATATelemetry(const std::shared_ptr<core::Device>& device);
     ~ATATelemetry() override;
@@ -82,8 +79,7 @@ public:
     core::Status getProperties(core::AttributeList& properties) override;
 };
 
-class NVMeTelemetry : public TelemetryInterface
-{
+class NVMeTelemetry : public TelemetryInterface {
 public:
     explicit NVMeTelemetry(const std::shared_ptr<core::Device>& device);
     ~NVMeTelemetry() override;

@@ -14,8 +14,7 @@ namespace telemetry {
 
 // Header of the Telemetry Host-Initiated log (log identifier 07h), as far as
 // the data area bounds. A telemetry block is 512 bytes; block 0 is the header.
-struct TelemetryHostInitiatedHeader
-{
+struct TelemetryHostInitiatedHeader {
     uint8_t logIdentifier;
     uint8_t reserved1[4];
     uint8_t ieeeOuiIdentifier[3];
@@ -31,8 +30,7 @@ static_assert(offsetof(TelemetryHostInitiatedHeader, dataArea3LastBlock) == 12, 
 
 // The vendor telemetry of an ATA drive with an SMI controller, as far as the
 // one value the kit takes from it.
-struct SMIATATelemetry
-{
+struct SMIATATelemetry {
     uint8_t reserved0[336];
     uint64_t backgroundProcessing;
 };

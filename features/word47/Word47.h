@@ -10,8 +10,7 @@ namespace sxv {
 namespace features {
 namespace word47 {
 
-class Word47 : public sct::feature_control::FeatureControl
-{
+class Word47 : public sct::feature_control::FeatureControl {
 public:
     explicit Word47(const std::shared_ptr<core::Device>& device);
     ~Word47() override;

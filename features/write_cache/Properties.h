@@ -3,11 +3,11 @@
 // Write-cache state and reordering state; whether the cache is enabled is the
 // device property `WriteCacheEnabled`.
 
-#include "core/PropertiesTable.h"
 #include "core/Properties.h"
+#include "core/PropertiesTable.h"
 
-#define SXV_WRITE_CACHE_PROPERTY_LIST(P, N, F) \
-    P(WriteCacheReorderingStateEnabled, boolean) \
+#define SXV_WRITE_CACHE_PROPERTY_LIST(P, N, F)                                                                         \
+    P(WriteCacheReorderingStateEnabled, boolean)                                                                       \
     P(WriteCacheState, uint16)
 
 namespace sxv::features::write_cache {

@@ -23,8 +23,7 @@ constexpr uint16_t STATE_DISABLED = 3;
 constexpr uint16_t REORDERING_ENABLED = 1;
 constexpr uint16_t REORDERING_DISABLED = 2;
 
-class WriteCache : public Feature
-{
+class WriteCache : public Feature {
 public:
     explicit WriteCache(const std::shared_ptr<core::Device>& device);
     ~WriteCache() override;

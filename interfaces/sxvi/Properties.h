@@ -5,8 +5,7 @@
 
 #include "core/PropertiesTable.h"
 
-#define SXV_SXVI_PROPERTY_LIST(P, N, F) \
-    P(Scan, boolean)
+#define SXV_SXVI_PROPERTY_LIST(P, N, F) P(Scan, boolean)
 
 namespace sxv::interfaces::sxvi {
 

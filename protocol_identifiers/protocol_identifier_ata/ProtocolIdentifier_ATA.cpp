@@ -57,14 +57,10 @@ bool bit(uint16_t word, unsigned bitNumber)
 std::string negotiatedSpeed(unsigned code)
 {
     switch (code) {
-    case 1:
-        return "1.5 Gbs";
-    case 2:
-        return "3.0 Gbs";
-    case 3:
-        return "6.0 Gbs";
-    default:
-        return "Unknown";
+    case 1: return "1.5 Gbs";
+    case 2: return "3.0 Gbs";
+    case 3: return "6.0 Gbs";
+    default: return "Unknown";
     }
 }
 

@@ -13,8 +13,7 @@ namespace ata {
 // Reads an ATA drive's identity, capacity and feature support from its IDENTIFY DEVICE
 // data, after a CHECK POWER MODE that clears an interface error an earlier PIO transfer
 // may have left behind.
-class ProtocolIdentifier : public core::ProtocolIdentifier
-{
+class ProtocolIdentifier : public core::ProtocolIdentifier {
 public:
     ProtocolIdentifier();
     ~ProtocolIdentifier() override;

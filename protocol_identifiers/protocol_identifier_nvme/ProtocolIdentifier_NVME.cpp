@@ -53,8 +53,8 @@ bool atLeast(uint16_t major, uint8_t minor, uint16_t wantedMajor, uint8_t wanted
 void storeController(core::Device& device, const NvmeIdCtrl& data)
 {
     core::AttributeList& attributes = device.getAttributes();
-    device.setAttribute(core::Attribute(properties::VendorUniqueIdentifyPayload(), data.vs,
-                                        static_cast<int>(sizeof(data.vs))));
+    device.setAttribute(
+        core::Attribute(properties::VendorUniqueIdentifyPayload(), data.vs, static_cast<int>(sizeof(data.vs))));
 
     const std::string model = text(data.mn);
     storeModelNumber(device, model);
@@ -66,7 +66,8 @@ void storeController(core::Device& device, const NvmeIdCtrl& data)
     core::setBoolAttribute(attributes, properties::TCGSupported(), has(data.oacs, records::NVME_OACS_SECURITY));
     core::setBoolAttribute(attributes, properties::TrimSupported(),
                            has(data.oncs, records::NVME_ONCS_DATASET_MANAGEMENT));
-    core::setBoolAttribute(attributes, properties::DirectivesSupported(), has(data.oacs, records::NVME_OACS_DIRECTIVES));
+    core::setBoolAttribute(attributes, properties::DirectivesSupported(),
+                           has(data.oacs, records::NVME_OACS_DIRECTIVES));
     core::setBoolAttribute(attributes, properties::NamespaceManagementSupported(),
                            has(data.oacs, records::NVME_OACS_NS_MANAGEMENT));
 
@@ -220,8 +221,8 @@ void ProtocolIdentifier::setupNamespaceId(core::Device& device)
     }
     const int32_t namespaceId = readNamespaceId(*path);
     if (namespaceId < 0) {
-        SXV_LOG_ERROR << "NVME_IOCTL_ID failed (" << namespaceId << "). Using NSID="
-                      << static_cast<int32_t>(attributes.getUInt32(properties::NamespaceId()));
+        SXV_LOG_ERROR << "NVME_IOCTL_ID failed (" << namespaceId
+                      << "). Using NSID=" << static_cast<int32_t>(attributes.getUInt32(properties::NamespaceId()));
         return;
     }
     SXV_LOG_INFO << "Got the namespace id from NVME_IOCTL_ID. It is " << namespaceId;

@@ -15,8 +15,7 @@ namespace nvme {
 // Reads an NVMe drive's identity from its Identify Controller data and, once the
 // namespace identifier of the device's node is known, its namespace's size and format
 // from the Identify Namespace data.
-class ProtocolIdentifier : public core::ProtocolIdentifier
-{
+class ProtocolIdentifier : public core::ProtocolIdentifier {
 public:
     ProtocolIdentifier();
     ~ProtocolIdentifier() override;

@@ -80,8 +80,8 @@ std::string unitSerialNumber(core::Device& device)
     // A page length past the data returned is cut to what came back.
     const uint64_t available = uint64_t(data.size()) - sizeof header;
     const uint64_t length = std::min<uint64_t>(records::bigEndian(header.page_length), available);
-    return strings::trim(std::string(reinterpret_cast<const char*>(data.data()) + sizeof header,
-                                     static_cast<std::size_t>(length)));
+    return strings::trim(
+        std::string(reinterpret_cast<const char*>(data.data()) + sizeof header, static_cast<std::size_t>(length)));
 }
 
 void storeInquiry(core::Device& device, const records::StandardInquiryData& inquiry)
@@ -146,8 +146,7 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
     core::CommandResult capacity10 = device.sendCommand(readCapacity10, core::Payload());
     const core::Payload& data10 = capacity10.getOutputPayload();
     records::ReadCapacity10Data capacity10Data;
-    if (!capacity10.getStatus().succeeded() ||
-        !core::readRecord(data10, 0, capacity10Data)) {
+    if (!capacity10.getStatus().succeeded() || !core::readRecord(data10, 0, capacity10Data)) {
         return result;
     }
     SXV_LOG_DEBUG << "Parsing read capacity 10 data";

@@ -13,8 +13,7 @@ namespace scsi {
 // Reads a SCSI drive's vendor, model, revision and serial number from its standard
 // INQUIRY data, and its last logical block address and block length from READ CAPACITY
 // (10), or (16) when the address does not fit in 32 bits.
-class ProtocolIdentifier : public core::ProtocolIdentifier
-{
+class ProtocolIdentifier : public core::ProtocolIdentifier {
 public:
     ProtocolIdentifier();
     ~ProtocolIdentifier() override;

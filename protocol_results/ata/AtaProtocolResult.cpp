@@ -71,6 +71,6 @@ std::unique_ptr<core::xml::XmlObject> ProtocolResult::describeXml() const
     return object;
 }
 
-}  // namespace ata
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace ata
+} // namespace protocol_results
+} // namespace sxv

@@ -15,7 +15,7 @@ inline const std::string protocolName = "ATA";
 namespace constants {
 // Status register bits 7 (BSY) and 0 (ERR): either set means the command failed.
 const uint8_t Status_81 = 0x81;
-}  // namespace constants
+} // namespace constants
 
 // Size of one task file: features/error, count, LBA low, mid, high, device, command/status and
 // a byte that carries no register.
@@ -52,6 +52,6 @@ private:
 // Eight register lines of a task file.
 std::string describeTaskFile(const uint8_t* taskFile);
 
-}  // namespace ata
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace ata
+} // namespace protocol_results
+} // namespace sxv

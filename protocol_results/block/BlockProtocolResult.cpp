@@ -34,6 +34,6 @@ std::unique_ptr<core::xml::XmlObject> ProtocolResult::describeXml() const
     return resultXml(*this, core::Attribute(templ, bytesTransferred));
 }
 
-}  // namespace block
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace block
+} // namespace protocol_results
+} // namespace sxv

@@ -32,6 +32,6 @@ private:
     uint64_t bytesTransferred = 0;
 };
 
-}  // namespace block
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace block
+} // namespace protocol_results
+} // namespace sxv

@@ -27,5 +27,5 @@ void addProperty(core::xml::XmlObject& object, std::unique_ptr<core::xml::XmlPro
     object.properties.push_back(std::move(property));
 }
 
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace protocol_results
+} // namespace sxv

@@ -31,5 +31,5 @@ std::unique_ptr<core::xml::XmlObject> resultXml(const core::ProtocolResult& resu
 void addProperty(core::xml::XmlObject& object, std::unique_ptr<core::xml::XmlProperty> property,
                  const std::string& name);
 
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace protocol_results
+} // namespace sxv

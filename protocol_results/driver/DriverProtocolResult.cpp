@@ -33,6 +33,6 @@ std::unique_ptr<core::xml::XmlObject> ProtocolResult::describeXml() const
     return resultXml(*this, core::Attribute(templ, returnCode));
 }
 
-}  // namespace driver
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace driver
+} // namespace protocol_results
+} // namespace sxv

@@ -32,6 +32,6 @@ private:
     int32_t returnCode = 0;
 };
 
-}  // namespace driver
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace driver
+} // namespace protocol_results
+} // namespace sxv

@@ -47,7 +47,7 @@ std::string line(const char* label, uint32_t value, int hexDigits)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string describeCompletionQueueEntry(const uint8_t* entry)
 {
@@ -105,6 +105,6 @@ core::Payload makeCompletionQueueEntry(uint32_t result, uint16_t commandId, int3
     return entry;
 }
 
-}  // namespace nvme
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace nvme
+} // namespace protocol_results
+} // namespace sxv

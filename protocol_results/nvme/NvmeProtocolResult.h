@@ -44,6 +44,6 @@ std::string describeCompletionQueueEntry(const uint8_t* entry);
 // the command identifier, and the NVMe status (SCT and SC) the ioctl returned.
 core::Payload makeCompletionQueueEntry(uint32_t result, uint16_t commandId, int32_t ioctlReturn);
 
-}  // namespace nvme
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace nvme
+} // namespace protocol_results
+} // namespace sxv

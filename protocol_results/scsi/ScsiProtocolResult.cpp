@@ -19,8 +19,8 @@ namespace records = commands::scsi;
 
 std::string line(const char* label, uint32_t value, int hexDigits)
 {
-    return std::string(label) + core::strings::toHexString(value, hexDigits) + " (" +
-           core::strings::toString(value) + ")\n";
+    return std::string(label) + core::strings::toHexString(value, hexDigits) + " (" + core::strings::toString(value) +
+           ")\n";
 }
 
 uint32_t bigEndian32(const uint8_t (&bytes)[4])
@@ -29,7 +29,7 @@ uint32_t bigEndian32(const uint8_t (&bytes)[4])
            (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
 }
 
-}  // namespace
+} // namespace
 
 SenseData::SenseData(const core::Payload& sense) : core::Payload(sense)
 {
@@ -172,6 +172,6 @@ std::string describeDescriptorFormatSenseData(const uint8_t* sense, uint32_t len
     return text;
 }
 
-}  // namespace scsi
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace scsi
+} // namespace protocol_results
+} // namespace sxv

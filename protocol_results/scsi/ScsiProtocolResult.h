@@ -15,16 +15,16 @@ namespace scsi {
 inline const std::string protocolName = "SCSI";
 
 namespace constants {
-const uint8_t ResponseCode_CheckCondition = commands::scsi::FIXED_FORMAT_CURRENT;            // 70h
-const uint8_t ResponseCode_CheckConditionError = commands::scsi::DESCRIPTOR_FORMAT_CURRENT;  // 72h
+const uint8_t ResponseCode_CheckCondition = commands::scsi::FIXED_FORMAT_CURRENT;           // 70h
+const uint8_t ResponseCode_CheckConditionError = commands::scsi::DESCRIPTOR_FORMAT_CURRENT; // 72h
 const uint8_t SenseKey_NoSense = 0x00;
 const uint8_t SenseKey_RecoveredError = 0x01;
 const uint8_t SenseKey_AbortedCommand = 0x0B;
 const uint8_t AdditionalSenseCode_NoAdditionalSenseInformation = 0x00;
 // The ATA Status Return descriptor (commands/scsi/SenseRecords.h).
-const uint8_t ATA_DescriptorCode = commands::scsi::ATA_STATUS_RETURN_DESCRIPTOR_CODE;                  // 09h
-const uint8_t ATA_AdditionalDescriptorLength = commands::scsi::ATA_STATUS_RETURN_ADDITIONAL_LENGTH;    // 0Ch
-}  // namespace constants
+const uint8_t ATA_DescriptorCode = commands::scsi::ATA_STATUS_RETURN_DESCRIPTOR_CODE;               // 09h
+const uint8_t ATA_AdditionalDescriptorLength = commands::scsi::ATA_STATUS_RETURN_ADDITIONAL_LENGTH; // 0Ch
+} // namespace constants
 
 // The sense buffer of one SCSI transfer (sharing its bytes) with its main fields parsed. Fixed
 // format (70h, 71h and anything that is not descriptor format) and descriptor format (72h, 73h)
@@ -85,6 +85,6 @@ std::string describeSenseData(const core::Payload& sense);
 std::string describeFixedFormatSenseData(const uint8_t* sense, uint32_t length);
 std::string describeDescriptorFormatSenseData(const uint8_t* sense, uint32_t length);
 
-}  // namespace scsi
-}  // namespace protocol_results
-}  // namespace sxv
+} // namespace scsi
+} // namespace protocol_results
+} // namespace sxv

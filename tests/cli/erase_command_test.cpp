@@ -28,8 +28,7 @@ const std::string PROMPT = "WARNING! You have selected to erase the drive! This 
 // reaches the job and fails there without touching a drive.
 TEST(EraseCommand, ConfirmedOrForcedEraseSendsTheRequest)
 {
-    struct Case
-    {
+    struct Case {
         const char* label;
         std::vector<std::string> args;
         const char* input; // null: standard input is /dev/null
@@ -64,8 +63,7 @@ TEST(EraseCommand, DeclinedOrUnansweredPromptSendsNothing)
 TEST(EraseCommand, MachineReadableOutputStaysOneDocument)
 {
     for (const std::string form : {"json", "nvmxml", "JSON"}) {
-        const ProgramRun result =
-            runProgram(PELMORA_BIN, {"delete", "-force", "-output", form, "-tavlossd", "99"});
+        const ProgramRun result = runProgram(PELMORA_BIN, {"delete", "-force", "-output", form, "-tavlossd", "99"});
         EXPECT_EQ(2, result.exitCode) << form;
         EXPECT_EQ("Erasing drive...\n", result.err) << form;
         EXPECT_FALSE(contains(result.out, "Erasing")) << form;

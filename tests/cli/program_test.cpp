@@ -20,8 +20,7 @@ namespace fs = boost::filesystem;
 using testsupport::ProgramRun;
 using testsupport::runBuiltProgram;
 
-ProgramRun run(const std::vector<std::string>& args, const std::string& cwd = "",
-               const std::string* input = nullptr)
+ProgramRun run(const std::vector<std::string>& args, const std::string& cwd = "", const std::string* input = nullptr)
 {
     return runBuiltProgram(PELMORA_BIN, args, cwd, input);
 }
@@ -35,16 +34,18 @@ struct Case {
     const char* label;
     std::vector<std::string> args;
     int exitCode;
-    std::vector<std::string> present;  // each must appear in standard output
-    std::vector<std::string> absent;   // none may appear
+    std::vector<std::string> present; // each must appear in standard output
+    std::vector<std::string> absent;  // none may appear
 };
 
 void check(const Case& c)
 {
     const ProgramRun result = run(c.args);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.label << "\n" << result.out;
-    for (const auto& part : c.present) EXPECT_TRUE(contains(result.out, part)) << c.label << ": " << part << "\n" << result.out;
-    for (const auto& part : c.absent) EXPECT_FALSE(contains(result.out, part)) << c.label << ": " << part;
+    for (const auto& part : c.present)
+        EXPECT_TRUE(contains(result.out, part)) << c.label << ": " << part << "\n" << result.out;
+    for (const auto& part : c.absent)
+        EXPECT_FALSE(contains(result.out, part)) << c.label << ": " << part;
     ASSERT_FALSE(result.out.empty()) << c.label;
     EXPECT_EQ(result.out.back(), '\n') << c.label;
 }
@@ -74,7 +75,11 @@ TEST(ProgramHelp, EveryForm)
     const Case cases[] = {
         {"verb in capitals", {"HELP"}, 0, {"TavloSSD:", "Version:"}, {}},
         {"verb filter", {"help", "verb=SHOW"}, 0, {"TavloSSD:", "SMART:"}, {"Version:", "Scan:", "SecureErase:"}},
-        {"name filter, one match", {"help", "Name=erase"}, 0, {"Name: SecureErase", "WARNING! SECURE ERASE"}, {"Version"}},
+        {"name filter, one match",
+         {"help", "Name=erase"},
+         0,
+         {"Name: SecureErase", "WARNING! SECURE ERASE"},
+         {"Version"}},
         {"filter without match", {"help", "verb=bogus"}, 0, {"No commands to display"}, {}},
         {"help on version", {"version", "-help"}, 0, {"Name: Version", "-output"}, {"Tavlo(R) Pelmora Tool"}},
         {"short help option", {"version", "-h"}, 0, {"Name: Version"}, {}},
@@ -83,7 +88,8 @@ TEST(ProgramHelp, EveryForm)
         {"help as json", {"help", "-o", "json"}, 0, {"{", "\"Help\""}, {"Usage:"}},
         {"help as nvmxml", {"help", "-output", "nvmxml"}, 0, {"<"}, {"Usage:"}},
     };
-    for (const auto& c : cases) check(c);
+    for (const auto& c : cases)
+        check(c);
 }
 
 // ---------------------------------------------------------------- version
@@ -91,11 +97,18 @@ TEST(ProgramHelp, EveryForm)
 TEST(ProgramVersion, EveryOptionAndForm)
 {
     const Case cases[] = {
-        {"plain", {"version"}, 0, {"- Version Information -", "Name: Tavlo(R) Pelmora Tool", "Version: 4.0.4",
-                                   "Description: Tavlo SSD Pelmora Tool"}, {"License"}},
+        {"plain",
+         {"version"},
+         0,
+         {"- Version Information -", "Name: Tavlo(R) Pelmora Tool", "Version: 4.0.4",
+          "Description: Tavlo SSD Pelmora Tool"},
+         {"License"}},
         {"all", {"version", "-all"}, 0, {"Name: Tavlo(R) Pelmora Tool", "License:", "AS IS"}, {}},
         {"all alias", {"version", "-a"}, 0, {"License:"}, {}},
-        {"license only", {"version", "-display", "LICENSE"}, 0, {"License:", "Tavlo(R) Pelmora Tool 4.0.4"},
+        {"license only",
+         {"version", "-display", "LICENSE"},
+         0,
+         {"License:", "Tavlo(R) Pelmora Tool 4.0.4"},
          {"Name:", "Description:"}},
         {"display alias", {"version", "-d", "license"}, 0, {"License:"}, {"Description:"}},
         {"other display", {"version", "-d", "Name,license"}, 0, {"Description:"}, {"License:"}},
@@ -104,7 +117,8 @@ TEST(ProgramVersion, EveryOptionAndForm)
         {"esx", {"version", "-o", "esx"}, 0, {"<?xml version=\"1.0\"?><output", "<string>4.0.4</string>"}, {}},
         {"text", {"version", "-o", "text"}, 0, {"Version: 4.0.4"}, {}},
     };
-    for (const auto& c : cases) check(c);
+    for (const auto& c : cases)
+        check(c);
 }
 
 // ----------------------------------------------------------- syntax errors
@@ -113,22 +127,60 @@ TEST(ProgramSyntaxErrors, EveryKindExitsWith201)
 {
     const Case cases[] = {
         {"unknown verb", {"bogus"}, 201, {"Syntax Error: Invalid command. Error at or around 'bogus'."}, {}},
-        {"missing required target", {"start"}, 201, {"Syntax Error: Invalid command.", "Did you mean: ", "start [-help|-h]"}, {}},
+        {"missing required target",
+         {"start"},
+         201,
+         {"Syntax Error: Invalid command.", "Did you mean: ", "start [-help|-h]"},
+         {}},
         {"no input", {""}, 201, {"Syntax Error: No Input."}, {}},
-        {"missing value", {"version", "-display"}, 201, {"Syntax Error: A value is required for the option 'display'."}, {}},
-        {"missing target value", {"show", "-log"}, 201, {"Syntax Error: A value is required for the target '-log'."}, {}},
-        {"unexpected value", {"version", "-all", "yes"}, 201, {"Syntax Error: Option 'all' does not accept a value."}, {}},
-        {"bad value", {"delete", "-force", "yes", "-tavlossd", "0"}, 201,
-         {"Syntax Error: 'yes' is not a valid setting for the option '-force'."}, {}},
-        {"duplicate token", {"version", "-all", "-all"}, 201,
-         {"Syntax Error: Duplicate token found. The Option '-all' was found more than once."}, {}},
-        {"duplicate target", {"show", "-tavlossd", "0", "-tavlossd", "1"}, 201, {"The Target '-tavlossd' was found more than once."}, {}},
-        {"all with display", {"version", "-all", "-display", "x"}, 201,
-         {"Syntax Error: Options 'all' and 'display' cannot be used together."}, {}},
-        {"bad output form", {"version", "-o", "xml"}, 201, {"Syntax Error: Option 'output' expects 'text', 'nvmxml' or 'json'."}, {}},
-        {"error as json", {"version", "-o", "json", "-all", "-all"}, 201, {"\"Error_Type\":201", "\"Error_Description\""}, {}},
+        {"missing value",
+         {"version", "-display"},
+         201,
+         {"Syntax Error: A value is required for the option 'display'."},
+         {}},
+        {"missing target value",
+         {"show", "-log"},
+         201,
+         {"Syntax Error: A value is required for the target '-log'."},
+         {}},
+        {"unexpected value",
+         {"version", "-all", "yes"},
+         201,
+         {"Syntax Error: Option 'all' does not accept a value."},
+         {}},
+        {"bad value",
+         {"delete", "-force", "yes", "-tavlossd", "0"},
+         201,
+         {"Syntax Error: 'yes' is not a valid setting for the option '-force'."},
+         {}},
+        {"duplicate token",
+         {"version", "-all", "-all"},
+         201,
+         {"Syntax Error: Duplicate token found. The Option '-all' was found more than once."},
+         {}},
+        {"duplicate target",
+         {"show", "-tavlossd", "0", "-tavlossd", "1"},
+         201,
+         {"The Target '-tavlossd' was found more than once."},
+         {}},
+        {"all with display",
+         {"version", "-all", "-display", "x"},
+         201,
+         {"Syntax Error: Options 'all' and 'display' cannot be used together."},
+         {}},
+        {"bad output form",
+         {"version", "-o", "xml"},
+         201,
+         {"Syntax Error: Option 'output' expects 'text', 'nvmxml' or 'json'."},
+         {}},
+        {"error as json",
+         {"version", "-o", "json", "-all", "-all"},
+         201,
+         {"\"Error_Type\":201", "\"Error_Description\""},
+         {}},
     };
-    for (const auto& c : cases) check(c);
+    for (const auto& c : cases)
+        check(c);
 }
 
 // ------------------------------------------------------------ drive commands
@@ -140,7 +192,8 @@ bool hostShowsDrives()
     static const std::regex kernelNode("(sg|nvme)[0-9]+");
     boost::system::error_code error;
     for (fs::directory_iterator it("/dev", error), end; !error && it != end; it.increment(error)) {
-        if (std::regex_match(it->path().filename().string(), kernelNode)) return true;
+        if (std::regex_match(it->path().filename().string(), kernelNode))
+            return true;
     }
     error.clear();
     fs::directory_iterator userSpace("/var/tmp/vomu/dev", error);
@@ -152,14 +205,16 @@ TEST(ProgramDrives, ListShowsItsFrameAndIsEmptyOnAHostWithoutDrives)
     struct ListCase {
         const char* label;
         std::vector<std::string> args;
-        std::string frame;  // the form's heading, drives or not
-        std::string empty;  // what stands in place of the drives when there are none
+        std::string frame; // the form's heading, drives or not
+        std::string empty; // what stands in place of the drives when there are none
     };
     const ListCase cases[] = {
         {"text", {"show", "-tavlossd"}, "- Tavlo SSDs -", "No results"},
         {"json", {"show", "-o", "json", "-tavlossd"}, "{", "{"},
         {"nvmxml", {"show", "-o", "nvmxml", "-tavlossd"}, "<Tavlo_SSDs>", "<Tavlo_SSDs>"},
-        {"esx", {"show", "-o", "esx", "-tavlossd"}, "<structure typeName=\"Tavlo SSDs\">",
+        {"esx",
+         {"show", "-o", "esx", "-tavlossd"},
+         "<structure typeName=\"Tavlo SSDs\">",
          "<structure typeName=\"Tavlo SSDs\">"},
     };
     const bool drives = hostShowsDrives();
@@ -182,7 +237,8 @@ TEST(ProgramDrives, NamedDriveThatIsNotThereFails)
         {"list", {"show", "-tavlossd", "4000000"}, 2, {"Error: Invalid drive identifier"}, {}},
         {"SMART", {"show", "-smart", "-tavlossd", "NOSUCHSERIAL"}, 2, {"Error: Invalid drive identifier"}, {}},
     };
-    for (const auto& c : cases) check(c);
+    for (const auto& c : cases)
+        check(c);
     if (!hostShowsDrives()) {
         check({"first of none", {"show", "-tavlossd", "0"}, 2, {"Error: Invalid drive identifier"}, {}});
     }
@@ -190,24 +246,40 @@ TEST(ProgramDrives, NamedDriveThatIsNotThereFails)
 
 TEST(ProgramDrives, UnknownScanValueIsRefused)
 {
-    check({"scan", {"start", "-scan", "Everything"}, 7,
-           {"Error: Must specify Health|DataIntegrity|ReadScan|Logs for the given property: -scan"}, {}});
-    check({"include os", {"start", "-scan", "IncludeOS=maybe"}, 7,
-           {"Error: Must specify true|false for the given property: IncludeOS"}, {}});
+    check({"scan",
+           {"start", "-scan", "Everything"},
+           7,
+           {"Error: Must specify Health|DataIntegrity|ReadScan|Logs for the given property: -scan"},
+           {}});
+    check({"include os",
+           {"start", "-scan", "IncludeOS=maybe"},
+           7,
+           {"Error: Must specify true|false for the given property: IncludeOS"},
+           {}});
 }
 
 TEST(ProgramDrives, ScansThatCannotRunAreNeverSuccess)
 {
     const Case cases[] = {
-        {"data integrity", {"start", "-scan", "DataIntegrity"}, 2,
-         {"Error: This feature is not supported on this operating system."}, {}},
-        {"drive letter", {"start", "-scan", "Health", "Path=D"}, 2,
-         {"Error: This feature is not supported on this operating system."}, {}},
+        {"data integrity",
+         {"start", "-scan", "DataIntegrity"},
+         2,
+         {"Error: This feature is not supported on this operating system."},
+         {}},
+        {"drive letter",
+         {"start", "-scan", "Health", "Path=D"},
+         2,
+         {"Error: This feature is not supported on this operating system."},
+         {}},
         {"no drive", {"start", "-scan"}, 2, {"Error: No device selected."}, {"SUCCESS"}},
-        {"named drive not there", {"start", "-scan", "ReadScan", "-tavlossd", "0"}, 2,
-         {"Error: Invalid drive identifier"}, {}},
+        {"named drive not there",
+         {"start", "-scan", "ReadScan", "-tavlossd", "0"},
+         2,
+         {"Error: Invalid drive identifier"},
+         {}},
     };
-    for (const auto& c : cases) check(c);
+    for (const auto& c : cases)
+        check(c);
 }
 
 TEST(ProgramDrives, DeclinedEraseSendsNothing)

@@ -20,7 +20,7 @@ namespace fake_ioctl {
 
 struct Call {
     unsigned long request = 0;
-    std::vector<uint8_t> record;  // the record as the path handed it in
+    std::vector<uint8_t> record; // the record as the path handed it in
 };
 
 struct State {
@@ -82,4 +82,4 @@ inline std::shared_ptr<sxv::connections::path::Connection> connection(const std:
     return node;
 }
 
-}  // namespace fake_ioctl
+} // namespace fake_ioctl

@@ -60,7 +60,7 @@ uint64_t bytesOf(const core::CommandResult& result)
     return bytes != nullptr ? bytes->getBytesTransferred() : UINT64_MAX;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(BlockPath, ReadsTheBlocksAtTheirByteOffset)
 {
@@ -127,7 +127,7 @@ TEST_F(BlockPath, ShortReadReportsTheRequestsOwnOutcome)
     commands::block::Read read;
     read.setTransferBlocks(8);
     read.setLBA(127);
-    errno = EBADF;  // a stale errno of the thread must not become the answer
+    errno = EBADF; // a stale errno of the thread must not become the answer
     const core::CommandResult result = path->sendCommand(read, core::Payload(), options);
     EXPECT_EQ(core::statuses::ioDataShort(), result.getStatus());
     EXPECT_EQ(512u, bytesOf(result));
@@ -167,7 +167,7 @@ TEST_F(BlockPath, HugeTransfersAndOffsetsAreRefusedNotWrapped)
     core::AttributeList large;
     large.set(core::Attribute(core::properties::SectorSize(), uint32_t(4096)));
     commands::block::Read read;
-    read.setTransferBlocks(0x100000);  // 4 GiB of 4096-byte sectors
+    read.setTransferBlocks(0x100000); // 4 GiB of 4096-byte sectors
     EXPECT_EQ(core::statuses::invalidArguments(), path->sendCommand(read, core::Payload(), large).getStatus());
     read.setTransferBlocks(1);
     read.setLBA(UINT64_MAX / 2);
@@ -179,7 +179,7 @@ TEST_F(BlockPath, OffsetsBeyond4GiBReachTheDeviceWhole)
     // Past the end of the file: the read returns 0 bytes instead of wrapping to the start.
     commands::block::Read read;
     read.setTransferBlocks(1);
-    read.setLBA(0x800001);  // byte offset 2^32 + 512
+    read.setLBA(0x800001); // byte offset 2^32 + 512
     const core::CommandResult result = path->sendCommand(read, core::Payload(), options);
     EXPECT_EQ(core::statuses::ioDataShort(), result.getStatus());
     EXPECT_EQ(0u, bytesOf(result));
@@ -214,7 +214,7 @@ void onCompletion(core::QueueableCommand::QueueParameters* parameters)
     completedBytes = parameters->bytesTransferred;
     ++completed;
 }
-}  // namespace
+} // namespace
 
 TEST_F(BlockPath, QueuedReadsRunOnTheEngine)
 {

@@ -16,8 +16,8 @@
 #include "tests/command_paths/FakeIoctl.h"
 
 // After the command headers, which name constants like the kernel's macros.
-#include <sys/ioctl.h>
 #include <linux/nvme_ioctl.h>
+#include <sys/ioctl.h>
 
 using namespace sxv;
 using command_paths::nvme::CommandPath;
@@ -58,7 +58,7 @@ protected:
     core::AttributeList noOptions;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NvmePath, IdentifyControllerFillsThePassThroughRecord)
 {
@@ -112,7 +112,7 @@ TEST_F(NvmePath, BufferSizeComesFromBlocksAndSectorSize)
         uint32_t expected;
     };
     const Case cases[] = {
-        {8, 0, true, 4096, 32768}, {8, 0, false, 0, 4096}, {8, 0, true, 0, 4096},  // 0 counts as 512
+        {8, 0, true, 4096, 32768}, {8, 0, false, 0, 4096},  {8, 0, true, 0, 4096}, // 0 counts as 512
         {0, 0, false, 0, 0},       {0, 100, false, 0, 100},
     };
     for (const Case& c : cases) {
@@ -158,7 +158,7 @@ TEST_F(NvmePath, DataOutSendsTheInputCutOrPaddedToTheTransfer)
     const core::CommandResult result = path.sendCommand(shortWrite, core::Payload(input.data(), 100), noOptions);
     ASSERT_EQ(64u, seen.size());
     EXPECT_EQ(64, seen[63]);
-    EXPECT_EQ(0u, result.getOutputPayload().size());  // nothing comes back from a write
+    EXPECT_EQ(0u, result.getOutputPayload().size()); // nothing comes back from a write
 
     TestCommand longWrite(true, false, true, 0, 128);
     path.sendCommand(longWrite, core::Payload(input.data(), 100), noOptions);
@@ -248,7 +248,7 @@ void onCompletion(core::QueueableCommand::QueueParameters* parameters)
     completionStatus = parameters->statusCode;
     ++completions;
 }
-}  // namespace
+} // namespace
 
 TEST_F(NvmePath, EventRequestsAreQueuedOnTheEngineAndCompleteThroughIt)
 {

@@ -27,7 +27,7 @@ protected:
     core::AttributeList noOptions;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OcSsdPath, GeometryGoesOutAsAdminVectorRequest)
 {

@@ -33,10 +33,9 @@ struct SizeCase {
     uint32_t length;
 };
 
-class SizeTransfer : public ::testing::TestWithParam<SizeCase> {
-};
+class SizeTransfer : public ::testing::TestWithParam<SizeCase> {};
 
-}  // namespace
+} // namespace
 
 // The frame a RAID path wraps around the data must still fit one 32-bit request length: the
 // last length that leaves room for it passes, one byte more is refused, never cut short.
@@ -53,15 +52,14 @@ TEST_P(SizeTransfer, KeepsRoomForTheFrameOrRefuses)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, SizeTransfer,
-    ::testing::Values(SizeCase{0, 4096, 0, true, 4096},                  // bytes when no blocks
-                      SizeCase{8, 4096 * 2, 0, true, 4096},              // blocks win over bytes
-                      SizeCase{0, UINT32_MAX, 0, true, UINT32_MAX},      // no frame: the full range
-                      SizeCase{0, UINT32_MAX - 64, 64, true, UINT32_MAX - 64},
-                      SizeCase{0, UINT32_MAX - 63, 64, false, 0},
-                      SizeCase{0, uint64_t(UINT32_MAX) + 1, 0, false, 0},
-                      SizeCase{8388608, 0, 0, false, 0}));               // 4 GiB of sectors
+INSTANTIATE_TEST_SUITE_P(Lengths, SizeTransfer,
+                         ::testing::Values(SizeCase{0, 4096, 0, true, 4096},             // bytes when no blocks
+                                           SizeCase{8, 4096 * 2, 0, true, 4096},         // blocks win over bytes
+                                           SizeCase{0, UINT32_MAX, 0, true, UINT32_MAX}, // no frame: the full range
+                                           SizeCase{0, UINT32_MAX - 64, 64, true, UINT32_MAX - 64},
+                                           SizeCase{0, UINT32_MAX - 63, 64, false, 0},
+                                           SizeCase{0, uint64_t(UINT32_MAX) + 1, 0, false, 0},
+                                           SizeCase{8388608, 0, 0, false, 0})); // 4 GiB of sectors
 
 TEST(RecordNvmeCompletion, StatusFieldDecidesAndEntryIsKept)
 {
@@ -87,7 +85,7 @@ std::unique_ptr<core::CommandPath> makePath(const std::shared_ptr<core::Connecti
     return std::unique_ptr<core::CommandPath>(new Path(connection));
 }
 
-}  // namespace
+} // namespace
 
 // Every path's clone is a path of its own kind on the same connection with the same settings:
 // a clone of a derived path that came back as its base would send the wrong protocol.
@@ -95,9 +93,9 @@ TEST(ClonePath, KeepsKindConnectionAndTimeout)
 {
     using Make = std::unique_ptr<core::CommandPath> (*)(const std::shared_ptr<core::Connection>&);
     const std::vector<Make> makers = {
-        &makePath<command_paths::ata::lsi::CommandPath>,      &makePath<command_paths::scsi::lsi::CommandPath>,
-        &makePath<command_paths::ata::scsi_sg::CommandPath>,  &makePath<command_paths::scsi::sg::CommandPath>,
-        &makePath<command_paths::block::CommandPath>,         &makePath<command_paths::nvme::CommandPath>,
+        &makePath<command_paths::ata::lsi::CommandPath>,       &makePath<command_paths::scsi::lsi::CommandPath>,
+        &makePath<command_paths::ata::scsi_sg::CommandPath>,   &makePath<command_paths::scsi::sg::CommandPath>,
+        &makePath<command_paths::block::CommandPath>,          &makePath<command_paths::nvme::CommandPath>,
         &makePath<command_paths::nvme_namespace::CommandPath>, &makePath<command_paths::oc_ssd::CommandPath>,
     };
     const std::shared_ptr<core::Connection> node = fake_ioctl::connection();

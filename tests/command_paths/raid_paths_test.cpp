@@ -121,7 +121,7 @@ protected:
     core::AttributeList options;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RaidPaths, ScsiFrameAndBlock)
 {
@@ -201,7 +201,7 @@ TEST_F(RaidPaths, ScsiLimitsAndLibraryFailures)
 
 TEST_F(RaidPaths, ScsiReturnedLengthIsBoundedByTheDataArea)
 {
-    fake.reply(60, {0xFF, 0xFF, 0xFF, 0x7F});  // the library claims 2 GiB came back
+    fake.reply(60, {0xFF, 0xFF, 0xFF, 0x7F}); // the library claims 2 GiB came back
     ScsiTestCommand read(true, false, 1, 0);
     const core::CommandResult result = scsiPath.sendCommand(read, core::Payload(), options);
     EXPECT_EQ(512u, result.getOutputPayload().size());
@@ -212,7 +212,7 @@ TEST_F(RaidPaths, ScsiTestJudgesTheFrameSense)
     fake.reply(28, fixedSense(0x70, 0x00, 0x00));
     EXPECT_TRUE(scsiPath.test(options));
     fake.reset();
-    EXPECT_FALSE(scsiPath.test(options));  // no sense at all
+    EXPECT_FALSE(scsiPath.test(options)); // no sense at all
 }
 
 TEST_F(RaidPaths, AtaNonDataGoesOutAsOneSectorDmaRead)
@@ -232,7 +232,7 @@ TEST_F(RaidPaths, AtaNonDataGoesOutAsOneSectorDmaRead)
     EXPECT_TRUE(sent->getFlags().dataIn);
     EXPECT_TRUE(sent->getFlags().dma);
     EXPECT_EQ(1u, sent->getTransferBlocks());
-    EXPECT_TRUE(nonData.getFlags().dataNone);  // the caller's command is untouched
+    EXPECT_TRUE(nonData.getFlags().dataNone); // the caller's command is untouched
 
     fake.reset();
     AtaTestCommand ignoring(false, false, false, true);
@@ -277,11 +277,11 @@ TEST_F(RaidPaths, AtaStatusBeforeLibraryResult)
 
 TEST_F(RaidPaths, AtaReturnedDataStaysInsideTheFrame)
 {
-    fake.reply(32, {0xF0, 0xFF, 0x00, 0x00});  // a FIS length far past the frame
+    fake.reply(32, {0xF0, 0xFF, 0x00, 0x00}); // a FIS length far past the frame
     AtaTestCommand read(true, false, false);
     EXPECT_EQ(0u, ataPath.sendCommand(read, core::Payload(), options).getOutputPayload().size());
     fake.reset();
-    fake.reply(36, {0x00, 0x00, 0x01, 0x00});  // 64 KiB claimed for one sector
+    fake.reply(36, {0x00, 0x00, 0x01, 0x00}); // 64 KiB claimed for one sector
     EXPECT_EQ(512u, ataPath.sendCommand(read, core::Payload(), options).getOutputPayload().size());
 }
 
@@ -305,7 +305,8 @@ TEST_F(RaidPaths, AtaTestNeedsAValidIdentifyIntegrityWord)
     EXPECT_FALSE(ataPath.test(options));
 
     commands::scsi::RequestSense requestSense;
-    EXPECT_EQ(core::statuses::onlyAtaCommands(), ataPath.sendCommand(requestSense, core::Payload(), options).getStatus());
+    EXPECT_EQ(core::statuses::onlyAtaCommands(),
+              ataPath.sendCommand(requestSense, core::Payload(), options).getStatus());
 }
 
 TEST_F(RaidPaths, NeverOpenedConnectionGivesLibraryCode28)

@@ -105,16 +105,16 @@ std::vector<uint8_t> ataDescriptorSense(uint8_t status, bool extend = false)
     sense[8] = 0x09;
     sense[9] = 0x0C;
     sense[10] = extend ? 1 : 0;
-    sense[11] = 0x04;  // error
-    sense[12] = 0xA2;  // count 15:8
-    sense[13] = 0x02;  // count
+    sense[11] = 0x04; // error
+    sense[12] = 0xA2; // count 15:8
+    sense[13] = 0x02; // count
     sense[14] = 0xB4;
     sense[15] = 0x14;
     sense[16] = 0xB6;
     sense[17] = 0x16;
     sense[18] = 0xB8;
     sense[19] = 0x18;
-    sense[20] = 0x40;  // device
+    sense[20] = 0x40; // device
     sense[21] = status;
     return sense;
 }
@@ -128,7 +128,7 @@ protected:
     core::AttributeList noOptions;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SgPaths, RequestRecordCarriesCdbDirectionBuffersAndTimeout)
 {
@@ -136,7 +136,8 @@ TEST_F(SgPaths, RequestRecordCarriesCdbDirectionBuffersAndTimeout)
         bool in, out;
         int direction;
     };
-    const Case cases[] = {{true, false, SG_DXFER_FROM_DEV}, {false, true, SG_DXFER_TO_DEV}, {false, false, SG_DXFER_NONE}};
+    const Case cases[] = {
+        {true, false, SG_DXFER_FROM_DEV}, {false, true, SG_DXFER_TO_DEV}, {false, false, SG_DXFER_NONE}};
     for (const Case& c : cases) {
         fake_ioctl::reset(sizeof(sg_io_hdr_t));
         ScsiTestCommand command(c.in, c.out, c.in || c.out ? 8 : 0, 0);
@@ -266,9 +267,9 @@ TEST_F(SgPaths, ScsiTestAcceptsOnlyGoodSenseData)
     answer.data = fixedSense(0x00, 0x00);
     answerWith(answer);
     EXPECT_TRUE(scsiPath.test(noOptions));
-    EXPECT_EQ(6, header().cmd_len);  // REQUEST SENSE
+    EXPECT_EQ(6, header().cmd_len); // REQUEST SENSE
 
-    answer.data = fixedSense(0x06, 0x29);  // UNIT ATTENTION
+    answer.data = fixedSense(0x06, 0x29); // UNIT ATTENTION
     answerWith(answer);
     EXPECT_FALSE(scsiPath.test(noOptions));
 
@@ -311,10 +312,10 @@ TEST_F(SgPaths, AtaRegistersComeBackFromFixedSense)
     sense[0] = 0x70;
     sense[2] = 0x01;
     sense[7] = 24;
-    sense[8] = 0x11;   // error
-    sense[9] = 0x50;   // status
-    sense[10] = 0xE0;  // device
-    sense[11] = 0x22;  // count
+    sense[8] = 0x11;  // error
+    sense[9] = 0x50;  // status
+    sense[10] = 0xE0; // device
+    sense[11] = 0x22; // count
     sense[17] = 0x33;
     sense[18] = 0x44;
     sense[19] = 0x55;

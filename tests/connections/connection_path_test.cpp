@@ -23,7 +23,10 @@ namespace {
 
 class TempDirectory {
 public:
-    TempDirectory() : path(fs::temp_directory_path() / fs::unique_path("paths-%%%%-%%%%")) { fs::create_directories(path); }
+    TempDirectory() : path(fs::temp_directory_path() / fs::unique_path("paths-%%%%-%%%%"))
+    {
+        fs::create_directories(path);
+    }
     ~TempDirectory()
     {
         boost::system::error_code ignored;
@@ -33,7 +36,7 @@ public:
     fs::path path;
 };
 
-}  // namespace
+} // namespace
 
 TEST(NodeConnection, OpensOnceAndClosesToZero)
 {
@@ -51,7 +54,7 @@ TEST(NodeConnection, OpensOnceAndClosesToZero)
     EXPECT_EQ(core::Status(), connection.close());
     EXPECT_EQ(0, connection.getFileDescriptor());
     EXPECT_FALSE(connection.isOpen());
-    EXPECT_EQ(core::Status(), connection.close());  // nothing to close
+    EXPECT_EQ(core::Status(), connection.close()); // nothing to close
 }
 
 TEST(NodeConnection, FailedOpenReportsErrno)
@@ -138,7 +141,7 @@ protected:
     TempDirectory root;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PartitionProbe, FindsOnlyThePartitionsOfItsOwnDisk)
 {
@@ -152,7 +155,7 @@ TEST_F(PartitionProbe, FindsOnlyThePartitionsOfItsOwnDisk)
 
     EXPECT_EQ(core::statuses::deviceHasPartitions(), probe("/dev/sg1"));
     EXPECT_EQ(core::statuses::deviceHasPartitions(), probe("/dev/sg10"));
-    EXPECT_EQ(core::statuses::deviceHasPartitions(), probe("/dev/sg3"));  // two-letter disk names
+    EXPECT_EQ(core::statuses::deviceHasPartitions(), probe("/dev/sg3")); // two-letter disk names
     EXPECT_EQ(core::statuses::deviceHasNoPartitions(), probe("/dev/sg11"));
     EXPECT_EQ(core::statuses::deviceHasNoPartitions(), probe("/dev/sg13"));
 }

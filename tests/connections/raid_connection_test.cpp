@@ -58,12 +58,12 @@ protected:
     FakeRaid fake;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RaidConnection, LibraryOpensOnceAndItsFunctionsResolve)
 {
     connections::dll::Connection library(FAKE_RAID_LIBRARY);
-    EXPECT_EQ(core::Status(), library.close());  // never opened: nothing to do
+    EXPECT_EQ(core::Status(), library.close()); // never opened: nothing to do
     ASSERT_EQ(core::Status(), library.open());
     EXPECT_TRUE(library.isOpen());
     void* handle = library.getHandle();
@@ -77,7 +77,7 @@ TEST_F(RaidConnection, LibraryOpensOnceAndItsFunctionsResolve)
     auto& clone = dynamic_cast<connections::dll::Connection&>(*copy);
     EXPECT_FALSE(clone.isOpen());
     EXPECT_EQ(std::string(FAKE_RAID_LIBRARY), clone.getPath());
-    EXPECT_EQ(nullptr, clone.loadFunction("ProcessLibCommand"));  // closed: no lookup at all
+    EXPECT_EQ(nullptr, clone.loadFunction("ProcessLibCommand")); // closed: no lookup at all
 
     EXPECT_EQ(core::Status(), library.close());
     EXPECT_FALSE(library.isOpen());
@@ -128,7 +128,7 @@ TEST_F(RaidConnection, OpenLoadsTheEntryPointAndProbes)
     connections::common::lsi::Connection connection(library);
     LsiLibraryCommand block;
     std::memset(&block, 0, sizeof(block));
-    EXPECT_EQ(28, connection.processLibCommand(&block));  // never opened: nothing is called
+    EXPECT_EQ(28, connection.processLibCommand(&block)); // never opened: nothing is called
     EXPECT_EQ(0, fake.probeCount());
 
     ASSERT_EQ(core::Status(), connection.open());

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,15 +21,15 @@
 #include "command_paths/linux/nvme/command_path_nvme/CommandPath_NVME.h"
 #include "commands/nvme/NvmeCommands.h"
 #include "connections/linux/connection_path_vomu/Connection_Path_VOMU.h"
-#include "core/AttributeList.h"
-#include "protocol_results/nvme/NvmeProtocolResult.h"
 #include "connections/linux/connection_path_vomu/UserIoctl.h"
+#include "core/AttributeList.h"
 #include "core/Status.h"
+#include "protocol_results/nvme/NvmeProtocolResult.h"
 
 // The kernel's request numbers and records.
-#include <sys/ioctl.h>
 #include <linux/fs.h>
 #include <linux/nvme_ioctl.h>
+#include <sys/ioctl.h>
 
 using namespace sxv;
 namespace fs = boost::filesystem;
@@ -67,7 +67,7 @@ bool readExactly(int fd, uint8_t* buffer, std::size_t length)
 struct Request {
     uint32_t command = 0;
     uint32_t totalLength = 0;
-    Bytes body;  // everything after the 8-byte header
+    Bytes body; // everything after the 8-byte header
 };
 
 // Writes a reply: header with the given total length (0: worked out) and result, then the body.
@@ -161,7 +161,7 @@ private:
     {
         uint8_t header[8];
         if (!readExactly(fd, header, sizeof(header))) {
-            return;  // the connection's own idle socket, or a client that gave up
+            return; // the connection's own idle socket, or a client that gave up
         }
         Request request;
         request.command = le32(header);
@@ -177,7 +177,7 @@ private:
         if (handle) {
             handle(fd, request);
         }
-        shutdown(fd, SHUT_WR);  // one request per connection: the reply ends here
+        shutdown(fd, SHUT_WR); // one request per connection: the reply ends here
     }
 
     std::thread acceptor;
@@ -237,15 +237,15 @@ protected:
     int descriptor = -1;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(UserIoctl, RequestsOutsideTheTablesAreRefusedWithoutTraffic)
 {
     const int before = service.accepted();
     errno = 0;
-    EXPECT_EQ(-1, user_ioctl(descriptor, 0x2285, nullptr));  // SG_IO
+    EXPECT_EQ(-1, user_ioctl(descriptor, 0x2285, nullptr)); // SG_IO
     EXPECT_EQ(EINVAL, errno);
-    EXPECT_EQ(-1, user_ioctl(descriptor, 0x4E47, nullptr));  // not in the NVMe table
+    EXPECT_EQ(-1, user_ioctl(descriptor, 0x4E47, nullptr)); // not in the NVMe table
     EXPECT_EQ(EINVAL, errno);
     EXPECT_EQ(before, service.accepted());
 }
@@ -264,9 +264,9 @@ TEST_F(UserIoctl, AdminReadBringsBackDataAndOnlyTheResultField)
 {
     service.handle = [](int fd, const Request& request) {
         Bytes record(request.body.begin(), request.body.begin() + 72);
-        record[68] = 0x78;  // result
+        record[68] = 0x78; // result
         record[69] = 0x56;
-        std::memset(&record[24], 0xEE, 16);  // a peer rewriting addr and lengths is ignored
+        std::memset(&record[24], 0xEE, 16); // a peer rewriting addr and lengths is ignored
         Bytes body = record;
         Bytes data(4096, 0xC3);
         body.insert(body.end(), data.begin(), data.end());
@@ -299,7 +299,7 @@ TEST_F(UserIoctl, AdminWriteSendsItsDataAfterTheRecord)
     Bytes data(512, 0x11);
     nvme_admin_cmd command;
     std::memset(&command, 0, sizeof(command));
-    command.opcode = 0x09;  // bits 01b: to the drive
+    command.opcode = 0x09; // bits 01b: to the drive
     command.addr = reinterpret_cast<uintptr_t>(data.data());
     command.data_len = 512;
     ASSERT_EQ(0, user_ioctl(descriptor, NVME_IOCTL_ADMIN_CMD, &command)) << std::strerror(errno);
@@ -365,7 +365,7 @@ TEST_F(UserIoctl, SubmitIoSizesTheTransferFromTheNamespaceFormat)
         Bytes data(8192, 0x22), metadata(128, 0x33);
         nvme_user_io io;
         std::memset(&io, 0, sizeof(io));
-        io.opcode = 0x01;  // write
+        io.opcode = 0x01; // write
         io.nblocks = 7;
         io.addr = reinterpret_cast<uintptr_t>(data.data());
         io.metadata = reinterpret_cast<uintptr_t>(metadata.data());
@@ -381,7 +381,7 @@ TEST_F(UserIoctl, ImplausibleNamespaceFormatIsRefusedBeforeItSizesAnything)
         Bytes identify;
     };
     Bytes unlisted = identifyNamespace(9, 0, false);
-    unlisted[26] = 0x03;  // format 3 of a namespace that lists one
+    unlisted[26] = 0x03; // format 3 of a namespace that lists one
     const Case cases[] = {
         {"data size below 512", identifyNamespace(2, 0, false)},
         {"data size of 2^40", identifyNamespace(40, 0, false)},
@@ -441,7 +441,8 @@ TEST(UserIoctlConnect, UntrustedNodesAreRefused)
         mode_t mode;
         uid_t owner;
     };
-    const Case cases[] = {{"writable by others", 0777, 0}, {"writable by group", 0775, 0}, {"owned by nobody", 0755, 65534}};
+    const Case cases[] = {
+        {"writable by others", 0777, 0}, {"writable by group", 0775, 0}, {"owned by nobody", 0755, 65534}};
     for (const Case& c : cases) {
         if (c.owner != 0 && geteuid() != 0) {
             continue;
@@ -524,7 +525,7 @@ TEST(UserIoctlConnect, NvmePathRunsOverTheChannel)
     service.start();
     service.handle = [](int fd, const Request& request) {
         Bytes body(request.body.begin(), request.body.begin() + 72);
-        body[68] = 0x2A;  // result: the completion's DW0
+        body[68] = 0x2A; // result: the completion's DW0
         Bytes data(4096, 0x44);
         body.insert(body.end(), data.begin(), data.end());
         reply(fd, request.command, 0, body);

@@ -38,7 +38,8 @@ const std::chrono::milliseconds LIMIT = 5000ms;
 
 // Polls a condition until it holds or the limit passes.
 template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = LIMIT) {
+bool eventually(Condition condition, std::chrono::milliseconds limit = LIMIT)
+{
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -60,7 +61,8 @@ struct Completion {
 // carried. An optional gate holds the callback of one command.
 class Owner {
 public:
-    static void callback(QueueableCommand::QueueParameters* parameters) {
+    static void callback(QueueableCommand::QueueParameters* parameters)
+    {
         Owner* owner = static_cast<Owner*>(parameters->context);
         if (owner->holdId >= 0 && parameters->spare1 == static_cast<uint32_t>(owner->holdId)) {
             owner->held = true;
@@ -74,17 +76,20 @@ public:
         owner->changed.notify_all();
     }
 
-    bool waitFor(std::size_t count) {
+    bool waitFor(std::size_t count)
+    {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, LIMIT, [&] { return completions.size() >= count; });
     }
 
-    std::vector<Completion> snapshot() {
+    std::vector<Completion> snapshot()
+    {
         std::lock_guard<std::mutex> lock(mutex);
         return completions;
     }
 
-    const Completion* find(uint32_t id) {
+    const Completion* find(uint32_t id)
+    {
         std::lock_guard<std::mutex> lock(mutex);
         for (const Completion& completion : completions) {
             if (completion.id == id) {
@@ -116,7 +121,8 @@ struct Probe {
 };
 
 // Sends through the command's path, as the engines of the delivery layer do.
-void sendThroughPath(Probe* probe, int slot, std::unique_ptr<AsyncEngineCommand>& command) {
+void sendThroughPath(Probe* probe, int slot, std::unique_ptr<AsyncEngineCommand>& command)
+{
     probe->sends++;
     int seen = probe->maxSlot.load();
     while (slot > seen && !probe->maxSlot.compare_exchange_weak(seen, slot)) {
@@ -135,15 +141,19 @@ void sendThroughPath(Probe* probe, int slot, std::unique_ptr<AsyncEngineCommand>
 class TestEngine : public AsyncEngine {
 public:
     TestEngine(uint32_t senders, uint32_t callbacks, std::shared_ptr<Probe> probe)
-        : AsyncEngine(senders, callbacks), probe(probe) {}
+        : AsyncEngine(senders, callbacks), probe(probe)
+    {
+    }
     ~TestEngine() override { stop(); }
 
-    std::unique_ptr<AsyncEngine> clone() const override {
+    std::unique_ptr<AsyncEngine> clone() const override
+    {
         return std::unique_ptr<AsyncEngine>(new TestEngine(getSenderThreads(), getCallbackThreads(), probe));
     }
     void onStart() override { probe->starts++; }
     void onStop() override { probe->stops++; }
-    void sendCommand(int slot, std::unique_ptr<AsyncEngineCommand>& command) override {
+    void sendCommand(int slot, std::unique_ptr<AsyncEngineCommand>& command) override
+    {
         sendThroughPath(probe.get(), slot, command);
     }
 
@@ -158,7 +168,8 @@ public:
     std::unique_ptr<AsyncEngine> clone() const override { return std::unique_ptr<AsyncEngine>(new BareEngine(probe)); }
     void onStart() override {}
     void onStop() override {}
-    void sendCommand(int slot, std::unique_ptr<AsyncEngineCommand>& command) override {
+    void sendCommand(int slot, std::unique_ptr<AsyncEngineCommand>& command) override
+    {
         Probe* local = probe;
         sendThroughPath(local, slot, command);
     }
@@ -168,7 +179,8 @@ public:
 
 class AsyncEngineTest : public ::testing::Test {
 protected:
-    AsyncEngineTest() : probe(std::make_shared<Probe>()) {
+    AsyncEngineTest() : probe(std::make_shared<Probe>())
+    {
         // Status code from the second data byte, output = input, 250 us.
         path.answer = [](const sxv::core::Command& command, const Payload& data, AttributeList&) {
             CommandResult result;
@@ -181,7 +193,8 @@ protected:
         };
     }
 
-    std::unique_ptr<AsyncEngineCommand> command(uint32_t id, bool withCallback = true, uint8_t answer = 0) {
+    std::unique_ptr<AsyncEngineCommand> command(uint32_t id, bool withCallback = true, uint8_t answer = 0)
+    {
         FakeQueueableCommand queued("Queued");
         QueueableCommand::QueueParameters& parameters = queued.getQueueParameters();
         parameters.context = &owner;
@@ -193,7 +206,8 @@ protected:
         return std::unique_ptr<AsyncEngineCommand>(new AsyncEngineCommand(&path, &queued, data, &options));
     }
 
-    void add(AsyncEngine& engine, uint32_t id, bool withCallback = true) {
+    void add(AsyncEngine& engine, uint32_t id, bool withCallback = true)
+    {
         std::unique_ptr<AsyncEngineCommand> queued = command(id, withCallback);
         ASSERT_EQ(0, engine.add(queued).getCode());
         ASSERT_FALSE(queued);
@@ -201,7 +215,8 @@ protected:
 
     // Command 0 held by the sender at the probe's gate, commands 1 .. the limit filling the
     // submission queue behind it.
-    void fillTheSubmissionQueue(AsyncEngine& engine) {
+    void fillTheSubmissionQueue(AsyncEngine& engine)
+    {
         add(engine, 0);
         ASSERT_TRUE(eventually([&] { return probe->inGate.load() == 1; }));
         for (uint32_t id = 1; id <= AsyncEngine::SUBMISSION_QUEUE_LIMIT; ++id) {
@@ -217,9 +232,10 @@ protected:
 
 const int CANCELLED = ECANCELED;
 
-}  // namespace
+} // namespace
 
-TEST_F(AsyncEngineTest, OneSenderAndOneCallbackThreadDeliverInAddOrder) {
+TEST_F(AsyncEngineTest, OneSenderAndOneCallbackThreadDeliverInAddOrder)
+{
     {
         TestEngine engine(1, 1, probe);
         for (uint32_t id = 0; id < 10; ++id) {
@@ -240,7 +256,8 @@ TEST_F(AsyncEngineTest, OneSenderAndOneCallbackThreadDeliverInAddOrder) {
     EXPECT_EQ(1, probe->stops.load());
 }
 
-TEST_F(AsyncEngineTest, FailingCommandHandsItsStatusCodeToTheOwner) {
+TEST_F(AsyncEngineTest, FailingCommandHandsItsStatusCodeToTheOwner)
+{
     TestEngine engine(2, 2, probe);
     std::unique_ptr<AsyncEngineCommand> failing = command(7, true, 25);
     ASSERT_EQ(0, engine.add(failing).getCode());
@@ -248,7 +265,8 @@ TEST_F(AsyncEngineTest, FailingCommandHandsItsStatusCodeToTheOwner) {
     EXPECT_EQ(25, owner.snapshot()[0].statusCode);
 }
 
-TEST_F(AsyncEngineTest, ThreadCountsOfZeroBecomeOne) {
+TEST_F(AsyncEngineTest, ThreadCountsOfZeroBecomeOne)
+{
     struct Case {
         uint32_t senders, callbacks, expectedSenders, expectedCallbacks;
     };
@@ -270,7 +288,8 @@ TEST_F(AsyncEngineTest, ThreadCountsOfZeroBecomeOne) {
     EXPECT_EQ(0, probe->maxSlot.load());
 }
 
-TEST_F(AsyncEngineTest, NothingStartsBeforeTheFirstAddAndStopIsRepeatable) {
+TEST_F(AsyncEngineTest, NothingStartsBeforeTheFirstAddAndStopIsRepeatable)
+{
     TestEngine engine(2, 2, probe);
     EXPECT_EQ(0, probe->starts.load());
     EXPECT_TRUE(engine.stop());
@@ -279,7 +298,8 @@ TEST_F(AsyncEngineTest, NothingStartsBeforeTheFirstAddAndStopIsRepeatable) {
     EXPECT_EQ(2, probe->stops.load());
 }
 
-TEST_F(AsyncEngineTest, CommandWithoutCallbackIsSentButNotHandedOff) {
+TEST_F(AsyncEngineTest, CommandWithoutCallbackIsSentButNotHandedOff)
+{
     TestEngine engine(1, 1, probe);
     add(engine, 1, false);
     add(engine, 2, true);
@@ -292,7 +312,8 @@ TEST_F(AsyncEngineTest, CommandWithoutCallbackIsSentButNotHandedOff) {
 
 // Queued commands are sent later, on another thread: they must see the
 // options as they were when queued, even after the device dropped its list.
-TEST_F(AsyncEngineTest, EachQueuedCommandKeepsItsOwnCopyOfTheOptions) {
+TEST_F(AsyncEngineTest, EachQueuedCommandKeepsItsOwnCopyOfTheOptions)
+{
     const Attribute answerKey("Answer", "Answer", sxv::core::attribute_types::Uint32());
     std::unique_ptr<AttributeList> deviceOptions(new AttributeList());
     deviceOptions->set(Attribute(answerKey, uint32_t(7)));
@@ -318,7 +339,8 @@ TEST_F(AsyncEngineTest, EachQueuedCommandKeepsItsOwnCopyOfTheOptions) {
     EXPECT_EQ(7, owner.snapshot()[0].statusCode);
 }
 
-TEST_F(AsyncEngineTest, AddWaitsWhileTheSubmissionQueueIsFull) {
+TEST_F(AsyncEngineTest, AddWaitsWhileTheSubmissionQueueIsFull)
+{
     Gate gate;
     probe->gate = &gate;
     TestEngine engine(1, 1, probe);
@@ -336,7 +358,8 @@ TEST_F(AsyncEngineTest, AddWaitsWhileTheSubmissionQueueIsFull) {
     ASSERT_TRUE(owner.waitFor(66));
 }
 
-TEST_F(AsyncEngineTest, SenderWaitsWhileTheCompletionQueueIsFull) {
+TEST_F(AsyncEngineTest, SenderWaitsWhileTheCompletionQueueIsFull)
+{
     owner.holdId = 0;
     TestEngine engine(1, 1, probe);
     add(engine, 0);
@@ -356,7 +379,8 @@ TEST_F(AsyncEngineTest, SenderWaitsWhileTheCompletionQueueIsFull) {
     ASSERT_TRUE(owner.waitFor(total));
 }
 
-TEST_F(AsyncEngineTest, StopCancelsEveryUnsentCommandThroughItsCallback) {
+TEST_F(AsyncEngineTest, StopCancelsEveryUnsentCommandThroughItsCallback)
+{
     Gate gate;
     probe->gate = &gate;
     TestEngine engine(1, 1, probe);
@@ -381,7 +405,8 @@ TEST_F(AsyncEngineTest, StopCancelsEveryUnsentCommandThroughItsCallback) {
     EXPECT_EQ(1, probe->stops.load());
 }
 
-TEST_F(AsyncEngineTest, StopReleasesAnAddWaitingForRoom) {
+TEST_F(AsyncEngineTest, StopReleasesAnAddWaitingForRoom)
+{
     Gate gate;
     probe->gate = &gate;
     TestEngine engine(1, 1, probe);
@@ -405,7 +430,8 @@ TEST_F(AsyncEngineTest, StopReleasesAnAddWaitingForRoom) {
     EXPECT_EQ(nullptr, owner.find(99));
 }
 
-TEST_F(AsyncEngineTest, AddAfterStopIsRefusedUntilTheEngineIsReset) {
+TEST_F(AsyncEngineTest, AddAfterStopIsRefusedUntilTheEngineIsReset)
+{
     TestEngine engine(1, 1, probe);
     engine.stop();
     std::unique_ptr<AsyncEngineCommand> late = command(1);
@@ -423,14 +449,16 @@ TEST_F(AsyncEngineTest, AddAfterStopIsRefusedUntilTheEngineIsReset) {
     EXPECT_EQ(0, owner.snapshot()[0].statusCode);
 }
 
-TEST_F(AsyncEngineTest, NullCommandIsRejected) {
+TEST_F(AsyncEngineTest, NullCommandIsRejected)
+{
     TestEngine engine(1, 1, probe);
     std::unique_ptr<AsyncEngineCommand> nothing;
     EXPECT_NE(0, engine.add(nothing).getCode());
     EXPECT_EQ(0, probe->starts.load());
 }
 
-TEST_F(AsyncEngineTest, DestructorStopsTheThreadsAndCancelsUnsentCommands) {
+TEST_F(AsyncEngineTest, DestructorStopsTheThreadsAndCancelsUnsentCommands)
+{
     Gate gate;
     Probe bareProbe;
     bareProbe.gate = &gate;
@@ -452,7 +480,8 @@ TEST_F(AsyncEngineTest, DestructorStopsTheThreadsAndCancelsUnsentCommands) {
     EXPECT_EQ(1, bareProbe.sends.load());
 }
 
-TEST_F(AsyncEngineTest, SimultaneousFirstAddsStartTheThreadsOnce) {
+TEST_F(AsyncEngineTest, SimultaneousFirstAddsStartTheThreadsOnce)
+{
     TestEngine engine(2, 2, probe);
     const uint32_t threads = 8;
     const uint32_t perThread = 8;
@@ -483,7 +512,8 @@ TEST_F(AsyncEngineTest, SimultaneousFirstAddsStartTheThreadsOnce) {
     EXPECT_LE(probe->maxSlot.load(), 1);
 }
 
-TEST_F(AsyncEngineTest, CloneIsANewIdleEngineWithTheSameCounts) {
+TEST_F(AsyncEngineTest, CloneIsANewIdleEngineWithTheSameCounts)
+{
     TestEngine engine(3, 2, probe);
     add(engine, 0);
     ASSERT_TRUE(owner.waitFor(1));
@@ -494,7 +524,8 @@ TEST_F(AsyncEngineTest, CloneIsANewIdleEngineWithTheSameCounts) {
     EXPECT_EQ(1, probe->starts.load());
 }
 
-TEST(AsyncEngineCommandTest, KeepsAPrivateCloneAndSharesTheData) {
+TEST(AsyncEngineCommandTest, KeepsAPrivateCloneAndSharesTheData)
+{
     FakeCommandPath path;
     FakeQueueableCommand original("Original");
     original.block[0] = 1;
@@ -512,9 +543,11 @@ TEST(AsyncEngineCommandTest, KeepsAPrivateCloneAndSharesTheData) {
     EXPECT_EQ(0.0, queued.getDuration());
 }
 
-TEST(AsyncEngineCommandTest, DeliverCompletionFillsTheCloneRecordOnlyWithACallback) {
+TEST(AsyncEngineCommandTest, DeliverCompletionFillsTheCloneRecordOnlyWithACallback)
+{
     struct Seen {
-        static void callback(QueueableCommand::QueueParameters* parameters) {
+        static void callback(QueueableCommand::QueueParameters* parameters)
+        {
             Seen* seen = static_cast<Seen*>(parameters->context);
             seen->calls++;
             seen->statusCode = parameters->statusCode;
@@ -551,7 +584,8 @@ TEST(AsyncEngineCommandTest, DeliverCompletionFillsTheCloneRecordOnlyWithACallba
     EXPECT_EQ(0u, clone.getQueueParameters().data.size());
 }
 
-TEST_F(AsyncEngineTest, EveryThreadLogsItsStartAndLeavingAndSendersLeaveFirst) {
+TEST_F(AsyncEngineTest, EveryThreadLogsItsStartAndLeavingAndSendersLeaveFirst)
+{
     namespace logging = sxv::core::global_logging;
     logging::setUp();
     logging::disableConsoleLog();

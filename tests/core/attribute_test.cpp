@@ -34,17 +34,24 @@ Attribute templateOf(const std::string& type)
 TEST(AttributeTest, TypeNames)
 {
     const std::vector<std::pair<std::string, std::string>> names = {
-        {types::Boolean(), "boolean"},       {types::Uint8(), "uint8"},
-        {types::Sint8(), "sint8"},           {types::Uint16(), "uint16"},
-        {types::Sint16(), "sint16"},         {types::Uint32(), "uint32"},
-        {types::Sint32(), "sint32"},         {types::Uint64(), "uint64"},
-        {types::Sint64(), "sint64"},         {types::Ulong(), "ulong"},
-        {types::String(), "string"},         {types::VectorOfStrings(), "vectorOfStrings"},
-        {types::ListUint64(), "list_uint64"}, {types::VectorOfPayloads(), "vectorOfPayloads"},
-        {types::HexValue(), "hexValue"},     {types::BytePointer(), "bytepointer"},
+        {types::Boolean(), "boolean"},
+        {types::Uint8(), "uint8"},
+        {types::Sint8(), "sint8"},
+        {types::Uint16(), "uint16"},
+        {types::Sint16(), "sint16"},
+        {types::Uint32(), "uint32"},
+        {types::Sint32(), "sint32"},
+        {types::Uint64(), "uint64"},
+        {types::Sint64(), "sint64"},
+        {types::Ulong(), "ulong"},
+        {types::String(), "string"},
+        {types::VectorOfStrings(), "vectorOfStrings"},
+        {types::ListUint64(), "list_uint64"},
+        {types::VectorOfPayloads(), "vectorOfPayloads"},
+        {types::HexValue(), "hexValue"},
+        {types::BytePointer(), "bytepointer"},
     };
-    for (const auto& name : names)
-    {
+    for (const auto& name : names) {
         EXPECT_EQ(name.second, name.first);
     }
 }
@@ -92,8 +99,7 @@ TEST(AttributeTest, CopiesShareTheValueUntilOneIsSet)
 TEST(AttributeTest, SettersStoreTheWidthOfTheirArgumentLittleEndian)
 {
     const Attribute t = templateOf("bytepointer");
-    struct Case
-    {
+    struct Case {
         Attribute attribute;
         std::vector<uint8_t> bytes;
     };
@@ -119,8 +125,7 @@ TEST(AttributeTest, SettersStoreTheWidthOfTheirArgumentLittleEndian)
         {Attribute(t, raw, 3), {9, 8, 7}},
         {Attribute(t, bytesOf({5, 6})), {5, 6}},
     };
-    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
-    {
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cases[i].bytes, contents(cases[i].attribute.getValue()));
         EXPECT_EQ("bytepointer", cases[i].attribute.getType());
@@ -133,8 +138,7 @@ TEST(AttributeTest, SettersStoreTheWidthOfTheirArgumentLittleEndian)
 
 TEST(AttributeTest, TextFormByType)
 {
-    struct Case
-    {
+    struct Case {
         const char* type;
         std::vector<uint8_t> bytes;
         const char* text;
@@ -169,8 +173,7 @@ TEST(AttributeTest, TextFormByType)
         {"vectorOfPayloads", {1, 0, 0, 0, 5}, ""},
         {"mystery", {1}, ""},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " -> " + c.text);
         Attribute attribute(templateOf(c.type), bytesOf(c.bytes));
         EXPECT_EQ(c.text, attribute.toString());
@@ -183,8 +186,7 @@ TEST(AttributeTest, TextFormByType)
 
 TEST(AttributeTest, FromStringByType)
 {
-    struct Case
-    {
+    struct Case {
         const char* type;
         const char* text;
         bool accepted;
@@ -225,18 +227,14 @@ TEST(AttributeTest, FromStringByType)
         {"vectorOfPayloads", "00", false, {}},
         {"unknownType", "1", false, {}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " <- '" + c.text + "'");
         Attribute attribute(templateOf(c.type), uint64_t(0x0123456789ABCDEFull));
         attribute.setDescription("Units");
         Status status = attribute.fromString(c.text);
-        if (c.accepted)
-        {
+        if (c.accepted) {
             EXPECT_EQ(sxv::core::statuses::completedSuccessfully(), status);
-        }
-        else
-        {
+        } else {
             EXPECT_EQ(sxv::core::statuses::invalidAttributeValueType(), status);
             EXPECT_EQ("Invalid value type provided for the attribute.", status.getMessage());
             EXPECT_EQ(nullptr, attribute.getValue().data());

@@ -23,8 +23,7 @@ Attribute raw(const std::vector<uint8_t>& bytes)
 std::vector<std::string> keysOf(const AttributeList& list)
 {
     std::vector<std::string> keys;
-    for (const auto& entry : list)
-    {
+    for (const auto& entry : list) {
         EXPECT_EQ(entry.first, entry.second.getKey());
         keys.push_back(entry.first);
     }
@@ -64,8 +63,7 @@ TEST(AttributeListTest, LookUpIgnoresCase)
 {
     AttributeList list;
     list.set(Attribute(MODEL, std::string("TVL-100")));
-    for (const char* key : {"ModelNumber", "modelnumber", "MODELNUMBER", "mODELnUMBER"})
-    {
+    for (const char* key : {"ModelNumber", "modelnumber", "MODELNUMBER", "mODELnUMBER"}) {
         SCOPED_TRACE(key);
         Attribute probe(key, "", "string");
         EXPECT_TRUE(list.has(probe));
@@ -142,8 +140,7 @@ TEST(AttributeListTest, AddAllKeepsPresentEntriesAndAddsCaseVariants)
 
 TEST(AttributeListTest, GetStringDropsTheLastByteWhateverTheType)
 {
-    struct Case
-    {
+    struct Case {
         std::vector<uint8_t> bytes;
         std::string text;
     };
@@ -153,8 +150,7 @@ TEST(AttributeListTest, GetStringDropsTheLastByteWhateverTheType)
         {{'x', 'y', 'z', 'w'}, "xyz"},
         {{'a', 0, 'b', 0}, std::string("a\0b", 3)},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         AttributeList list;
         list.set(raw(c.bytes));
         EXPECT_EQ(c.text, list.getString(VALUE));
@@ -163,8 +159,7 @@ TEST(AttributeListTest, GetStringDropsTheLastByteWhateverTheType)
 
 TEST(AttributeListTest, TypedGettersReadLeadingBytesLittleEndian)
 {
-    struct Case
-    {
+    struct Case {
         std::vector<uint8_t> bytes;
         uint8_t u8;
         uint16_t u16;
@@ -180,8 +175,7 @@ TEST(AttributeListTest, TypedGettersReadLeadingBytesLittleEndian)
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1, 0x0201, 0x04030201, 0x0807060504030201ull, 0x04030201},
         {{0x80}, 0x80, 0x80, 0x80, 0x80, 0x80},
     };
-    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
-    {
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
         SCOPED_TRACE(i);
         const Case& c = cases[i];
         AttributeList list;
@@ -196,8 +190,7 @@ TEST(AttributeListTest, TypedGettersReadLeadingBytesLittleEndian)
 
 TEST(AttributeListTest, GetBoolWantsFirstByteExactlyOne)
 {
-    struct Case
-    {
+    struct Case {
         Attribute attribute;
         bool expected;
     };
@@ -210,8 +203,7 @@ TEST(AttributeListTest, GetBoolWantsFirstByteExactlyOne)
         {Attribute(flag, std::string("1")), false},
         {Attribute(flag, uint32_t(0x0301)), true},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         AttributeList list;
         list.set(c.attribute);
         EXPECT_EQ(c.expected, list.getBool(Attribute("FULLSCAN", "", "boolean")));
@@ -223,8 +215,7 @@ TEST(AttributeListTest, IteratesInInsertionOrder)
 {
     const std::vector<std::string> keys = {"Zeta", "alpha", "Mid", "beta", "ALPHA2", "0x", "", "Serial", "Index"};
     AttributeList list;
-    for (const auto& key : keys)
-    {
+    for (const auto& key : keys) {
         list.set(Attribute(Attribute(key, key, "string"), key));
     }
     EXPECT_EQ(keys, keysOf(list));

@@ -18,9 +18,10 @@ namespace {
 
 void recordCompletion(QueueableCommand::QueueParameters*) {}
 
-}  // namespace
+} // namespace
 
-TEST(CommandTest, NamesComeFromTheConstructorAndSurviveCloning) {
+TEST(CommandTest, NamesComeFromTheConstructorAndSurviveCloning)
+{
     FakeCommand command("Identify");
     std::unique_ptr<Command> copy = command.clone();
     EXPECT_EQ("FAKE", copy->getCommandSetName());
@@ -28,7 +29,8 @@ TEST(CommandTest, NamesComeFromTheConstructorAndSurviveCloning) {
     EXPECT_EQ(command.describe(), copy->describe());
 }
 
-TEST(CommandTest, CopyFromThroughTheBaseCopiesOnlyTheNames) {
+TEST(CommandTest, CopyFromThroughTheBaseCopiesOnlyTheNames)
+{
     FakeCommand source("Source");
     FakeCommand target("Target");
     source.block[0] = 0x5a;
@@ -38,7 +40,8 @@ TEST(CommandTest, CopyFromThroughTheBaseCopiesOnlyTheNames) {
 }
 
 // The buffer helper every family uses in its copyFrom.
-TEST(CommandTest, CopyBufferGivesTheBytesABufferOfTheirOwn) {
+TEST(CommandTest, CopyBufferGivesTheBytesABufferOfTheirOwn)
+{
     const uint8_t bytes[] = {1, 2, 3, 4, 5};
     Payload source(bytes, sizeof bytes);
     Payload copy = Command::copyBuffer(source);
@@ -48,7 +51,8 @@ TEST(CommandTest, CopyBufferGivesTheBytesABufferOfTheirOwn) {
     EXPECT_EQ(1, copy[0]);
 }
 
-TEST(CommandTest, CopyBufferKeepsTheEmptyAndTheZeroLengthPayloadsApart) {
+TEST(CommandTest, CopyBufferKeepsTheEmptyAndTheZeroLengthPayloadsApart)
+{
     Payload empty = Command::copyBuffer(Payload());
     EXPECT_EQ(nullptr, empty.data());
     EXPECT_EQ(0u, empty.size());
@@ -60,7 +64,8 @@ TEST(CommandTest, CopyBufferKeepsTheEmptyAndTheZeroLengthPayloadsApart) {
 
 // A caller that reuses one command object for a series of commands must not
 // rewrite what the command history already recorded.
-TEST(CommandTest, ReusingACommandLeavesTheRecordedCopyAlone) {
+TEST(CommandTest, ReusingACommandLeavesTheRecordedCopyAlone)
+{
     FakeCommand command("Read");
     command.block[0] = 0x28;
     CommandResult record;
@@ -77,7 +82,8 @@ TEST(CommandTest, ReusingACommandLeavesTheRecordedCopyAlone) {
     }
 }
 
-TEST(QueueableCommandTest, StartsWithAnEmptyCompletionRecord) {
+TEST(QueueableCommandTest, StartsWithAnEmptyCompletionRecord)
+{
     FakeQueueableCommand command;
     const QueueableCommand::QueueParameters& parameters = command.getQueueParameters();
     EXPECT_EQ(nullptr, parameters.context);
@@ -91,7 +97,8 @@ TEST(QueueableCommandTest, StartsWithAnEmptyCompletionRecord) {
     EXPECT_EQ(0u, parameters.spare2);
 }
 
-TEST(QueueableCommandTest, CloneCallsBackTheSameOwnerWithTheSameNumbers) {
+TEST(QueueableCommandTest, CloneCallsBackTheSameOwnerWithTheSameNumbers)
+{
     int owner = 0;
     FakeQueueableCommand command("Aer");
     QueueableCommand::QueueParameters parameters;
@@ -124,7 +131,8 @@ TEST(QueueableCommandTest, CloneCallsBackTheSameOwnerWithTheSameNumbers) {
     EXPECT_EQ("FAKEQ", clone->getCommandSetName());
 }
 
-TEST(QueueableCommandTest, CloneDoesNotShareBuffersWithTheSource) {
+TEST(QueueableCommandTest, CloneDoesNotShareBuffersWithTheSource)
+{
     FakeQueueableCommand command;
     command.block[1] = 0x06;
     command.getQueueParameters().data = Payload(4);

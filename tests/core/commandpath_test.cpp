@@ -36,14 +36,18 @@ struct EngineCounters {
 class CountingEngine : public AsyncEngine {
 public:
     CountingEngine(uint32_t senders, uint32_t callbacks, EngineCounters* counters)
-        : AsyncEngine(senders, callbacks), counters(counters) {}
+        : AsyncEngine(senders, callbacks), counters(counters)
+    {
+    }
 
-    std::unique_ptr<AsyncEngine> clone() const override {
+    std::unique_ptr<AsyncEngine> clone() const override
+    {
         return std::unique_ptr<AsyncEngine>(new CountingEngine(getSenderThreads(), getCallbackThreads(), counters));
     }
     void onStart() override {}
     void onStop() override { counters->stops++; }
-    void sendCommand(int, std::unique_ptr<AsyncEngineCommand>& command) override {
+    void sendCommand(int, std::unique_ptr<AsyncEngineCommand>& command) override
+    {
         counters->sends++;
         command->getStatus() = sxv::core::Status();
         command->setPayload(Payload(8));
@@ -53,7 +57,8 @@ public:
 };
 
 struct Completions {
-    static void callback(QueueableCommand::QueueParameters* parameters) {
+    static void callback(QueueableCommand::QueueParameters* parameters)
+    {
         Completions* self = static_cast<Completions*>(parameters->context);
         {
             std::lock_guard<std::mutex> lock(self->mutex);
@@ -66,9 +71,10 @@ struct Completions {
     int count = 0;
 };
 
-}  // namespace
+} // namespace
 
-TEST(CommandPathTest, NewPathHasTheDefaultTimeoutAndNoEngine) {
+TEST(CommandPathTest, NewPathHasTheDefaultTimeoutAndNoEngine)
+{
     FakeCommandPath path;
     EXPECT_EQ("FakePath", path.getName());
     EXPECT_EQ(5, path.getTimeout());
@@ -77,7 +83,8 @@ TEST(CommandPathTest, NewPathHasTheDefaultTimeoutAndNoEngine) {
     EXPECT_EQ(30, path.getTimeout());
 }
 
-TEST(CommandPathTest, CloneSharesTheConnectionNameAndTimeout) {
+TEST(CommandPathTest, CloneSharesTheConnectionNameAndTimeout)
+{
     std::shared_ptr<FakeConnection> connection = std::make_shared<FakeConnection>();
     FakeCommandPath path(connection, "Nvme");
     path.setTimeout(60);
@@ -92,7 +99,8 @@ TEST(CommandPathTest, CloneSharesTheConnectionNameAndTimeout) {
     EXPECT_FALSE(clone->isConnectionOpen());
 }
 
-TEST(CommandPathTest, PathWithoutConnectionFailsInsteadOfCrashing) {
+TEST(CommandPathTest, PathWithoutConnectionFailsInsteadOfCrashing)
+{
     FakeCommandPath path(nullptr, "Orphan");
     sxv::core::Status closed = path.closeConnection();
     EXPECT_EQ(53, closed.getCode());
@@ -102,7 +110,8 @@ TEST(CommandPathTest, PathWithoutConnectionFailsInsteadOfCrashing) {
     EXPECT_FALSE(path.isConnectionOpen());
 }
 
-TEST(CommandPathTest, CopyFromWithoutEngineKeepsTheTargetsEngine) {
+TEST(CommandPathTest, CopyFromWithoutEngineKeepsTheTargetsEngine)
+{
     EngineCounters counters;
     FakeCommandPath source(std::make_shared<FakeConnection>(), "Source");
     FakeCommandPath target(std::make_shared<FakeConnection>(), "Target");
@@ -116,7 +125,8 @@ TEST(CommandPathTest, CopyFromWithoutEngineKeepsTheTargetsEngine) {
     EXPECT_EQ(0, counters.stops.load());
 }
 
-TEST(CommandPathTest, CopyFromWithEngineGivesTheTargetItsOwnClone) {
+TEST(CommandPathTest, CopyFromWithEngineGivesTheTargetItsOwnClone)
+{
     EngineCounters sourceCounters;
     EngineCounters targetCounters;
     FakeCommandPath source;
@@ -137,7 +147,8 @@ TEST(CommandPathTest, CopyFromWithEngineGivesTheTargetItsOwnClone) {
     EXPECT_NE(source.getAsyncEngine().get(), clone->getAsyncEngine().get());
 }
 
-TEST(CommandPathTest, DestroyingAPathStopsItsRunningEngineFirst) {
+TEST(CommandPathTest, DestroyingAPathStopsItsRunningEngineFirst)
+{
     EngineCounters counters;
     Completions completions;
     AttributeList options;

@@ -25,14 +25,16 @@ using testsupport::FakeProtocolResult;
 namespace {
 
 // A record whose status code tells records apart.
-CommandResult numbered(int number) {
+CommandResult numbered(int number)
+{
     CommandResult result;
     result.setStatus(Status(0, number, "record"));
     result.setCommand(FakeCommand("Command" + std::to_string(number)));
     return result;
 }
 
-std::vector<int> codesOf(CommandHistory history) {
+std::vector<int> codesOf(CommandHistory history)
+{
     std::vector<int> codes;
     while (history.size() > 0) {
         codes.push_back(history.front().getStatus().getCode());
@@ -41,9 +43,10 @@ std::vector<int> codesOf(CommandHistory history) {
     return codes;
 }
 
-}  // namespace
+} // namespace
 
-TEST(CommandResultTest, DefaultRecord) {
+TEST(CommandResultTest, DefaultRecord)
+{
     CommandResult result;
     EXPECT_EQ(nullptr, result.getCommand());
     EXPECT_EQ(nullptr, result.getProtocolResult());
@@ -57,7 +60,8 @@ TEST(CommandResultTest, DefaultRecord) {
     EXPECT_FALSE(result.isQuietToXml());
 }
 
-TEST(CommandResultTest, CopiesOwnSeparateClonesAndShareThePayloads) {
+TEST(CommandResultTest, CopiesOwnSeparateClonesAndShareThePayloads)
+{
     std::shared_ptr<testsupport::FakeConnection> connection = std::make_shared<testsupport::FakeConnection>();
     FakeCommandPath path(connection, "Sg");
     CommandResult original;
@@ -91,7 +95,8 @@ TEST(CommandResultTest, CopiesOwnSeparateClonesAndShareThePayloads) {
     EXPECT_EQ(8u, assigned.getOutputPayload().size());
 }
 
-TEST(CommandResultTest, AssignmentReplacesAndSelfAssignmentKeeps) {
+TEST(CommandResultTest, AssignmentReplacesAndSelfAssignmentKeeps)
+{
     CommandResult target = numbered(1);
     target.setProtocolResult(FakeProtocolResult(1));
     CommandResult empty;
@@ -107,20 +112,21 @@ TEST(CommandResultTest, AssignmentReplacesAndSelfAssignmentKeeps) {
     EXPECT_EQ(2, self.getStatus().getCode());
 }
 
-TEST(CommandResultTest, TextOfADefaultRecord) {
-    EXPECT_EQ(
-        "Input Payload (0 bytes)\n"
-        "\n\n"
-        "Output Payload (0 bytes)\n"
-        "\n\n"
-        "Status Code: 0\n"
-        "Status Category: 0\n"
-        "Status Message: Completed successfully.\n"
-        "Duration: 00:00:00\n",
-        CommandResult().toString());
+TEST(CommandResultTest, TextOfADefaultRecord)
+{
+    EXPECT_EQ("Input Payload (0 bytes)\n"
+              "\n\n"
+              "Output Payload (0 bytes)\n"
+              "\n\n"
+              "Status Code: 0\n"
+              "Status Category: 0\n"
+              "Status Message: Completed successfully.\n"
+              "Duration: 00:00:00\n",
+              CommandResult().toString());
 }
 
-TEST(CommandResultTest, TextOfAFullRecord) {
+TEST(CommandResultTest, TextOfAFullRecord)
+{
     CommandResult result;
     result.setCommand(FakeCommand("Flush"));
     result.setProtocolResult(FakeProtocolResult(9));
@@ -148,7 +154,8 @@ TEST(CommandResultTest, TextOfAFullRecord) {
     EXPECT_EQ(expected, result.toString());
 }
 
-TEST(CommandResultTest, DurationText) {
+TEST(CommandResultTest, DurationText)
+{
     struct Case {
         time_duration duration;
         const char* text;
@@ -168,7 +175,8 @@ TEST(CommandResultTest, DurationText) {
     }
 }
 
-TEST(CommandHistoryTest, KeepsTheNewestUpToTheMaximum) {
+TEST(CommandHistoryTest, KeepsTheNewestUpToTheMaximum)
+{
     struct Case {
         int32_t maxSize;
         int pushes;
@@ -194,7 +202,8 @@ TEST(CommandHistoryTest, KeepsTheNewestUpToTheMaximum) {
     }
 }
 
-TEST(CommandHistoryTest, NewHistoryKeepsOneRecord) {
+TEST(CommandHistoryTest, NewHistoryKeepsOneRecord)
+{
     CommandHistory history;
     EXPECT_EQ(1, history.getMaxSize());
     history.push(numbered(1));
@@ -204,7 +213,8 @@ TEST(CommandHistoryTest, NewHistoryKeepsOneRecord) {
     EXPECT_EQ(2, history.back().getStatus().getCode());
 }
 
-TEST(CommandHistoryTest, EmptyHistoryThrowsOnReadAndIgnoresPop) {
+TEST(CommandHistoryTest, EmptyHistoryThrowsOnReadAndIgnoresPop)
+{
     CommandHistory history;
     history.setMaxSize(0);
     history.push(numbered(1));
@@ -231,7 +241,8 @@ TEST(CommandHistoryTest, EmptyHistoryThrowsOnReadAndIgnoresPop) {
     EXPECT_EQ(4, history.back().getStatus().getCode());
 }
 
-TEST(CommandHistoryTest, ShrinkingDropsTheOldestAndGrowingKeepsAll) {
+TEST(CommandHistoryTest, ShrinkingDropsTheOldestAndGrowingKeepsAll)
+{
     CommandHistory history;
     history.setMaxSize(5);
     for (int i = 1; i <= 5; ++i) {
@@ -247,7 +258,8 @@ TEST(CommandHistoryTest, ShrinkingDropsTheOldestAndGrowingKeepsAll) {
     EXPECT_EQ(0u, history.size());
 }
 
-TEST(CommandHistoryTest, ClearKeepsTheMaximum) {
+TEST(CommandHistoryTest, ClearKeepsTheMaximum)
+{
     CommandHistory history;
     history.setMaxSize(3);
     history.push(numbered(1));
@@ -256,7 +268,8 @@ TEST(CommandHistoryTest, ClearKeepsTheMaximum) {
     EXPECT_EQ(3, history.getMaxSize());
 }
 
-TEST(CommandHistoryTest, CopiesAreIndependent) {
+TEST(CommandHistoryTest, CopiesAreIndependent)
+{
     CommandHistory source;
     source.setMaxSize(3);
     source.push(numbered(1));
@@ -278,7 +291,8 @@ TEST(CommandHistoryTest, CopiesAreIndependent) {
 }
 
 // The device's history is written by whichever thread sends a command.
-TEST(CommandHistoryTest, ConcurrentPushesNeverExceedTheMaximum) {
+TEST(CommandHistoryTest, ConcurrentPushesNeverExceedTheMaximum)
+{
     CommandHistory history;
     history.setMaxSize(4);
     std::vector<std::thread> senders;

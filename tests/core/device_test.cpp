@@ -191,7 +191,7 @@ std::string statusOf(const Device& device)
 
 struct RefusalCase {
     const char* label;
-    const char* mappedSet;   // nullptr: no mapping at all
+    const char* mappedSet; // nullptr: no mapping at all
     const char* mappedPath;
     bool registerPath;
     const char* commandSet;
@@ -233,13 +233,14 @@ TEST_P(DeviceRefusal, RefusesWithoutCallingAnyPath)
     EXPECT_EQ(35, device.getCommandHistory().back().getStatus().getCode());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DeviceRefusal,
-    ::testing::Values(RefusalCase{"NoMapping", nullptr, nullptr, true, "NVME"},
-                      RefusalCase{"UnregisteredPath", "NVME", "missing", true, "NVME"},
-                      RefusalCase{"SetNameCaseDiffers", "NVME", "nvme", true, "nvme"},
-                      RefusalCase{"NoPathsAtAll", "NVME", "nvme", false, "NVME"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceRefusal,
+                         ::testing::Values(RefusalCase{"NoMapping", nullptr, nullptr, true, "NVME"},
+                                           RefusalCase{"UnregisteredPath", "NVME", "missing", true, "NVME"},
+                                           RefusalCase{"SetNameCaseDiffers", "NVME", "nvme", true, "nvme"},
+                                           RefusalCase{"NoPathsAtAll", "NVME", "nvme", false, "NVME"}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 TEST(DeviceSendCommand, RegisteringThePathLaterLetsTheSameCommandThrough)
 {
@@ -382,7 +383,7 @@ TEST(DeviceCommandPaths, TestNeedsEveryPathAndStopsAtTheFirstFailure)
 struct PartitionCase {
     const char* label;
     bool partitionRecord;
-    std::vector<Status> answers;  // one path per answer, named p0, p1, ...
+    std::vector<Status> answers; // one path per answer, named p0, p1, ...
     int expectedCode;
 };
 
@@ -417,15 +418,17 @@ const Status osFailure(1, -1, "open failed");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DevicePartitionCheck,
-    ::testing::Values(
-        PartitionCase{"RecordAnswersWithoutPaths", true, {statuses::deviceHasNoPartitions()}, 2},
-        PartitionCase{"NoPaths", false, {}, 3},
-        PartitionCase{"EveryPathSaysNone", false, {statuses::deviceHasNoPartitions(), statuses::deviceHasNoPartitions()}, 3},
-        PartitionCase{"OnePathFindsPartitions", false, {osFailure, statuses::deviceHasPartitions()}, 2},
-        // A path that cannot tell must not let a destructive caller go on.
-        PartitionCase{"OnePathFailed", false, {statuses::deviceHasNoPartitions(), osFailure}, 9},
-        PartitionCase{"EveryPathFailed", false, {osFailure, osFailure}, 9},
-        PartitionCase{"SuccessIsNotAnExplicitNo", false, {statuses::completedSuccessfully()}, 9}),
+    ::testing::Values(PartitionCase{"RecordAnswersWithoutPaths", true, {statuses::deviceHasNoPartitions()}, 2},
+                      PartitionCase{"NoPaths", false, {}, 3},
+                      PartitionCase{"EveryPathSaysNone",
+                                    false,
+                                    {statuses::deviceHasNoPartitions(), statuses::deviceHasNoPartitions()},
+                                    3},
+                      PartitionCase{"OnePathFindsPartitions", false, {osFailure, statuses::deviceHasPartitions()}, 2},
+                      // A path that cannot tell must not let a destructive caller go on.
+                      PartitionCase{"OnePathFailed", false, {statuses::deviceHasNoPartitions(), osFailure}, 9},
+                      PartitionCase{"EveryPathFailed", false, {osFailure, osFailure}, 9},
+                      PartitionCase{"SuccessIsNotAnExplicitNo", false, {statuses::completedSuccessfully()}, 9}),
     [](const ::testing::TestParamInfo<PartitionCase>& info) { return std::string(info.param.label); });
 
 TEST(DevicePartitionCheckMessage, FailureCarriesTheCatalogueText)
@@ -476,7 +479,7 @@ TEST(DeviceRunIdentifiers, RunsProtocolThenMembersThenProductIdentifiers)
     device.addProtocolIdentifier(FakeProtocolIdentifier("ata", journal));
     device.addProtocolIdentifier(FakeProtocolIdentifier("nvme", journal));
     device.addProductIdentifier(FakeProductIdentifier("product", journal));
-    device.addChildDevice(member);  // a copy has no protocol identifiers of its own
+    device.addChildDevice(member); // a copy has no protocol identifiers of its own
     device.getChildDevices()[0]->addProtocolIdentifier(FakeProtocolIdentifier("member", journal));
 
     device.runIdentifiers();
@@ -522,7 +525,7 @@ struct StatusCase {
     bool setErrorString;
     const char* errorString;
     Status identifierAnswer;
-    const char* expectedStatus;  // exact text, or a prefix when ending in "*"
+    const char* expectedStatus; // exact text, or a prefix when ending in "*"
 };
 
 class DeviceStatusAfterIdentification : public ::testing::TestWithParam<StatusCase> {};
@@ -547,8 +550,8 @@ TEST_P(DeviceStatusAfterIdentification, Status)
     } else {
         EXPECT_EQ(expected, actual);
     }
-    bool identificationFailed = c.identifierAnswer != statuses::completedSuccessfully() &&
-                                c.identifierAnswer != statuses::notRun();
+    bool identificationFailed =
+        c.identifierAnswer != statuses::completedSuccessfully() && c.identifierAnswer != statuses::notRun();
     if (identificationFailed) {
         EXPECT_EQ(c.identifierAnswer, result);
         EXPECT_EQ(actual, device.getAttributes().getString(properties::ErrorString()));
@@ -559,17 +562,16 @@ TEST_P(DeviceStatusAfterIdentification, Status)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeviceStatusAfterIdentification,
-    ::testing::Values(
-        StatusCase{"DriveReportedText", true, "Panic 0x42", Status(), "Panic 0x42"},
-        StatusCase{"EmptyErrorString", true, "", Status(), "Healthy"},
-        StatusCase{"NotRunIsNoFailure", false, "", statuses::notRun(), "Healthy"},
-        StatusCase{"FailedIdentify", false, "", statuses::ataCommandProblem(),
-                   "Identification failed: ATA command reported a problem."},
-        StatusCase{"FailedIdentifyWithEmptyErrorString", true, "", Status(1, 5, "Input/output error"),
-                   "Identification failed: Input/output error"},
-        // The drive's own failure text is more precise than ours and stays.
-        StatusCase{"FailedIdentifyKeepsDriveText", true, "Panic 0x42", statuses::scsiCommandProblem(),
-                   "Panic 0x42"}),
+    ::testing::Values(StatusCase{"DriveReportedText", true, "Panic 0x42", Status(), "Panic 0x42"},
+                      StatusCase{"EmptyErrorString", true, "", Status(), "Healthy"},
+                      StatusCase{"NotRunIsNoFailure", false, "", statuses::notRun(), "Healthy"},
+                      StatusCase{"FailedIdentify", false, "", statuses::ataCommandProblem(),
+                                 "Identification failed: ATA command reported a problem."},
+                      StatusCase{"FailedIdentifyWithEmptyErrorString", true, "", Status(1, 5, "Input/output error"),
+                                 "Identification failed: Input/output error"},
+                      // The drive's own failure text is more precise than ours and stays.
+                      StatusCase{"FailedIdentifyKeepsDriveText", true, "Panic 0x42", statuses::scsiCommandProblem(),
+                                 "Panic 0x42"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.label); });
 
 TEST(DeviceRunIdentifiers, SuccessfulReidentificationClearsAnEarlierFailure)
@@ -602,9 +604,8 @@ TEST(DeviceRunIdentifiers, SuccessfulReidentificationClearsAnEarlierFailure)
 TEST(DeviceRunIdentifiers, ProductIdentifierSeesProtocolResultsAndMaySetErrorString)
 {
     Device device;
-    device.addProtocolIdentifier(FakeProtocolIdentifier("ata", nullptr, Status(), [](Device& d) {
-        d.setAttributeValue(properties::SerialNumber(), "PHXX1234");
-    }));
+    device.addProtocolIdentifier(FakeProtocolIdentifier(
+        "ata", nullptr, Status(), [](Device& d) { d.setAttributeValue(properties::SerialNumber(), "PHXX1234"); }));
     std::string serialSeen;
     device.addProductIdentifier(FakeProductIdentifier("product", nullptr, [&serialSeen](Device& d) {
         serialSeen = d.getAttributes().getString(properties::SerialNumber());

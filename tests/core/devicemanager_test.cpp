@@ -127,10 +127,7 @@ public:
         device.setAttributeValue(properties::Product(), name);
         return Status();
     }
-    std::unique_ptr<ProductIdentifier> clone() const override
-    {
-        return std::make_unique<NamedProductIdentifier>(name);
-    }
+    std::unique_ptr<ProductIdentifier> clone() const override { return std::make_unique<NamedProductIdentifier>(name); }
     std::string name;
 };
 
@@ -344,7 +341,7 @@ TEST(DeviceManagerRegistry, SameNameReplacesAndMovesToTheEnd)
     manager.addDeviceFinder(FakeFinder("SG", first));
     manager.addDeviceFinder(FakeFinder("NVME", second));
     manager.addDeviceFinder(FakeFinder("SG", replacement));
-    manager.addDeviceFinder(FakeFinder("sg", first));  // names compare exactly
+    manager.addDeviceFinder(FakeFinder("sg", first)); // names compare exactly
 
     ASSERT_EQ(3u, manager.getDeviceFinders().size());
     EXPECT_EQ("NVME", manager.getDeviceFinders()[0]->getName());
@@ -418,7 +415,7 @@ protected:
         manager.addDevice(first);
 
         Device second = deviceAt("/dev/nvme0");
-        second.setAttributeValue(properties::SerialNumber(), "phab1234");  // same serial, other case
+        second.setAttributeValue(properties::SerialNumber(), "phab1234"); // same serial, other case
         second.setAttribute(Attribute(properties::CSMI(), true));
         second.setAttribute(Attribute(properties::SCSIPortNumber(), static_cast<int32_t>(2)));
         const uint8_t sas[8] = {0x50, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
@@ -461,7 +458,7 @@ TEST_F(DeviceManagerSelect, Selectors)
         {"Index", "0", "/dev/sda"},
         {"Index", "007", "/dev/sdh"},
         {"Index", "1", "/dev/nvme0"},
-        {"index", "0", "none"},  // keys compare exactly
+        {"index", "0", "none"}, // keys compare exactly
         {"Index", "-1", "none"},
         {"Index", "+1", "none"},
         {"Index", "", "none"},
@@ -474,20 +471,20 @@ TEST_F(DeviceManagerSelect, Selectors)
         {"Index", "4294967303", "none"},
         {"Index", "2147483648", "none"},
         {"Index", "99999999999999999999999", "none"},
-        {"SerialNumber", "phab1234", "/dev/sda"},  // first match, case ignored
+        {"SerialNumber", "phab1234", "/dev/sda"}, // first match, case ignored
         {"SerialNumber", "seven", "/dev/sdh"},
         {"SerialNumber", "PHAB123", "none"},
         {"Path", "/DEV/NVME0", "/dev/nvme0"},
         {"Path", "/dev/nvme", "none"},
         {"DriveLetter", "D:", "/dev/nvme0"},
-        {"DriveLetter", "d:", "none"},  // case-sensitive
+        {"DriveLetter", "d:", "none"}, // case-sensitive
         {"DriveId", "\\\\?\\scsi#disk&ven_tavlo#4&2c5a&0&000#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}", "/dev/sda"},
         {"DriveId", "scsi\\disk&ven_tavlo\\4&2c5a&0&000", "/dev/sda"},
         {"DriveId", "\\\\?\\", "none"},
         {"CSMIIdentifiers", "2,5001020304050607", "/dev/nvme0"},
         {"CSMIIdentifiers", "3,5001020304050607", "none"},
         {"CSMIIdentifiers", "2,0706050403020150", "none"},
-        {"DevicePath", "/dev/sda", "none"},  // not a selector
+        {"DevicePath", "/dev/sda", "none"}, // not a selector
     };
     for (const SelectCase& c : cases) {
         EXPECT_EQ(c.expectedPath, select(c.key, c.value)) << c.key << " = " << c.value;

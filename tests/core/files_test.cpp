@@ -13,13 +13,9 @@ using sxv::core::Payload;
 
 namespace {
 
-class FilesTest : public ::testing::Test
-{
+class FilesTest : public ::testing::Test {
 protected:
-    FilesTest() : dir(fs::temp_directory_path() / fs::unique_path("files-%%%%-%%%%"))
-    {
-        fs::create_directories(dir);
-    }
+    FilesTest() : dir(fs::temp_directory_path() / fs::unique_path("files-%%%%-%%%%")) { fs::create_directories(dir); }
     ~FilesTest() override { fs::remove_all(dir); }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }

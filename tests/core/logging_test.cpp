@@ -67,8 +67,7 @@ TEST(LoggingWithoutStreams, RecordsGoNowhere)
 
 // Every test starts from the state the tool sets up before it runs a command: logging on,
 // in-memory stream attached, threshold trace, no console and no file.
-class LoggingTest : public ::testing::Test
-{
+class LoggingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -91,10 +90,7 @@ protected:
         fs::remove_all(dir);
     }
 
-    static std::string stringLog()
-    {
-        return std::static_pointer_cast<std::stringstream>(gl::getStringLog())->str();
-    }
+    static std::string stringLog() { return std::static_pointer_cast<std::stringstream>(gl::getStringLog())->str(); }
 
     fs::path dir;
 };
@@ -104,8 +100,8 @@ TEST_F(LoggingTest, RecordLayoutIsTimeSeverityFileLineMethodText)
     const int line = __LINE__ + 1;
     SXV_LOG(info) << "sent " << 42 << " commands";
 
-    const std::regex layout(R"(^\d{2}:\d{2}:\d{2}:\d{6} \[info\] logging_test\.cpp\()" +
-                            std::to_string(line) + R"(\) TestBody: sent 42 commands\n$)");
+    const std::regex layout(R"(^\d{2}:\d{2}:\d{2}:\d{6} \[info\] logging_test\.cpp\()" + std::to_string(line) +
+                            R"(\) TestBody: sent 42 commands\n$)");
     EXPECT_TRUE(std::regex_match(stringLog(), layout)) << stringLog();
 }
 
@@ -187,13 +183,14 @@ TEST_F(LoggingTest, LogScopeTracesEnteringWithLineAndExitingWithout)
     EXPECT_NE(lines[0].find("[debug] logging_test.cpp(" + std::to_string(line) + ") TestBody: Entering"),
               std::string::npos);
     EXPECT_NE(lines[1].find("TestBody: inside"), std::string::npos);
-    EXPECT_TRUE(lines[2].size() > 0 &&
-                lines[2].substr(lines[2].find(']') + 2) == "logging_test.cpp TestBody: Exiting")
+    EXPECT_TRUE(lines[2].size() > 0 && lines[2].substr(lines[2].find(']') + 2) == "logging_test.cpp TestBody: Exiting")
         << lines[2];
 
     gl::clearStringLog();
     gl::setSeverityLevel(severity_level::info);
-    { SXV_LOG_SCOPE(); }
+    {
+        SXV_LOG_SCOPE();
+    }
     EXPECT_EQ(stringLog(), "");
 }
 
@@ -450,7 +447,8 @@ TEST_F(LoggingTest, RecordsOfConcurrentThreadsNeverMixWithinALine)
     for (auto& th : pool)
         th.join();
 
-    const std::regex line(R"(^\d{2}:\d{2}:\d{2}:\d{6} \[info\] logging_test\.cpp\(\d+\) operator\(\): thread \d record \d+ end$)");
+    const std::regex line(
+        R"(^\d{2}:\d{2}:\d{2}:\d{6} \[info\] logging_test\.cpp\(\d+\) operator\(\): thread \d record \d+ end$)");
     const auto lines = linesOf(stringLog());
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(threads * perThread));
     for (const auto& l : lines)

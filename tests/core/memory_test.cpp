@@ -17,8 +17,7 @@ using sxv::core::Payload;
 
 namespace {
 
-class MemCopyTest : public ::testing::Test
-{
+class MemCopyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -81,8 +80,7 @@ TEST_F(MemCopyTest, NullPointersAreRefusedAfterTheSizeCheckLogs)
 
 TEST(SwapAtaStringTest, SwapsPairsAndBlanksEverythingOutsideBangToLowerZ)
 {
-    struct Case
-    {
+    struct Case {
         std::vector<uint8_t> input;
         std::string expected;
     };
@@ -92,8 +90,7 @@ TEST(SwapAtaStringTest, SwapsPairsAndBlanksEverythingOutsideBangToLowerZ)
         {{'z', '!', 0x7F, 0x80, 0xFF, ' '}, "!z    "},
         {{0, 0}, "  "},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         std::vector<uint8_t> buffer = c.input;
         bo::swapAtaString(buffer.data(), static_cast<uint32_t>(buffer.size()));
         EXPECT_EQ(c.expected, std::string(buffer.begin(), buffer.end()));
@@ -156,8 +153,7 @@ TEST(ByteOrderTest, LittleEndianReadsTakeEveryByteUnsigned)
 TEST(ByteOrderTest, WritesReadBackUnchanged)
 {
     const uint64_t values[] = {0, 1, 0x8000000000000000ull, 0xFFFFFFFFFFFFFFFFull, 0x0123456789ABCDEFull};
-    for (uint64_t value : values)
-    {
+    for (uint64_t value : values) {
         uint8_t buffer[12] = {};
         bo::writeUInt64(value, buffer, 3);
         EXPECT_EQ(value, bo::readUInt64(buffer, 3));
@@ -173,8 +169,7 @@ TEST(ByteOrderTest, WritesReadBackUnchanged)
 TEST(ByteOrderTest, ChecksumCompletesTheByteSumToZero)
 {
     std::vector<uint8_t> identify(512, 0);
-    for (int i = 0; i < 511; ++i)
-    {
+    for (int i = 0; i < 511; ++i) {
         identify[i] = static_cast<uint8_t>(i * 7 + 3);
     }
     identify[510] = 0xA5;
@@ -182,8 +177,7 @@ TEST(ByteOrderTest, ChecksumCompletesTheByteSumToZero)
     ASSERT_TRUE(bo::computeChecksum(identify.data(), 511, 0xFF, checksum));
     identify[511] = static_cast<uint8_t>(checksum);
     unsigned total = 0;
-    for (uint8_t byte : identify)
-    {
+    for (uint8_t byte : identify) {
         total += byte;
     }
     EXPECT_EQ(0u, total % 256);
@@ -217,8 +211,7 @@ TEST(CheckedReadTest, ReadsInsideThePayloadAndRefusesAnythingReachingPastIt)
     EXPECT_TRUE(bo::readLe8(payload, 9, v8));
     EXPECT_EQ(0xAA, v8);
 
-    struct Case
-    {
+    struct Case {
         uint64_t offset;
         const char* why;
     };
@@ -228,8 +221,7 @@ TEST(CheckedReadTest, ReadsInsideThePayloadAndRefusesAnythingReachingPastIt)
         {0xFFFFFFFFull, "32-bit maximum"},
         {0xFFFFFFFFFFFFFFFEull, "would wrap when the width is added"},
     };
-    for (const auto& c : beyond)
-    {
+    for (const auto& c : beyond) {
         SCOPED_TRACE(c.why);
         uint64_t out = 5;
         EXPECT_FALSE(bo::readLe64(payload, c.offset, out));

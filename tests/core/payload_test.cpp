@@ -18,8 +18,7 @@ using sxv::core::Status;
 // of its bytes were zero at that moment.
 namespace watch {
 
-struct Block
-{
+struct Block {
     void* address;
     std::size_t size;
 };
@@ -43,12 +42,10 @@ void arm()
 void* operator new[](std::size_t size)
 {
     void* p = std::malloc(size > 0 ? size : 1);
-    if (p == nullptr)
-    {
+    if (p == nullptr) {
         throw std::bad_alloc();
     }
-    if (watch::armed && watch::blockCount < 64)
-    {
+    if (watch::armed && watch::blockCount < 64) {
         watch::blocks[watch::blockCount++] = {p, size};
     }
     return p;
@@ -56,18 +53,13 @@ void* operator new[](std::size_t size)
 
 void operator delete[](void* p) noexcept
 {
-    if (p != nullptr && watch::armed)
-    {
-        for (int i = 0; i < watch::blockCount; ++i)
-        {
-            if (watch::blocks[i].address == p)
-            {
+    if (p != nullptr && watch::armed) {
+        for (int i = 0; i < watch::blockCount; ++i) {
+            if (watch::blocks[i].address == p) {
                 ++watch::freedTracked;
                 const unsigned char* bytes = static_cast<const unsigned char*>(p);
-                for (std::size_t b = 0; b < watch::blocks[i].size; ++b)
-                {
-                    if (bytes[b] != 0)
-                    {
+                for (std::size_t b = 0; b < watch::blocks[i].size; ++b) {
+                    if (bytes[b] != 0) {
                         ++watch::freedNonZero;
                         break;
                     }
@@ -146,15 +138,11 @@ TEST(PayloadTest, ByteAccessPastTheEndThrowsOutOfBounds)
 {
     Payload payload = bytesOf({7, 8, 9});
     EXPECT_EQ(9, payload.at(2));
-    for (uint32_t index : {3u, 4u, 0xFFFFFFFFu})
-    {
-        try
-        {
+    for (uint32_t index : {3u, 4u, 0xFFFFFFFFu}) {
+        try {
             payload.at(index);
             ADD_FAILURE() << "no throw for index " << index;
-        }
-        catch (const Status& status)
-        {
+        } catch (const Status& status) {
             EXPECT_EQ(sxv::core::statuses::outOfBounds(), status);
             EXPECT_EQ(14, status.getCode());
         }
@@ -207,8 +195,7 @@ TEST(PayloadTest, AppendMovesOnlyTheCallingHolder)
 TEST(PayloadTest, AppendAfterSharingAGrownBufferLeavesTheOtherHolderAlone)
 {
     Payload grown;
-    for (uint8_t i = 0; i < 5; ++i)
-    {
+    for (uint8_t i = 0; i < 5; ++i) {
         grown.append(&i, 1);
     }
     Payload shared(grown);
@@ -231,8 +218,7 @@ TEST(PayloadTest, ManySmallAppendsTakeLinearTime)
     const uint32_t count = 60000;
     auto start = std::chrono::steady_clock::now();
     Payload log;
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         uint8_t byte = static_cast<uint8_t>(i);
         log.append(&byte, 1);
     }

@@ -17,13 +17,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class TempDir
-{
+class TempDir {
 public:
-    TempDir() : path(fs::temp_directory_path() / fs::unique_path("process-%%%%-%%%%"))
-    {
-        fs::create_directories(path);
-    }
+    TempDir() : path(fs::temp_directory_path() / fs::unique_path("process-%%%%-%%%%")) { fs::create_directories(path); }
     ~TempDir() { fs::remove_all(path); }
     fs::path path;
 };
@@ -36,9 +32,9 @@ struct SplitCase {
 
 const std::vector<SplitCase> splitCases = {
     {"a\nb\n", {"a", "b"}},
-    {"a\nlast", {"a", "last"}},          // a last line without a line end still counts
-    {"\n\na\n\n\nb\n\n", {"a", "b"}},    // blank lines contribute nothing
-    {"dos\r\n", {"dos\r"}},              // a carriage return stays part of the line
+    {"a\nlast", {"a", "last"}},       // a last line without a line end still counts
+    {"\n\na\n\n\nb\n\n", {"a", "b"}}, // blank lines contribute nothing
+    {"dos\r\n", {"dos\r"}},           // a carriage return stays part of the line
     {"", {}},
 };
 
@@ -79,7 +75,9 @@ TEST(RunProgram, ReadsAFileWhoseNameHoldsBlanksAndSemicolons)
 {
     TempDir dir;
     const fs::path file = dir.path / "a name; with $(parts)";
-    { std::ofstream(file.string()) << "content\n"; }
+    {
+        std::ofstream(file.string()) << "content\n";
+    }
     Lines lines;
     ASSERT_TRUE(process::runProgram({"cat", file.string()}, lines));
     EXPECT_EQ(lines, Lines{"content"});

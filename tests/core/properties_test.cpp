@@ -22,15 +22,12 @@ namespace property_table = sxv::core::property_table;
 const std::string kSerialDisplayAtStartup = properties::SerialNumber().getDisplayName();
 const std::string kSectorSizeTypeAtStartup = properties::SectorSize().getType();
 
-struct RuleCase
-{
+struct RuleCase {
     const char* key;
     const char* expected;
 };
 
-class DisplayNameRule : public ::testing::TestWithParam<RuleCase>
-{
-};
+class DisplayNameRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(DisplayNameRule, SplitsKeyIntoWords)
 {
@@ -41,51 +38,38 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, DisplayNameRule,
     ::testing::Values(
         // Word starts after lower case, and after an acronym.
-        RuleCase{"SerialNumber", "Serial Number"},
-        RuleCase{"PCILinkGenSpeed", "PCI Link Gen Speed"},
-        RuleCase{"ControllerIDEMode", "Controller IDE Mode"},
-        RuleCase{"LSIOSDiskName", "LSIOS Disk Name"},
+        RuleCase{"SerialNumber", "Serial Number"}, RuleCase{"PCILinkGenSpeed", "PCI Link Gen Speed"},
+        RuleCase{"ControllerIDEMode", "Controller IDE Mode"}, RuleCase{"LSIOSDiskName", "LSIOS Disk Name"},
         RuleCase{"DWORDOffset", "DWORD Offset"},
         // Acronyms alone or at the end stay whole.
-        RuleCase{"RAID", "RAID"},
-        RuleCase{"TavloRAID", "Tavlo RAID"},
-        RuleCase{"PathID", "Path ID"},
-        RuleCase{"A", "A"},
-        RuleCase{"", ""},
+        RuleCase{"RAID", "RAID"}, RuleCase{"TavloRAID", "Tavlo RAID"}, RuleCase{"PathID", "Path ID"},
+        RuleCase{"A", "A"}, RuleCase{"", ""},
         // Digits stay with the word before them; a capital after a digit starts a word.
-        RuleCase{"SlewRateD2", "Slew Rate D2"},
-        RuleCase{"DWORD10", "DWORD10"},
-        RuleCase{"SataGen3", "Sata Gen3"},
-        RuleCase{"Word47", "Word47"},
-        RuleCase{"TavloGen3SATA", "Tavlo Gen3 SATA"},
+        RuleCase{"SlewRateD2", "Slew Rate D2"}, RuleCase{"DWORD10", "DWORD10"}, RuleCase{"SataGen3", "Sata Gen3"},
+        RuleCase{"Word47", "Word47"}, RuleCase{"TavloGen3SATA", "Tavlo Gen3 SATA"},
         RuleCase{"NVMe1Point2OrGreater", "NVMe1 Point2 Or Greater"},
         // Letter groups that are never split inside.
-        RuleCase{"ControllerCompatibleIDs", "Controller Compatible IDs"},
-        RuleCase{"MXQeNVMeRAID", "MXQe NVMe RAID"},
-        RuleCase{"eDriveSupported", "eDrive Supported"},
-        RuleCase{"IsCommandPathNVMeMXQe", "Is Command Path NVMe MXQe"},
-        RuleCase{"TotalLBAsRead", "Total LBAs Read"},
-        RuleCase{"NumDWORDs", "Num DWORDs"},
+        RuleCase{"ControllerCompatibleIDs", "Controller Compatible IDs"}, RuleCase{"MXQeNVMeRAID", "MXQe NVMe RAID"},
+        RuleCase{"eDriveSupported", "eDrive Supported"}, RuleCase{"IsCommandPathNVMeMXQe", "Is Command Path NVMe MXQe"},
+        RuleCase{"TotalLBAsRead", "Total LBAs Read"}, RuleCase{"NumDWORDs", "Num DWORDs"},
         RuleCase{"NVMeControllerID", "NVMe Controller ID"},
-        RuleCase{"IncludeNVMeSmartHealthLog", "Include NVMe Smart Health Log"},
-        RuleCase{"MXQeDiskId", "MXQe Disk Id"},
+        RuleCase{"IncludeNVMeSmartHealthLog", "Include NVMe Smart Health Log"}, RuleCase{"MXQeDiskId", "MXQe Disk Id"},
         // Lower-case start and blanks already present.
-        RuleCase{"file", "file"},
-        RuleCase{"Windows Service Pack", "Windows Service Pack"}));
+        RuleCase{"file", "file"}, RuleCase{"Windows Service Pack", "Windows Service Pack"}));
 
-struct DefinitionCase
-{
+struct DefinitionCase {
     Attribute (*definition)();
     const char* key;
     const char* displayName;
     const char* type;
 };
 
-void PrintTo(const DefinitionCase& c, std::ostream* os) { *os << c.key; }
-
-class CoreDefinition : public ::testing::TestWithParam<DefinitionCase>
+void PrintTo(const DefinitionCase& c, std::ostream* os)
 {
-};
+    *os << c.key;
+}
+
+class CoreDefinition : public ::testing::TestWithParam<DefinitionCase> {};
 
 TEST_P(CoreDefinition, CarriesKeyDisplayNameAndType)
 {
@@ -108,16 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{properties::Lun, "Lun", "Logical Unit Number", "sint32"},
         DefinitionCase{properties::NamespaceId, "NamespaceId", "NamespaceId", "uint32"},
         DefinitionCase{properties::NativeMaxLBA, "NativeMaxLBA", "Native Maximum LBA", "uint64"},
-        DefinitionCase{properties::NumErrorLogPageEntries, "NumErrorLogPageEntries",
-                       "Number Error Log Page Entries", "uint16"},
+        DefinitionCase{properties::NumErrorLogPageEntries, "NumErrorLogPageEntries", "Number Error Log Page Entries",
+                       "uint16"},
         DefinitionCase{properties::NumLBAFormats, "NumLBAFormats", "Number LBA Formats", "uint16"},
-        DefinitionCase{properties::NVMe1Point2OrGreater, "NVMe1Point2OrGreater", "NVMe 1.2 or greater",
-                       "boolean"},
-        DefinitionCase{properties::NVMe1Point3OrGreater, "NVMe1Point3OrGreater", "NVMe 1.3 or greater",
-                       "boolean"},
+        DefinitionCase{properties::NVMe1Point2OrGreater, "NVMe1Point2OrGreater", "NVMe 1.2 or greater", "boolean"},
+        DefinitionCase{properties::NVMe1Point3OrGreater, "NVMe1Point3OrGreater", "NVMe 1.3 or greater", "boolean"},
         DefinitionCase{properties::ProductFamily, "ProductFamily", "Marketing String", "string"},
-        DefinitionCase{properties::RPMBAccessSize, "RPMBAccessSize",
-                       "Replay Protected Memory Block Access Size", "uint8"},
+        DefinitionCase{properties::RPMBAccessSize, "RPMBAccessSize", "Replay Protected Memory Block Access Size",
+                       "uint8"},
         DefinitionCase{properties::RPMBLastPacketHeader, "RPMBLastPacketHeader",
                        "Replay Protected Memory Block Last Packet Header", "bytepointer"},
         DefinitionCase{properties::RPMBSupported, "RPMBSupported", "Replay Protected Memory Block Supported",
@@ -125,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{properties::SataGen1, "SataGen1", "Sata Gen 1 Support", "boolean"},
         DefinitionCase{properties::SataGen2, "SataGen2", "Sata Gen 2 Support", "boolean"},
         DefinitionCase{properties::SataGen3, "SataGen3", "Sata Gen 3 Support", "boolean"},
-        DefinitionCase{properties::ScatterGatherList, "ScatterGatherList", "Scatter Gather List Data",
-                       "bytepointer"},
+        DefinitionCase{properties::ScatterGatherList, "ScatterGatherList", "Scatter Gather List Data", "bytepointer"},
         DefinitionCase{properties::SectorDataSize, "SectorDataSize", "Sector Size Of Just Data (no Metadata)",
                        "uint32"},
         DefinitionCase{properties::SMARTSelfTestSupported, "SMARTSelfTestSupported", "SMART Self-Test Supported",
@@ -145,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{properties::MaximumLBA, "MaximumLBA", "Maximum LBA", "uint64"},
         DefinitionCase{properties::PhysicalSize, "PhysicalSize", "Physical Size", "sint64"},
         DefinitionCase{properties::LBAFormat, "LBAFormat", "LBA Format", "uint16"},
-        DefinitionCase{properties::ProtectionInformation, "ProtectionInformation", "Protection Information",
-                       "uint16"},
+        DefinitionCase{properties::ProtectionInformation, "ProtectionInformation", "Protection Information", "uint16"},
         DefinitionCase{properties::ReadErrorRecoveryTimer, "ReadErrorRecoveryTimer", "Read Error Recovery Timer",
                        "uint16"},
         DefinitionCase{properties::DeviceStatus, "DeviceStatus", "Device Status", "string"},
@@ -216,20 +196,19 @@ TEST(CoreDefinitions, AreUsableFromOtherStartupCode)
 TEST(CoreDefinitions, TableHoldsEachKeyOnceWithAKnownType)
 {
     const std::set<std::string> knownTypes = {
-        sxv::core::attribute_types::Boolean(),    sxv::core::attribute_types::Uint8(),
-        sxv::core::attribute_types::Sint8(),      sxv::core::attribute_types::Uint16(),
-        sxv::core::attribute_types::Sint16(),     sxv::core::attribute_types::Uint32(),
-        sxv::core::attribute_types::Sint32(),     sxv::core::attribute_types::Uint64(),
-        sxv::core::attribute_types::Sint64(),     sxv::core::attribute_types::String(),
-        sxv::core::attribute_types::HexValue(),   sxv::core::attribute_types::BytePointer(),
-        sxv::core::attribute_types::ListUint64(), sxv::core::attribute_types::VectorOfStrings(),
+        sxv::core::attribute_types::Boolean(),         sxv::core::attribute_types::Uint8(),
+        sxv::core::attribute_types::Sint8(),           sxv::core::attribute_types::Uint16(),
+        sxv::core::attribute_types::Sint16(),          sxv::core::attribute_types::Uint32(),
+        sxv::core::attribute_types::Sint32(),          sxv::core::attribute_types::Uint64(),
+        sxv::core::attribute_types::Sint64(),          sxv::core::attribute_types::String(),
+        sxv::core::attribute_types::HexValue(),        sxv::core::attribute_types::BytePointer(),
+        sxv::core::attribute_types::ListUint64(),      sxv::core::attribute_types::VectorOfStrings(),
         sxv::core::attribute_types::VectorOfPayloads()};
 
     const property_table::Rows rows = sxv::core::propertyRows();
     EXPECT_EQ(134u, rows.size());
     std::set<std::string> keys;
-    for (const property_table::Row& row : rows)
-    {
+    for (const property_table::Row& row : rows) {
         SCOPED_TRACE(row.function);
         EXPECT_STREQ(row.function, row.key);
         EXPECT_TRUE(keys.insert(row.key).second) << "duplicate key";

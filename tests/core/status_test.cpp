@@ -34,8 +34,7 @@ TEST(StatusTest, ConstructorTakesCategoryThenCode)
 
 TEST(StatusTest, EqualityComparesCodeAndCategoryButNotMessage)
 {
-    struct Case
-    {
+    struct Case {
         Status status;
         bool equalsSuccess;
     };
@@ -45,8 +44,7 @@ TEST(StatusTest, EqualityComparesCodeAndCategoryButNotMessage)
         {Status(11, 0, "Completed successfully."), false},
         {Status(0, 1, "Completed successfully."), false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.status.toString());
         EXPECT_EQ(c.equalsSuccess, c.status == statuses::completedSuccessfully());
         EXPECT_EQ(!c.equalsSuccess, c.status != statuses::completedSuccessfully());
@@ -73,18 +71,15 @@ TEST(StatusCatalogueTest, HoldsCodesZeroToFiftyFiveExceptFiftyOneAndFiftyTwo)
     std::size_t count = 0;
     const statuses::CatalogueEntry* rows = statuses::catalogue(count);
     std::set<int> codes;
-    for (std::size_t i = 0; i < count; ++i)
-    {
+    for (std::size_t i = 0; i < count; ++i) {
         EXPECT_TRUE(codes.insert(rows[i].code).second) << "duplicate code " << rows[i].code;
         std::string message = rows[i].message;
         ASSERT_FALSE(message.empty());
         EXPECT_EQ('.', message.back()) << rows[i].name;
     }
     std::set<int> expected;
-    for (int code = 0; code <= 55; ++code)
-    {
-        if (code != 51 && code != 52)
-        {
+    for (int code = 0; code <= 55; ++code) {
+        if (code != 51 && code != 52) {
             expected.insert(code);
         }
     }
@@ -99,42 +94,67 @@ TEST(StatusCatalogueTest, HoldsCodesZeroToFiftyFiveExceptFiftyOneAndFiftyTwo)
 
 TEST(StatusCatalogueTest, EachFactoryReturnsItsOwnCodeInCategoryZero)
 {
-    struct Case
-    {
+    struct Case {
         Status (*factory)();
         int code;
     };
     const Case cases[] = {
-        {statuses::completedSuccessfully, 0}, {statuses::notRun, 1},
-        {statuses::deviceHasPartitions, 2}, {statuses::deviceHasNoPartitions, 3},
-        {statuses::invalidDeviceIndex, 4}, {statuses::invalidDeviceSerial, 5},
-        {statuses::invalidDevicePartition, 6}, {statuses::invalidDeviceId, 7},
-        {statuses::invalidDevicePath, 8}, {statuses::partitionCheckFailed, 9},
-        {statuses::ataCommandProblem, 10}, {statuses::scsiCommandProblem, 11},
-        {statuses::asyncCommandPending, 12}, {statuses::commandHistoryEmpty, 13},
-        {statuses::outOfBounds, 14}, {statuses::noAtaReturnDescriptor, 15},
-        {statuses::ataReturnDescriptorShort, 16}, {statuses::noSenseData, 17},
-        {statuses::noScsiProtocolResult, 18}, {statuses::onlySmartCommands, 19},
-        {statuses::onlyScsiCommands, 20}, {statuses::onlyAtaCommands, 21},
-        {statuses::onlyBlockCommands, 22}, {statuses::invalidSasAddress, 23},
-        {statuses::onlyNvmeCommands, 24}, {statuses::nvmeCommandProblem, 25},
-        {statuses::blockCommandQueued, 26}, {statuses::ataScsiConversionFailed, 27},
-        {statuses::dllFunctionLoadFailed, 28}, {statuses::cdbTooLarge, 29},
-        {statuses::onlyMmioCommands, 30}, {statuses::onlyTcpCommands, 31},
-        {statuses::onlyTgiCommands, 32}, {statuses::onlyFmiCommands, 33},
-        {statuses::nvmeCompletionEntryShort, 34}, {statuses::commandSetNotSupported, 35},
-        {statuses::invalidArguments, 36}, {statuses::bufferTooSmall, 37},
-        {statuses::commandNotSupportedByPath, 38}, {statuses::systemRescanFailed, 39},
-        {statuses::invalidAttributeValueType, 40}, {statuses::ideModeFirmwareUpdate, 41},
-        {statuses::aerCommandQueued, 42}, {statuses::onlyGenericIoctlCommands, 43},
-        {statuses::unsupportedIdentifyCns, 44}, {statuses::unsupportedQueryPropertyCommand, 45},
-        {statuses::notSupportedByInboxNvmeDriver, 46}, {statuses::notSupportedBySpecReturnPath, 47},
-        {statuses::noDriverProtocolResult, 48}, {statuses::ioDataShort, 49},
-        {statuses::adminCommandNotSent, 50}, {statuses::noConnectionToClose, 53},
-        {statuses::fmiCommandProblem, 54}, {statuses::onlyOpenChannelCommands, 55},
+        {statuses::completedSuccessfully, 0},
+        {statuses::notRun, 1},
+        {statuses::deviceHasPartitions, 2},
+        {statuses::deviceHasNoPartitions, 3},
+        {statuses::invalidDeviceIndex, 4},
+        {statuses::invalidDeviceSerial, 5},
+        {statuses::invalidDevicePartition, 6},
+        {statuses::invalidDeviceId, 7},
+        {statuses::invalidDevicePath, 8},
+        {statuses::partitionCheckFailed, 9},
+        {statuses::ataCommandProblem, 10},
+        {statuses::scsiCommandProblem, 11},
+        {statuses::asyncCommandPending, 12},
+        {statuses::commandHistoryEmpty, 13},
+        {statuses::outOfBounds, 14},
+        {statuses::noAtaReturnDescriptor, 15},
+        {statuses::ataReturnDescriptorShort, 16},
+        {statuses::noSenseData, 17},
+        {statuses::noScsiProtocolResult, 18},
+        {statuses::onlySmartCommands, 19},
+        {statuses::onlyScsiCommands, 20},
+        {statuses::onlyAtaCommands, 21},
+        {statuses::onlyBlockCommands, 22},
+        {statuses::invalidSasAddress, 23},
+        {statuses::onlyNvmeCommands, 24},
+        {statuses::nvmeCommandProblem, 25},
+        {statuses::blockCommandQueued, 26},
+        {statuses::ataScsiConversionFailed, 27},
+        {statuses::dllFunctionLoadFailed, 28},
+        {statuses::cdbTooLarge, 29},
+        {statuses::onlyMmioCommands, 30},
+        {statuses::onlyTcpCommands, 31},
+        {statuses::onlyTgiCommands, 32},
+        {statuses::onlyFmiCommands, 33},
+        {statuses::nvmeCompletionEntryShort, 34},
+        {statuses::commandSetNotSupported, 35},
+        {statuses::invalidArguments, 36},
+        {statuses::bufferTooSmall, 37},
+        {statuses::commandNotSupportedByPath, 38},
+        {statuses::systemRescanFailed, 39},
+        {statuses::invalidAttributeValueType, 40},
+        {statuses::ideModeFirmwareUpdate, 41},
+        {statuses::aerCommandQueued, 42},
+        {statuses::onlyGenericIoctlCommands, 43},
+        {statuses::unsupportedIdentifyCns, 44},
+        {statuses::unsupportedQueryPropertyCommand, 45},
+        {statuses::notSupportedByInboxNvmeDriver, 46},
+        {statuses::notSupportedBySpecReturnPath, 47},
+        {statuses::noDriverProtocolResult, 48},
+        {statuses::ioDataShort, 49},
+        {statuses::adminCommandNotSent, 50},
+        {statuses::noConnectionToClose, 53},
+        {statuses::fmiCommandProblem, 54},
+        {statuses::onlyOpenChannelCommands, 55},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         Status status = c.factory();
         SCOPED_TRACE(status.toString());
         EXPECT_EQ(0, status.getCategory());
@@ -147,8 +167,7 @@ TEST(StatusCatalogueTest, EachFactoryReturnsItsOwnCodeInCategoryZero)
 
 TEST(StatusCatalogueTest, MessagesAreExactIncludingTheirInconsistencies)
 {
-    struct Case
-    {
+    struct Case {
         Status status;
         const char* message;
     };
@@ -166,8 +185,7 @@ TEST(StatusCatalogueTest, MessagesAreExactIncludingTheirInconsistencies)
          "Your system is in IDE Mode making it incompatible with Windows-based firmware updates. Please use the "
          "Tavlo SSD Brannel Tool in DOS to complete the firmware update."},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.message, c.status.getMessage());
     }
 }

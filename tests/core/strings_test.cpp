@@ -23,19 +23,17 @@ std::vector<uint8_t> contents(const Payload& payload)
 
 TEST(StringsBoolTest, IsBoolAcceptsOnlyZeroOneTrueFalse)
 {
-    struct Case
-    {
+    struct Case {
         const char* text;
         bool isBool;
         bool isTrue;
     };
     const Case cases[] = {
-        {"true", true, true},   {"TrUe", true, true},  {"FALSE", true, false}, {"0", true, false},
-        {"1", true, false},     {"", false, false},    {"10", false, false},   {" true", false, false},
-        {"yes", false, false},  {"truex", false, false},
+        {"true", true, true},  {"TrUe", true, true},    {"FALSE", true, false}, {"0", true, false},
+        {"1", true, false},    {"", false, false},      {"10", false, false},   {" true", false, false},
+        {"yes", false, false}, {"truex", false, false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.isBool, strings::isBool(c.text));
         EXPECT_EQ(c.isTrue, strings::isTrue(c.text));
@@ -90,22 +88,20 @@ TEST(StringsCompareTest, RegexMustCoverTheWholeTextAndBadPatternsAreFalse)
 
 TEST(StringsClassifyTest, DigitsNumbersAndHex)
 {
-    struct Case
-    {
+    struct Case {
         const char* text;
         bool digits;
         bool number;
         bool hex;
     };
     const Case cases[] = {
-        {"", false, true, true},         {"0x", false, false, true},   {"0X1f", false, false, true},
-        {"123", true, true, true},       {"-12.5", false, true, false}, {"1.2.3", false, false, false},
-        {"-", false, true, false},       {".", false, true, false},     {"-.", false, true, false},
-        {"+1", false, false, false},     {"1e5", false, false, true},   {"aBcDeF", false, false, true},
-        {"0xg1", false, false, false},   {"0x 1", false, false, false}, {"x12", false, false, false},
+        {"", false, true, true},       {"0x", false, false, true},    {"0X1f", false, false, true},
+        {"123", true, true, true},     {"-12.5", false, true, false}, {"1.2.3", false, false, false},
+        {"-", false, true, false},     {".", false, true, false},     {"-.", false, true, false},
+        {"+1", false, false, false},   {"1e5", false, false, true},   {"aBcDeF", false, false, true},
+        {"0xg1", false, false, false}, {"0x 1", false, false, false}, {"x12", false, false, false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.digits, strings::isDigits(c.text));
         EXPECT_EQ(c.number, strings::isNumber(c.text));
@@ -136,7 +132,9 @@ TEST(StringsEditTest, ReplaceAllNeverRescansInsertedText)
 TEST(StringsEditTest, TrimDropsUnprintableBytesEverywhereAndBlanksAtTheEnds)
 {
     EXPECT_EQ("Model X", strings::trim("\t  Model X\r\n "));
-    EXPECT_EQ("ab cd", strings::trim("a\x01" "b c\xFF" "d"));
+    EXPECT_EQ("ab cd", strings::trim("a\x01"
+                                     "b c\xFF"
+                                     "d"));
     EXPECT_EQ("", strings::trim("    "));
     EXPECT_EQ("", strings::trim(""));
     EXPECT_EQ("a  b", strings::trim("  a  b  "));
@@ -144,8 +142,7 @@ TEST(StringsEditTest, TrimDropsUnprintableBytesEverywhereAndBlanksAtTheEnds)
 
 TEST(StringsEditTest, SplitKeepsEmptyPieces)
 {
-    struct Case
-    {
+    struct Case {
         std::string text;
         std::string delimiters;
         std::vector<std::string> pieces;
@@ -159,8 +156,7 @@ TEST(StringsEditTest, SplitKeepsEmptyPieces)
         {"a,b;c", std::string(",\0;", 3), {"a", "b;c"}},
         {"1~2~3", "~", {"1", "2", "3"}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.pieces, strings::split(c.text, c.delimiters));
     }
@@ -193,31 +189,25 @@ TEST(StringsFormatTest, DecimalAndHexadecimalForms)
 
 TEST(StringsFormatTest, ByteSizes)
 {
-    struct Case
-    {
+    struct Case {
         uint64_t bytes;
         bool decimalUnits;
         bool whole;
         const char* text;
     };
     const Case cases[] = {
-        {1500000000ull, true, false, "1.50 GB"},
-        {1500000000ull, true, true, "1 GB"},
-        {512ull * 1024, false, false, "0.50 MB"},
-        {1024ull * 1024 * 1024 * 1024, false, false, "1.00 TB"},
-        {2000000000000000000ull, true, true, "2000 PB"},
-        {999999999ull, true, false, "1000.00 MB"},
+        {1500000000ull, true, false, "1.50 GB"},         {1500000000ull, true, true, "1 GB"},
+        {512ull * 1024, false, false, "0.50 MB"},        {1024ull * 1024 * 1024 * 1024, false, false, "1.00 TB"},
+        {2000000000000000000ull, true, true, "2000 PB"}, {999999999ull, true, false, "1000.00 MB"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.text, strings::toByteSizeString(c.bytes, c.decimalUnits, c.whole));
     }
 }
 
 TEST(StringsParseTest, BaseIsChosenFromTheDigits)
 {
-    struct Case
-    {
+    struct Case {
         const char* text;
         uint64_t asUnsigned;
         int64_t asSigned;
@@ -241,8 +231,7 @@ TEST(StringsParseTest, BaseIsChosenFromTheDigits)
         {"-99999999999999999999", 0xFFFFFFFFFFFFFFFFull, std::numeric_limits<int64_t>::min()},
         {"0x1FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFFull, -1},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.asUnsigned, strings::parseUInt64(c.text));
         EXPECT_EQ(c.asSigned, strings::parseInt64(c.text));
@@ -266,8 +255,7 @@ TEST(StringsParseTest, DoubleReadsTheLongestNumberAtTheStart)
 // of being stored as some other number.
 TEST(StringsParseTest, CheckedIntegerReading)
 {
-    struct Case
-    {
+    struct Case {
         const char* text;
         unsigned width;
         bool isSigned;
@@ -309,8 +297,7 @@ TEST(StringsParseTest, CheckedIntegerReading)
         {"0x10000000000000000", 64, false, false, 0},
         {"000000000000000000000000042", 8, false, true, 42},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(std::string("'") + c.text + "' width " + std::to_string(c.width));
         uint64_t bits = 0xDEAD;
         EXPECT_EQ(c.accepted, strings::tryParseInteger(c.text, c.width, c.isSigned, bits));
@@ -346,8 +333,7 @@ TEST(StringsBytesTest, HexTextAndPayloads)
     EXPECT_EQ(0u, strings::hexToPayload("", "").size());
 
     const char* rejected[] = {"123", "0G", "12 4", "0x12", "1-2-", "zz"};
-    for (const char* text : rejected)
-    {
+    for (const char* text : rejected) {
         SCOPED_TRACE(text);
         EXPECT_EQ(0u, strings::hexToPayload(text, "").size());
     }
@@ -391,8 +377,7 @@ TEST(StringsBytesTest, CopyToBufferChecksRoomBeforeTheBuffer)
 TEST(StringsBytesTest, HexDumpLayout)
 {
     std::vector<uint8_t> letters;
-    for (uint8_t c = 0x41; c <= 0x54; ++c)
-    {
+    for (uint8_t c = 0x41; c <= 0x54; ++c) {
         letters.push_back(c);
     }
     EXPECT_EQ("0000: 41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP\n"
@@ -412,8 +397,7 @@ TEST(StringsBytesTest, HexDumpLayout)
 TEST(StringsWideTest, NarrowAndWideRoundTripEveryByte)
 {
     std::string all;
-    for (int b = 1; b < 256; ++b)
-    {
+    for (int b = 1; b < 256; ++b) {
         all.push_back(static_cast<char>(b));
     }
     std::wstring wide = strings::toWide(all);

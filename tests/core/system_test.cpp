@@ -20,8 +20,7 @@ namespace {
 // Puts fake `lsb_release` and `uname` programs first in PATH. Each prints the answer file
 // next to it, but only when called with the one expected argument, and writes noise to
 // standard error, which must not reach the result.
-class SystemTest : public ::testing::Test
-{
+class SystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -60,14 +59,14 @@ TEST_F(SystemTest, DistributionIsMatchedWholeWithoutRegardToCase)
         {"Distributor ID:\tubuntu\n", os::Ubuntu},
         {"Distributor ID:\tREDHAT\n", os::RedHat},
         {"Distributor ID:\tsuse\n", os::SUSE},
-        {"Distributor ID:\tCentOS\r\n", os::CentOS},             // control bytes do not count
+        {"Distributor ID:\tCentOS\r\n", os::CentOS},              // control bytes do not count
         {"Distributor ID:\tCentOS\nRelease:\t7.9\n", os::CentOS}, // first line only
         {"\n\nDistributor ID:  Ubuntu  \n", os::Ubuntu},          // blank lines are skipped
         {"Distributor ID:\tUbuntu Linux\n", os::Linux},           // longer name
         {"Distributor ID:\tRedHatEnterpriseServer\n", os::Linux},
         {"Distributor ID:\tDebian\n", os::Linux},
-        {"Distributor ID:\tUbuntu:extra\n", os::Linux},           // two colons
-        {"Ubuntu\n", os::Linux},                                  // no colon
+        {"Distributor ID:\tUbuntu:extra\n", os::Linux}, // two colons
+        {"Ubuntu\n", os::Linux},                        // no colon
         {"", os::Linux},
     };
     for (const auto& c : cases) {

@@ -78,7 +78,7 @@ TEST(Timestamp, TextForms)
         {march, true, false, "09-05-03-00"},
         {at(12, 31, 12345, 23, 59, 59), false, true, "12/31/12345 23:59:59:00"}, // never cut
         {at(1, 1, 7, 0, 0, 0), true, true, "01-01-0007_00-00-00-00"},
-        {at(0, 0, 0, 0, 0, 0), false, true, "00/00/0000 00:00:00:00"},             // failed capture
+        {at(0, 0, 0, 0, 0, 0), false, true, "00/00/0000 00:00:00:00"}, // failed capture
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.stamp.toText(c.fileNameSafe, c.withDate), c.text);

@@ -19,13 +19,15 @@ namespace pt = boost::posix_time;
 
 namespace {
 
-std::string text(const XmlElement& e) {
+std::string text(const XmlElement& e)
+{
     std::string out;
     e.serializeTo(out);
     return out;
 }
 
-std::string hex(const Payload& p) {
+std::string hex(const Payload& p)
+{
     static const char* digits = "0123456789ABCDEF";
     std::string out;
     for (uint32_t i = 0; i < p.size(); ++i) {
@@ -40,7 +42,8 @@ public:
     explicit FakeCommand(const std::string& name) : Command("FAKE", name) {}
     std::unique_ptr<Command> clone() const override { return std::make_unique<FakeCommand>(*this); }
     std::string describe() const override { return getCommandName(); }
-    std::unique_ptr<XmlObject> describeXml() const override {
+    std::unique_ptr<XmlObject> describeXml() const override
+    {
         auto o = std::make_unique<XmlObject>();
         (*o)[tags::Category] = categories::Command;
         (*o)[tags::Name] = getCommandName();
@@ -51,11 +54,10 @@ public:
 class FakeProtocolResult : public ProtocolResult {
 public:
     FakeProtocolResult() : ProtocolResult("ATA") {}
-    std::unique_ptr<ProtocolResult> clone() const override {
-        return std::make_unique<FakeProtocolResult>(*this);
-    }
+    std::unique_ptr<ProtocolResult> clone() const override { return std::make_unique<FakeProtocolResult>(*this); }
     std::string describe() const override { return "ATA"; }
-    std::unique_ptr<XmlObject> describeXml() const override {
+    std::unique_ptr<XmlObject> describeXml() const override
+    {
         auto o = std::make_unique<XmlObject>();
         (*o)[tags::Category] = categories::ProtocolResult;
         return o;
@@ -66,21 +68,24 @@ class FakePath : public CommandPath {
 public:
     explicit FakePath(const std::string& name) : CommandPath(nullptr, name) {}
     Status checkPartitions() override { return Status(); }
-    std::unique_ptr<CommandPath> clone() const override {
+    std::unique_ptr<CommandPath> clone() const override
+    {
         auto p = std::make_unique<FakePath>(getName());
         p->copyFrom(*this);
         return p;
     }
-    CommandResult sendCommand(const Command&, const Payload&, AttributeList&) override {
-        return CommandResult();
-    }
+    CommandResult sendCommand(const Command&, const Payload&, AttributeList&) override { return CommandResult(); }
     bool test(AttributeList&) override { return true; }
 };
 
-Attribute attr(const std::string& key, const std::string& type) { return Attribute(key, key + " name", type); }
+Attribute attr(const std::string& key, const std::string& type)
+{
+    return Attribute(key, key + " name", type);
+}
 
 std::unique_ptr<XmlProperty> attributeProperty(const std::string& type, const std::string& value,
-                                               const std::string& name = "Key") {
+                                               const std::string& name = "Key")
+{
     auto p = std::make_unique<XmlProperty>();
     (*p)[tags::Category] = categories::Attribute;
     (*p)[tags::Name] = name;
@@ -90,11 +95,12 @@ std::unique_ptr<XmlProperty> attributeProperty(const std::string& type, const st
     return p;
 }
 
-}  // namespace
+} // namespace
 
 // ---- kit objects to trees --------------------------------------------------------------------
 
-TEST(XmlConverterWrite, Status) {
+TEST(XmlConverterWrite, Status)
+{
     EXPECT_EQ(text(*XmlConverter::statusToXml(Status())),
               "<Object category=\"status\"><Property name=\"Category\" value=\"0\"/>"
               "<Property name=\"Code\" value=\"0\"/>"
@@ -105,7 +111,8 @@ TEST(XmlConverterWrite, Status) {
               "<Property name=\"Message\" value=\"Open failed &lt;x&gt;\"/></Object>");
 }
 
-TEST(XmlConverterWrite, AttributeWithAndWithoutDescription) {
+TEST(XmlConverterWrite, AttributeWithAndWithoutDescription)
+{
     Attribute plain(attr("PowerOnHours", "uint32"), uint32_t(1234));
     EXPECT_EQ(text(*XmlConverter::attributeToXml(plain)),
               "<Property category=\"attribute\" displayName=\"PowerOnHours name\" "
@@ -117,33 +124,34 @@ TEST(XmlConverterWrite, AttributeWithAndWithoutDescription) {
               "displayName=\"Timeout name\" name=\"Timeout\" size=\"2\" type=\"uint16\" value=\"30\"/>");
 }
 
-TEST(XmlConverterWrite, AttributeListInIterationOrder) {
+TEST(XmlConverterWrite, AttributeListInIterationOrder)
+{
     AttributeList list;
     list.set(Attribute(attr("B", "string"), std::string("b")));
     list.set(Attribute(attr("A", "boolean"), true));
     std::string expected = "<Object category=\"attributeList\">";
-    for (const auto& entry : list) expected += text(*XmlConverter::attributeToXml(entry.second));
+    for (const auto& entry : list)
+        expected += text(*XmlConverter::attributeToXml(entry.second));
     expected += "</Object>";
     EXPECT_EQ(text(*XmlConverter::attributeListToXml(list)), expected);
-    EXPECT_EQ(text(*XmlConverter::attributeListToXml(AttributeList())),
-              "<Object category=\"attributeList\"></Object>");
+    EXPECT_EQ(text(*XmlConverter::attributeListToXml(AttributeList())), "<Object category=\"attributeList\"></Object>");
 }
 
-TEST(XmlConverterWrite, BytesAndPayload) {
+TEST(XmlConverterWrite, BytesAndPayload)
+{
     const uint8_t bytes[] = {0x01, 0xAB};
-    const std::string expected =
-        "<Property category=\"payload\" displayName=\"payload\" name=\"payload\" size=\"2\" "
-        "type=\"bytepointer\" value=\"01AB\"/>";
+    const std::string expected = "<Property category=\"payload\" displayName=\"payload\" name=\"payload\" size=\"2\" "
+                                 "type=\"bytepointer\" value=\"01AB\"/>";
     EXPECT_EQ(text(*XmlConverter::bytesToXml(bytes, 2)), expected);
     EXPECT_EQ(text(*XmlConverter::payloadToXml(Payload(bytes, 2))), expected);
-    const std::string empty =
-        "<Property category=\"payload\" displayName=\"payload\" name=\"payload\" size=\"0\" "
-        "type=\"bytepointer\" value=\"\"/>";
+    const std::string empty = "<Property category=\"payload\" displayName=\"payload\" name=\"payload\" size=\"0\" "
+                              "type=\"bytepointer\" value=\"\"/>";
     EXPECT_EQ(text(*XmlConverter::bytesToXml(nullptr, 0)), empty);
     EXPECT_EQ(text(*XmlConverter::payloadToXml(Payload())), empty);
 }
 
-TEST(XmlConverterWrite, DeviceIsThreeListsThenItsAttributes) {
+TEST(XmlConverterWrite, DeviceIsThreeListsThenItsAttributes)
+{
     Device device;
     auto path = std::make_shared<FakePath>("NVMePath");
     path->setTimeout(30);
@@ -159,12 +167,10 @@ TEST(XmlConverterWrite, DeviceIsThreeListsThenItsAttributes) {
 
     const std::string attributes =
         "<Object category=\"attributeList\">" +
-        text(*XmlConverter::attributeToXml(Attribute(attr("SerialNumber", "string"), std::string("S1")))) +
-        "</Object>";
+        text(*XmlConverter::attributeToXml(Attribute(attr("SerialNumber", "string"), std::string("S1")))) + "</Object>";
     const std::string partitionText =
         "<Object category=\"partition\">" +
-        text(*XmlConverter::attributeToXml(Attribute(attr("Path", "string"), std::string("/dev/p1")))) +
-        "</Object>";
+        text(*XmlConverter::attributeToXml(Attribute(attr("Path", "string"), std::string("/dev/p1")))) + "</Object>";
     EXPECT_EQ(text(*XmlConverter::deviceToXml(device)),
               "<Object category=\"device\">"
               "<List category=\"commandSetList\">"
@@ -190,7 +196,8 @@ TEST(XmlConverterWrite, DeviceIsThreeListsThenItsAttributes) {
     EXPECT_EQ((*list)[tags::Category], "deviceList");
 }
 
-TEST(XmlConverterWrite, CommandRecordFullQuietAndDefault) {
+TEST(XmlConverterWrite, CommandRecordFullQuietAndDefault)
+{
     CommandResult record;
     record.setCommand(FakeCommand("Identify"));
     record.setProtocolResult(FakeProtocolResult());
@@ -242,7 +249,8 @@ TEST(XmlConverterWrite, CommandRecordFullQuietAndDefault) {
               "<Property name=\"Message\" value=\"Completed successfully.\"/></Object></Object>");
 }
 
-TEST(XmlConverterWrite, CommandHistoryOldestFirstAndUnchanged) {
+TEST(XmlConverterWrite, CommandHistoryOldestFirstAndUnchanged)
+{
     CommandHistory empty;
     empty.setMaxSize(4);
     EXPECT_EQ(text(*XmlConverter::commandHistoryToXml(empty)),
@@ -273,7 +281,7 @@ TEST(XmlConverterWrite, CommandHistoryOldestFirstAndUnchanged) {
         ASSERT_EQ(list->children[i]->objects.size(), 2u);
         EXPECT_EQ(list->children[i]->objects[0]->getAttribute("name"), expected[i]);
     }
-    EXPECT_EQ(history.size(), 3u);  // the device's history is left as it was
+    EXPECT_EQ(history.size(), 3u); // the device's history is left as it was
 }
 
 // ---- trees to kit objects --------------------------------------------------------------------
@@ -281,11 +289,12 @@ TEST(XmlConverterWrite, CommandHistoryOldestFirstAndUnchanged) {
 struct ReadCase {
     std::string type;
     std::string value;
-    bool read;          // an attribute comes out
-    std::string bytes;  // its value bytes, in hex
+    bool read;         // an attribute comes out
+    std::string bytes; // its value bytes, in hex
 };
 
-TEST(XmlConverterRead, ValueTable) {
+TEST(XmlConverterRead, ValueTable)
+{
     const std::vector<ReadCase> cases = {
         {"boolean", "TRUE", true, "01"},
         {"boolean", "true", true, "01"},
@@ -294,12 +303,12 @@ TEST(XmlConverterRead, ValueTable) {
         {"boolean", "", true, "00"},
         {"sint16", "-2", true, "FEFF"},
         {"sint16", "-32768", true, "0080"},
-        {"sint16", "0xFFFE", true, "FEFF"},  // hex text is a bit pattern
+        {"sint16", "0xFFFE", true, "FEFF"}, // hex text is a bit pattern
         {"sint32", "-2", true, "FEFFFFFF"},
         {"sint64", "-9223372036854775808", true, "0000000000000080"},
         {"uint8", "255", true, "FF"},
         {"uint8", "FF", true, "FF"},
-        {"uint8", "12", true, "0C"},  // digits alone are decimal
+        {"uint8", "12", true, "0C"}, // digits alone are decimal
         {"uint16", "0x100", true, "0001"},
         {"uint32", "4294967295", true, "FFFFFFFF"},
         {"uint64", "18446744073709551615", true, "FFFFFFFFFFFFFFFF"},
@@ -335,13 +344,14 @@ TEST(XmlConverterRead, ValueTable) {
         {"uint16", "12 34", false, ""},
         {"hexValue", "", false, ""},
         {"hexValue", "0x", false, ""},
-        {"hexValue", "0x123", false, ""},  // not whole bytes
+        {"hexValue", "0x123", false, ""}, // not whole bytes
         {"hexValue", "0xZZ", false, ""},
     };
     for (const auto& c : cases) {
         auto attribute = XmlConverter::toAttribute(*attributeProperty(c.type, c.value));
         ASSERT_EQ(attribute != nullptr, c.read) << c.type << " '" << c.value << "'";
-        if (!attribute) continue;
+        if (!attribute)
+            continue;
         EXPECT_EQ(hex(attribute->getValue()), c.bytes) << c.type << " '" << c.value << "'";
         EXPECT_EQ(attribute->getType(), c.type);
         EXPECT_EQ(attribute->getKey(), "Key");
@@ -351,7 +361,8 @@ TEST(XmlConverterRead, ValueTable) {
 
 // XML text and request text are read by two tables on purpose; the same text can give
 // different answers, and a fix to one must not leak into the other.
-TEST(XmlConverterRead, DiffersFromRequestTextReading) {
+TEST(XmlConverterRead, DiffersFromRequestTextReading)
+{
     struct Case {
         std::string type, value;
         bool requestOk;
@@ -362,7 +373,7 @@ TEST(XmlConverterRead, DiffersFromRequestTextReading) {
     const std::vector<Case> cases = {
         {"boolean", "1", true, "01", true, "00"},
         {"boolean", "yes", false, "", true, "00"},
-        {"sint16", "70000", false, "", false, ""},  // neither cuts to width
+        {"sint16", "70000", false, "", false, ""}, // neither cuts to width
         {"sint32", "-2", false, "", true, "FEFFFFFF"},
         {"uint32", "", false, "", false, ""},
         {"vectorOfStrings", "a~b", false, "", true, "617E6200"},
@@ -387,7 +398,8 @@ TEST(XmlConverterRead, DiffersFromRequestTextReading) {
     }
 }
 
-TEST(XmlConverterRead, CategoryDescriptionAndRoundTrip) {
+TEST(XmlConverterRead, CategoryDescriptionAndRoundTrip)
+{
     auto wrongCategory = attributeProperty("uint8", "1");
     (*wrongCategory)[tags::Category] = "Attribute";
     EXPECT_EQ(XmlConverter::toAttribute(*wrongCategory), nullptr);
@@ -395,7 +407,7 @@ TEST(XmlConverterRead, CategoryDescriptionAndRoundTrip) {
 
     auto described = attributeProperty("uint8", "1");
     (*described)[tags::Description] = "Milliseconds";
-    (*described)[tags::Size] = "99";  // not used
+    (*described)[tags::Size] = "99"; // not used
     auto a = XmlConverter::toAttribute(*described);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->getDescription(), "Milliseconds");
@@ -431,14 +443,15 @@ TEST(XmlConverterRead, CategoryDescriptionAndRoundTrip) {
     }
 }
 
-TEST(XmlConverterRead, AttributeListsReadPropertiesOnly) {
+TEST(XmlConverterRead, AttributeListsReadPropertiesOnly)
+{
     XmlObject object;
     object[tags::Name] = "ignored";
     object.properties.push_back(attributeProperty("uint8", "1", "Same"));
     object.properties.push_back(attributeProperty("sint8", "1", "Skipped"));
     object.properties.push_back(attributeProperty("uint8", "300", "Refused"));
     object.properties.push_back(attributeProperty("uint8", "2", "Same"));
-    object.properties.push_back(attributeProperty("string", "x", "same"));  // another exact key
+    object.properties.push_back(attributeProperty("string", "x", "same")); // another exact key
     auto nested = std::make_unique<XmlObject>();
     nested->properties.push_back(attributeProperty("uint8", "3", "Nested"));
     object.objects.push_back(std::move(nested));
@@ -446,7 +459,7 @@ TEST(XmlConverterRead, AttributeListsReadPropertiesOnly) {
     AttributeList list = XmlConverter::toAttributeList(object);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list.begin()->first, "Same");
-    EXPECT_EQ(hex(list.begin()->second.getValue()), "02");  // the later one
+    EXPECT_EQ(hex(list.begin()->second.getValue()), "02"); // the later one
     EXPECT_EQ(std::next(list.begin())->first, "same");
     EXPECT_FALSE(list.has("Nested"));
 
@@ -455,13 +468,15 @@ TEST(XmlConverterRead, AttributeListsReadPropertiesOnly) {
     EXPECT_EQ(XmlConverter::toAttributeList(message).size(), 1u);
     const XmlElement& asElement = message;
     EXPECT_EQ(XmlConverter::toAttributeList(asElement).size(), 1u);
-    EXPECT_TRUE(XmlConverter::toAttributeList(static_cast<const XmlElement&>(*attributeProperty("uint8", "1"))).empty());
+    EXPECT_TRUE(
+        XmlConverter::toAttributeList(static_cast<const XmlElement&>(*attributeProperty("uint8", "1"))).empty());
     EXPECT_TRUE(XmlConverter::toAttributeList(static_cast<const XmlElement&>(XmlList())).empty());
 
     XmlList devices;
     for (const char* serial : {"S1", "", "S3"}) {
         auto device = std::make_unique<XmlObject>();
-        if (*serial) device->properties.push_back(attributeProperty("string", serial, identifiers::SerialNumber));
+        if (*serial)
+            device->properties.push_back(attributeProperty("string", serial, identifiers::SerialNumber));
         devices.children.push_back(std::move(device));
     }
     auto lists = XmlConverter::toAttributeLists(devices);
@@ -475,7 +490,8 @@ TEST(XmlConverterRead, AttributeListsReadPropertiesOnly) {
 
 class XmlConverterText : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         global_logging::setUp();
         global_logging::disableConsoleLog();
         global_logging::enableStringLog();
@@ -483,40 +499,44 @@ protected:
         global_logging::enableLogging();
         global_logging::clearStringLog();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         global_logging::disableLogging();
         global_logging::disableStringLog();
     }
-    std::string logged() {
+    std::string logged()
+    {
         std::ostringstream out;
         out << global_logging::getStringLog()->rdbuf();
         return out.str();
     }
 };
 
-TEST_F(XmlConverterText, NothingWithoutALogForEmptyOrForeignRoots) {
-    for (const std::string input : {"", "   ", "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
-                                    "<Device name=\"x\"/>", "<!-- note --><Object></Object>"}) {
+TEST_F(XmlConverterText, NothingWithoutALogForEmptyOrForeignRoots)
+{
+    for (const std::string input : {"", "   ", "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<Device name=\"x\"/>",
+                                    "<!-- note --><Object></Object>"}) {
         EXPECT_EQ(XmlConverter::toXml(input), nullptr) << input;
     }
     EXPECT_EQ(logged(), "");
 }
 
-TEST_F(XmlConverterText, MalformedTextLogsTwoErrorRecords) {
+TEST_F(XmlConverterText, MalformedTextLogsTwoErrorRecords)
+{
     const std::string broken = "<Object name=\"x\">";
     EXPECT_EQ(XmlConverter::toXml(broken), nullptr);
     const std::string log = logged();
     const auto first = log.find("[error] XmlConverter.cpp(");
     ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_NE(log.find("toXml: Unable to convert the given xml string to an XmlElement"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("toXml: Unable to convert the given xml string to an XmlElement"), std::string::npos) << log;
     EXPECT_NE(log.find("toXml: " + broken), std::string::npos) << log;
     EXPECT_EQ(log.find("[error]", log.find("[error]", first + 1) + 1), std::string::npos) << log;
 
     EXPECT_EQ(XmlConverter::toXml("just text"), nullptr);
 }
 
-TEST_F(XmlConverterText, KindsChildrenAndDroppedNodes) {
+TEST_F(XmlConverterText, KindsChildrenAndDroppedNodes)
+{
     auto element = XmlConverter::toXml(
         "<?xml version=\"1.0\"?>\n"
         "<Message type=\"GetProperties\" type=\"dup\">\n"
@@ -525,10 +545,9 @@ TEST_F(XmlConverterText, KindsChildrenAndDroppedNodes) {
         "  <Property name=\"r\"></Property>\n"
         "</Message><Object name=\"second root\"/>");
     ASSERT_NE(element, nullptr);
-    EXPECT_EQ(text(*element),
-              "<Message type=\"dup\"><Property name=\"r\"/>"
-              "<List name=\"Devices\"><Object name=\"d\"></Object></List>"
-              "<Object name=\"o\"><Property name=\"q\"/></Object></Message>");
+    EXPECT_EQ(text(*element), "<Message type=\"dup\"><Property name=\"r\"/>"
+                              "<List name=\"Devices\"><Object name=\"d\"></Object></List>"
+                              "<Object name=\"o\"><Property name=\"q\"/></Object></Message>");
     EXPECT_NE(dynamic_cast<XmlMessage*>(element.get()), nullptr);
 
     auto property = XmlConverter::toXml("<Property a=\"&lt;&amp;&#65;&#x42;\"/>");
@@ -551,7 +570,8 @@ TEST_F(XmlConverterText, KindsChildrenAndDroppedNodes) {
 
 // Any tree the writer makes reads back as a tree that writes the same text, with every kind,
 // attribute, child order and escaped byte (control characters included).
-TEST_F(XmlConverterText, WrittenTreesReadBackUnchanged) {
+TEST_F(XmlConverterText, WrittenTreesReadBackUnchanged)
+{
     std::string awkward = "a<b>&\"c\" 'd' &lt; \t\r\n\x01\x1F\x7F caf\xC3\xA9";
     awkward += std::string(1, '\0');
     auto root = std::make_unique<XmlMessage>();
@@ -569,8 +589,8 @@ TEST_F(XmlConverterText, WrittenTreesReadBackUnchanged) {
     nested->objects.push_back(std::make_unique<XmlObject>());
     root->objects.push_back(std::move(nested));
 
-    for (const XmlElement* tree : std::vector<const XmlElement*>{root.get(), root->lists[0].get(),
-                                                                  root->properties[0].get()}) {
+    for (const XmlElement* tree :
+         std::vector<const XmlElement*>{root.get(), root->lists[0].get(), root->properties[0].get()}) {
         const std::string document = tree->getXmlDocument();
         EXPECT_EQ(document.find_first_of("\t\r\n"), std::string::npos);
         auto back = XmlConverter::toXml(document);

@@ -29,14 +29,14 @@ struct Library {
     uint16_t controllerCount = 1;
     std::vector<uint32_t> controllers = {7};
     uint32_t physicalCount = 0;
-    std::vector<std::pair<uint16_t, uint8_t>> physical;   // device id, device type
+    std::vector<std::pair<uint16_t, uint8_t>> physical; // device id, device type
     uint32_t logicalCount = 0;
-    std::vector<uint8_t> logical;                         // target ids
+    std::vector<uint8_t> logical; // target ids
     int32_t distributionCount = 0;
     std::vector<std::pair<uint32_t, std::string>> distribution;
     std::map<uint8_t, std::vector<uint16_t>> members;
     uint32_t memberCountOverride = 0;
-    std::vector<std::pair<int, int>> sent;                // type, code
+    std::vector<std::pair<int, int>> sent; // type, code
 };
 
 void put16(uint8_t* data, uint32_t offset, uint16_t value)
@@ -71,7 +71,7 @@ protected:
     sxv::core::Status openConnection() override { return sxv::core::Status(); }
 
     std::shared_ptr<sxv::core::CommandPath> createCommandPath(const std::string& pathName,
-                                                             const std::shared_ptr<LsiConnection>&) override
+                                                              const std::shared_ptr<LsiConnection>&) override
     {
         return nullptr;
     }
@@ -119,10 +119,7 @@ protected:
 
 class LsiExtensionTest : public ::testing::Test {
 protected:
-    LsiExtensionTest()
-    {
-        extension.setPlatform(std::make_shared<sxv::device_finders::DiscoveryPlatform>(tree.root));
-    }
+    LsiExtensionTest() { extension.setPlatform(std::make_shared<sxv::device_finders::DiscoveryPlatform>(tree.root)); }
 
     // A volume as the SCSI generic finder lists it, seen by the system as /dev/sdb.
     void addVolume(Devices& devices, const std::string& node, const std::string& block)
@@ -310,11 +307,7 @@ TEST_F(LsiExtensionTest, VolumesAreMatchedOnlyThroughPlainDiskNames)
         bool linked;
     };
     const Case cases[] = {
-        {"/dev/sdb", true},
-        {"sdb", true},
-        {"sd", false},
-        {"/dev/../../sdb/..", false},
-        {"/dev/sdb/", false},
+        {"/dev/sdb", true}, {"sdb", true}, {"sd", false}, {"/dev/../../sdb/..", false}, {"/dev/sdb/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.diskName);

@@ -85,7 +85,8 @@ TEST_F(NvmeFinderTest, NamespacesAndControllersBecomeDevices)
     }
 
     Devices devices = scan();
-    ASSERT_EQ((std::vector<std::string>{"/dev/nvme0n1", "/dev/nvme0n2", "/dev/nvme1", "/dev/nvme10n1"}), paths(devices));
+    ASSERT_EQ((std::vector<std::string>{"/dev/nvme0n1", "/dev/nvme0n2", "/dev/nvme1", "/dev/nvme10n1"}),
+              paths(devices));
 
     const Device& first = *devices[0];
     const Device& second = *devices[1];
@@ -101,7 +102,8 @@ TEST_F(NvmeFinderTest, NamespacesAndControllersBecomeDevices)
     EXPECT_EQ(1u, madePath("/dev/nvme0", "nvme")->sent.size());
 
     const Device& controllerOnly = *devices[2];
-    EXPECT_EQ((Device::CommandSetMap{{"NVME", "nvme"}, {"nvme::linux::driver", "nvme"}}), controllerOnly.getCommandSets());
+    EXPECT_EQ((Device::CommandSetMap{{"NVME", "nvme"}, {"nvme::linux::driver", "nvme"}}),
+              controllerOnly.getCommandSets());
     EXPECT_EQ(nullptr, controllerOnly.getCommandPath("scsi::sg"));
     EXPECT_EQ(nullptr, controllerOnly.getCommandPath("block::linux"));
 }
@@ -137,9 +139,11 @@ TEST_F(NvmeFinderTest, ControllersThatFailAreSkippedWithTheirNamespaces)
 TEST_F(NvmeFinderTest, UserSpaceDriverNodesGetSocketConnections)
 {
     EXPECT_TRUE(std::dynamic_pointer_cast<testsupport::FakeNodeConnection>(
-                    finder.getConnectionFromDevicePath("/var/tmp/VOMU/dev/nvme0"))->socket);
-    EXPECT_FALSE(std::dynamic_pointer_cast<testsupport::FakeNodeConnection>(
-                     finder.getConnectionFromDevicePath("/dev/nvme0"))->socket);
+                    finder.getConnectionFromDevicePath("/var/tmp/VOMU/dev/nvme0"))
+                    ->socket);
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<testsupport::FakeNodeConnection>(finder.getConnectionFromDevicePath("/dev/nvme0"))
+            ->socket);
 }
 
 TEST_F(NvmeFinderTest, UserSpaceDriverNodesMustBeTrustedSockets)
@@ -149,11 +153,11 @@ TEST_F(NvmeFinderTest, UserSpaceDriverNodesMustBeTrustedSockets)
     socketNode("nvme3");
     socketNode("nvme3n1");
     socketNode("nvme4");
-    tree.file(VOMU + "/nvme5", "");                       // not a socket
+    tree.file(VOMU + "/nvme5", ""); // not a socket
     socketNode("other6");
-    tree.link(VOMU + "/nvme6", "other6");                // a link to a socket
-    for (const char* controller : {"/var/tmp/vomu/dev/nvme3", "/var/tmp/vomu/dev/nvme4",
-                                   "/var/tmp/vomu/dev/nvme5", "/var/tmp/vomu/dev/nvme6"}) {
+    tree.link(VOMU + "/nvme6", "other6"); // a link to a socket
+    for (const char* controller :
+         {"/var/tmp/vomu/dev/nvme3", "/var/tmp/vomu/dev/nvme4", "/var/tmp/vomu/dev/nvme5", "/var/tmp/vomu/dev/nvme6"}) {
         pass(controller, "nvme");
     }
     platform->untrustedPeers = {VOMU + "/nvme4"};

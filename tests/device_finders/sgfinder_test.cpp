@@ -94,8 +94,8 @@ TEST_F(SgFinderTest, AtaPassThroughIsPreferredOverScsi)
     EXPECT_NE(nullptr, ata.getCommandPath("ata::scsi_sg"));
     EXPECT_EQ((Device::CommandSetMap{{"ATA", "ata::scsi_sg"}}), ata.getCommandSets());
     ASSERT_EQ(1u, ata.getProtocolIdentifiers().size());
-    EXPECT_NE(nullptr, dynamic_cast<sxv::protocol_identifiers::ata::ProtocolIdentifier*>(
-                           ata.getProtocolIdentifiers()[0].get()));
+    EXPECT_NE(nullptr,
+              dynamic_cast<sxv::protocol_identifiers::ata::ProtocolIdentifier*>(ata.getProtocolIdentifiers()[0].get()));
 
     const Device& scsi = *devices[1];
     EXPECT_EQ((Device::CommandSetMap{{"SCSI", "scsi::sg"}}), scsi.getCommandSets());

@@ -15,8 +15,7 @@ using sxv::features::FeatureCallbacks;
 namespace statuses = sxv::features::statuses;
 
 // What a job's side of the callbacks saw.
-struct JobRecord
-{
+struct JobRecord {
     std::vector<Status> statuses;
     std::vector<int> progress;
     bool cancelled = false;
@@ -153,8 +152,7 @@ TEST(FeatureStatusCatalogue, HasEveryCodeFromOneTo203OnceWithAUniqueFactory)
 // typos included, since they reach the tool's output unchanged.
 TEST(FeatureStatusCatalogue, FactoriesReturnTheirExactTexts)
 {
-    struct Case
-    {
+    struct Case {
         Status status;
         int code;
         const char* message;
@@ -183,8 +181,8 @@ TEST(FeatureStatusCatalogue, FactoriesReturnTheirExactTexts)
 TEST(FeatureStatusCatalogue, SupportMessagesEndWithTheSupportAddress)
 {
     const std::string tail = std::string(SXV_SUPPORT_WEB_ADDRESS) + ".";
-    for (const Status& s : {statuses::contactCustomerSupport(), statuses::preProductionFirmware(),
-                            statuses::unsupportedFirmware()}) {
+    for (const Status& s :
+         {statuses::contactCustomerSupport(), statuses::preProductionFirmware(), statuses::unsupportedFirmware()}) {
         const std::string message = s.getMessage();
         ASSERT_GT(message.size(), tail.size());
         EXPECT_EQ(tail, message.substr(message.size() - tail.size()));

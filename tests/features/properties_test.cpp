@@ -67,29 +67,29 @@ void expectSameDefinition(const Attribute& expected, const Attribute& actual)
 // ---------------------------------------------------------------------------
 // Every area's table
 
-struct AreaCase
-{
+struct AreaCase {
     const char* area;
     property_table::Rows (*rows)();
     std::size_t count;
 };
 
-void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.area; }
-
-class AreaTable : public ::testing::TestWithParam<AreaCase>
+void PrintTo(const AreaCase& c, std::ostream* os)
 {
-};
+    *os << c.area;
+}
+
+class AreaTable : public ::testing::TestWithParam<AreaCase> {};
 
 TEST_P(AreaTable, RowsAreWellFormed)
 {
     const std::set<std::string> knownTypes = {
-        core::attribute_types::Boolean(),    core::attribute_types::Uint8(),
-        core::attribute_types::Sint8(),      core::attribute_types::Uint16(),
-        core::attribute_types::Sint16(),     core::attribute_types::Uint32(),
-        core::attribute_types::Sint32(),     core::attribute_types::Uint64(),
-        core::attribute_types::Sint64(),     core::attribute_types::String(),
-        core::attribute_types::HexValue(),   core::attribute_types::BytePointer(),
-        core::attribute_types::ListUint64(), core::attribute_types::VectorOfStrings(),
+        core::attribute_types::Boolean(),         core::attribute_types::Uint8(),
+        core::attribute_types::Sint8(),           core::attribute_types::Uint16(),
+        core::attribute_types::Sint16(),          core::attribute_types::Uint32(),
+        core::attribute_types::Sint32(),          core::attribute_types::Uint64(),
+        core::attribute_types::Sint64(),          core::attribute_types::String(),
+        core::attribute_types::HexValue(),        core::attribute_types::BytePointer(),
+        core::attribute_types::ListUint64(),      core::attribute_types::VectorOfStrings(),
         core::attribute_types::VectorOfPayloads()};
     // Two keys have a second definition of another type in the same area.
     const std::set<std::string> keysDefinedTwice = {"NamespaceStreamsAllocated", "StreamIdentifier"};
@@ -99,8 +99,7 @@ TEST_P(AreaTable, RowsAreWellFormed)
 
     std::set<std::string> functions;
     std::map<std::string, std::set<std::string>> typesByKey;
-    for (const property_table::Row& row : rows)
-    {
+    for (const property_table::Row& row : rows) {
         SCOPED_TRACE(row.function);
         EXPECT_TRUE(functions.insert(row.function).second) << "duplicate function";
         EXPECT_TRUE(typesByKey[row.key].insert(row.type).second) << "same key and type twice";
@@ -110,9 +109,8 @@ TEST_P(AreaTable, RowsAreWellFormed)
         // and a function whose name is not its key is the key without blanks
         // or a second definition of the key.
         const std::string key = row.key;
-        EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == ' ';
-        }));
+        EXPECT_TRUE(std::all_of(key.begin(), key.end(),
+                                [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == ' '; }));
         if (key != row.function)
             EXPECT_EQ(0u, std::string(row.function).find(withoutBlanks(key)));
 
@@ -124,8 +122,7 @@ TEST_P(AreaTable, RowsAreWellFormed)
         EXPECT_EQ(key, made.getKey());
         EXPECT_EQ(0u, made.getSize());
     }
-    for (const auto& entry : typesByKey)
-    {
+    for (const auto& entry : typesByKey) {
         if (entry.second.size() > 1)
             EXPECT_EQ(1u, keysDefinedTwice.count(entry.first)) << entry.first;
     }
@@ -133,28 +130,22 @@ TEST_P(AreaTable, RowsAreWellFormed)
 
 INSTANTIATE_TEST_SUITE_P(
     Areas, AreaTable,
-    ::testing::Values(AreaCase{"sxvi", sxvi::propertyRows, 1},
-                      AreaCase{"health_scan", f::health_scan::propertyRows, 10},
-                      AreaCase{"read_log", f::read_log::propertyRows, 7},
-                      AreaCase{"nvme_get_log", f::nvme_get_log::propertyRows, 3},
-                      AreaCase{"telemetry", f::telemetry::propertyRows, 1},
-                      AreaCase{"smart", f::smart::propertyRows, 24},
-                      AreaCase{"health_metrics", f::health_metrics::propertyRows, 28},
-                      AreaCase{"endurance_analyzer", f::endurance_analyzer::propertyRows, 1},
-                      AreaCase{"identify", f::identify::propertyRows, 1},
-                      AreaCase{"firmware_update", f::firmware_update::propertyRows, 14},
-                      AreaCase{"format", f::format::propertyRows, 10},
-                      AreaCase{"nvme_features", f::nvme_features::propertyRows, 24},
-                      AreaCase{"phy_config", f::phy_config::propertyRows, 6},
-                      AreaCase{"phy_speed", f::phy_speed::propertyRows, 1},
-                      AreaCase{"error_recovery_control", f::error_recovery_control::propertyRows, 2},
-                      AreaCase{"write_cache", f::write_cache::propertyRows, 2},
-                      AreaCase{"power_governor", f::power_governor::propertyRows, 3},
-                      AreaCase{"max_address", f::max_address::propertyRows, 6},
-                      AreaCase{"latency_tracking", f::latency_tracking::propertyRows, 2},
-                      AreaCase{"sct", f::sct::propertyRows, 7},
-                      AreaCase{"extra", f::extra::propertyRows, 97},
-                      AreaCase{"core", core::propertyRows, 134}),
+    ::testing::Values(
+        AreaCase{"sxvi", sxvi::propertyRows, 1}, AreaCase{"health_scan", f::health_scan::propertyRows, 10},
+        AreaCase{"read_log", f::read_log::propertyRows, 7}, AreaCase{"nvme_get_log", f::nvme_get_log::propertyRows, 3},
+        AreaCase{"telemetry", f::telemetry::propertyRows, 1}, AreaCase{"smart", f::smart::propertyRows, 24},
+        AreaCase{"health_metrics", f::health_metrics::propertyRows, 28},
+        AreaCase{"endurance_analyzer", f::endurance_analyzer::propertyRows, 1},
+        AreaCase{"identify", f::identify::propertyRows, 1},
+        AreaCase{"firmware_update", f::firmware_update::propertyRows, 14},
+        AreaCase{"format", f::format::propertyRows, 10}, AreaCase{"nvme_features", f::nvme_features::propertyRows, 24},
+        AreaCase{"phy_config", f::phy_config::propertyRows, 6}, AreaCase{"phy_speed", f::phy_speed::propertyRows, 1},
+        AreaCase{"error_recovery_control", f::error_recovery_control::propertyRows, 2},
+        AreaCase{"write_cache", f::write_cache::propertyRows, 2},
+        AreaCase{"power_governor", f::power_governor::propertyRows, 3},
+        AreaCase{"max_address", f::max_address::propertyRows, 6},
+        AreaCase{"latency_tracking", f::latency_tracking::propertyRows, 2}, AreaCase{"sct", f::sct::propertyRows, 7},
+        AreaCase{"extra", f::extra::propertyRows, 97}, AreaCase{"core", core::propertyRows, 134}),
     [](const ::testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.area); });
 
 TEST(AllAreas, OnlyThreeDefinitionsCarryADescription)
@@ -184,10 +175,8 @@ TEST(AllAreas, OnlyThreeDefinitionsCarryADescription)
         {"core", core::propertyRows}};
 
     std::set<std::string> described;
-    for (const auto& area : areas)
-    {
-        for (const property_table::Row& row : area.second())
-        {
+    for (const auto& area : areas) {
+        for (const property_table::Row& row : area.second()) {
             if (row.description != nullptr)
                 described.insert(area.first + "::" + row.key + "=" + row.description);
         }
@@ -200,8 +189,7 @@ TEST(AllAreas, OnlyThreeDefinitionsCarryADescription)
 // ---------------------------------------------------------------------------
 // Definitions whose texts or types are easy to get wrong
 
-struct DefinitionCase
-{
+struct DefinitionCase {
     const char* name;
     Attribute (*definition)();
     const char* key;
@@ -210,11 +198,12 @@ struct DefinitionCase
     const char* description;
 };
 
-void PrintTo(const DefinitionCase& c, std::ostream* os) { *os << c.name; }
-
-class Definition : public ::testing::TestWithParam<DefinitionCase>
+void PrintTo(const DefinitionCase& c, std::ostream* os)
 {
-};
+    *os << c.name;
+}
+
+class Definition : public ::testing::TestWithParam<DefinitionCase> {};
 
 TEST_P(Definition, HasExactTexts)
 {
@@ -236,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{"health_scan_IncludeOS", f::health_scan::properties::IncludeOS, "IncludeOS", "Include OS",
                        "boolean", ""},
         DefinitionCase{"health_scan_Path", f::health_scan::properties::Path, "Path", "Path", "string", ""},
-        DefinitionCase{"read_log_LogAddress", f::read_log::properties::LogAddress, "LogAddress", "Log Address",
-                       "uint8", ""},
+        DefinitionCase{"read_log_LogAddress", f::read_log::properties::LogAddress, "LogAddress", "Log Address", "uint8",
+                       ""},
         DefinitionCase{"read_log_DWORDOffset", f::read_log::properties::DWORDOffset, "DWORDOffset", "DWORD Offset",
                        "uint32", ""},
         DefinitionCase{"nvme_get_log_NumDWORDs", f::nvme_get_log::properties::NumDWORDs, "NumDWORDs", "NumDWORDs",
@@ -248,13 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "BackgroundProcessing", "Background Processing", "uint64", ""},
         // SMART and health metrics: long texts kept exactly, same keys with other types.
         DefinitionCase{"smart_AvailableSpare", f::smart::properties::AvailableSpare, "AvailableSpare",
-                       "Available Spare Normalized percentage of the remaining spare capacity available", "uint8",
-                       ""},
+                       "Available Spare Normalized percentage of the remaining spare capacity available", "uint8", ""},
         DefinitionCase{"smart_AvailableSpareThreshold", f::smart::properties::AvailableSpareThreshold,
                        "AvailableSpareThreshold", "Available Spare Threshold Percentage", "uint8", ""},
         DefinitionCase{"smart_AvailableSpareWarning", f::smart::properties::AvailableSpareWarning,
-                       "AvailableSpareWarning", "Available Spare Space has fallen below the threshold", "boolean",
-                       ""},
+                       "AvailableSpareWarning", "Available Spare Space has fallen below the threshold", "boolean", ""},
         DefinitionCase{"smart_NumErrorInfoLogEntries", f::smart::properties::NumErrorInfoLogEntries,
                        "NumErrorInfoLogEntries", "Number of Error Info Log Entries", "hexValue", ""},
         DefinitionCase{"smart_ReadOnlyWarning", f::smart::properties::ReadOnlyWarning, "ReadOnlyWarning",
@@ -265,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "Temperature has exceeded a critical threshold", "boolean", ""},
         DefinitionCase{"smart_VolatileMemoryWarning", f::smart::properties::VolatileMemoryWarning,
                        "VolatileMemoryWarning", "Volatile memory backup device has failed", "boolean", ""},
-        DefinitionCase{"smart_Temperature", f::smart::properties::Temperature, "Temperature", "Temperature",
-                       "uint16", "Celsius"},
+        DefinitionCase{"smart_Temperature", f::smart::properties::Temperature, "Temperature", "Temperature", "uint16",
+                       "Celsius"},
         DefinitionCase{"smart_PowerOnHours", f::smart::properties::PowerOnHours, "PowerOnHours", "Power On Hours",
                        "hexValue", ""},
         DefinitionCase{"smart_IncludeNVMeSmartHealthLog", f::smart::properties::IncludeNVMeSmartHealthLog,
@@ -274,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{"smart_ID", f::smart::properties::ID, "ID", "ID", "string", ""},
         DefinitionCase{"health_metrics_Temperature", f::health_metrics::properties::Temperature, "Temperature",
                        "Temperature", "sint32", "Celsius"},
-        DefinitionCase{"health_metrics_AvailableSpare", f::health_metrics::properties::AvailableSpare,
-                       "AvailableSpare", "Available Spare", "uint8", ""},
+        DefinitionCase{"health_metrics_AvailableSpare", f::health_metrics::properties::AvailableSpare, "AvailableSpare",
+                       "Available Spare", "uint8", ""},
         DefinitionCase{"health_metrics_PowerOnHours", f::health_metrics::properties::PowerOnHours, "PowerOnHours",
                        "Power On Hours", "string", ""},
         DefinitionCase{"health_metrics_AverageNandEraseCycles", f::health_metrics::properties::AverageNandEraseCycles,
@@ -304,21 +291,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "Specified PCB Minimum Operating Temperature", "uint64", ""},
         DefinitionCase{"endurance_analyzer_EnduranceAnalyzer", f::endurance_analyzer::properties::EnduranceAnalyzer,
                        "EnduranceAnalyzer", "Endurance Analyzer", "string", ""},
-        DefinitionCase{"identify_ControllerNamespaceStructure",
-                       f::identify::properties::ControllerNamespaceStructure, "ControllerNamespaceStructure",
-                       "Controller Namespace Structure", "uint8", ""},
+        DefinitionCase{"identify_ControllerNamespaceStructure", f::identify::properties::ControllerNamespaceStructure,
+                       "ControllerNamespaceStructure", "Controller Namespace Structure", "uint8", ""},
         // Firmware, format and configuration.
         DefinitionCase{"firmware_update_AdditionalModuleDirs", f::firmware_update::properties::AdditionalModuleDirs,
                        "AdditionalModuleDirs", "Additional Module Directories", "vectorOfStrings", ""},
-        DefinitionCase{"firmware_update_FirmwareBinaryPayloads",
-                       f::firmware_update::properties::FirmwareBinaryPayloads, "FirmwareBinaryPayloads",
-                       "Firmware Binary Payloads", "vectorOfPayloads", ""},
-        DefinitionCase{"firmware_update_Status", f::firmware_update::properties::Status, "Status", "Status",
-                       "uint64", ""},
+        DefinitionCase{"firmware_update_FirmwareBinaryPayloads", f::firmware_update::properties::FirmwareBinaryPayloads,
+                       "FirmwareBinaryPayloads", "Firmware Binary Payloads", "vectorOfPayloads", ""},
+        DefinitionCase{"firmware_update_Status", f::firmware_update::properties::Status, "Status", "Status", "uint64",
+                       ""},
         DefinitionCase{"format_LBAFormat", f::format::properties::LBAFormat, "LBAFormat", "LBA Format", "uint8", ""},
-        DefinitionCase{"format_ProtectionInformationLocation",
-                       f::format::properties::ProtectionInformationLocation, "ProtectionInformationLocation",
-                       "Protection Information Location", "uint8", ""},
+        DefinitionCase{"format_ProtectionInformationLocation", f::format::properties::ProtectionInformationLocation,
+                       "ProtectionInformationLocation", "Protection Information Location", "uint8", ""},
         DefinitionCase{"format_Type", f::format::properties::Type, "Type", "Type", "string", ""},
         DefinitionCase{"format_Force", f::format::properties::Force, "Force", "Force", "boolean", ""},
         DefinitionCase{"nvme_features_TempThreshold", f::nvme_features::properties::TempThreshold, "TempThreshold",
@@ -326,8 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{"nvme_features_NativeMaxLBA", f::nvme_features::properties::NativeMaxLBA, "NativeMaxLBA",
                        "Native Max LBA", "uint64", ""},
         DefinitionCase{"nvme_features_Raw", f::nvme_features::properties::Raw, "Raw", "Raw", "uint64", ""},
-        DefinitionCase{"nvme_features_NVMePowerState", f::nvme_features::properties::NVMePowerState,
-                       "NVMePowerState", "NVMe Power State", "uint32", ""},
+        DefinitionCase{"nvme_features_NVMePowerState", f::nvme_features::properties::NVMePowerState, "NVMePowerState",
+                       "NVMe Power State", "uint32", ""},
         DefinitionCase{"nvme_features_IOCompletionQueuesRequested",
                        f::nvme_features::properties::IOCompletionQueuesRequested, "IOCompletionQueuesRequested",
                        "IO Completion Queues Requested", "uint32", ""},
@@ -337,10 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "AmplitudePreEmphasisD4", "Amplitude Pre-Emphasis D4", "uint16", ""},
         DefinitionCase{"phy_config_SlewRateD2", f::phy_config::properties::SlewRateD2, "SlewRateD2", "Slew Rate D2",
                        "uint16", ""},
-        DefinitionCase{"phy_speed_PhySpeed", f::phy_speed::properties::PhySpeed, "PhySpeed", "Phy Speed", "string",
-                       ""},
-        DefinitionCase{"max_address_MaximumLBA", f::max_address::properties::MaximumLBA, "MaximumLBA",
-                       "Maximum LBA", "string", ""},
+        DefinitionCase{"phy_speed_PhySpeed", f::phy_speed::properties::PhySpeed, "PhySpeed", "Phy Speed", "string", ""},
+        DefinitionCase{"max_address_MaximumLBA", f::max_address::properties::MaximumLBA, "MaximumLBA", "Maximum LBA",
+                       "string", ""},
         DefinitionCase{"max_address_NativeMaxLBA", f::max_address::properties::NativeMaxLBA, "NativeMaxLBA",
                        "Native Max LBA", "uint64", ""},
         DefinitionCase{"max_address_Native", f::max_address::properties::Native, "Native", "Native", "boolean", ""},
@@ -389,20 +372,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "Temperature Sensor 1", "uint16", ""},
         DefinitionCase{"extra_TemperatureSensor8", f::extra::properties::TemperatureSensor8, "TemperatureSensor8",
                        "Temperature Sensor 8", "uint16", ""},
-        DefinitionCase{"extra_TimeToReady", f::extra::properties::TimeToReady, "TimeToReady", "Time to Ready",
-                       "uint16", ""},
+        DefinitionCase{"extra_TimeToReady", f::extra::properties::TimeToReady, "TimeToReady", "Time to Ready", "uint16",
+                       ""},
         DefinitionCase{"extra_DWORD10", f::extra::properties::DWORD10, "DWORD10", "DWORD10", "uint32", ""},
-        DefinitionCase{"extra_TotalLBAsRead", f::extra::properties::TotalLBAsRead, "TotalLBAsRead",
-                       "Total LBAs Read", "uint64", ""},
+        DefinitionCase{"extra_TotalLBAsRead", f::extra::properties::TotalLBAsRead, "TotalLBAsRead", "Total LBAs Read",
+                       "uint64", ""},
         DefinitionCase{"extra_LBA", f::extra::properties::LBA, "LBA", "LBA", "uint64", ""},
         DefinitionCase{"extra_Raw", f::extra::properties::Raw, "Raw", "Raw", "boolean", ""},
-        DefinitionCase{"extra_FreeSpacePercentage", f::extra::properties::FreeSpacePercentage,
-                       "FreeSpacePercentage", "Free Space Percentage", "sint8", ""},
+        DefinitionCase{"extra_FreeSpacePercentage", f::extra::properties::FreeSpacePercentage, "FreeSpacePercentage",
+                       "Free Space Percentage", "sint8", ""},
         DefinitionCase{"extra_Offset", f::extra::properties::Offset, "Offset", "Offset", "sint16", ""},
         DefinitionCase{"extra_SCSIController", f::extra::properties::SCSIController, "SCSIController",
                        "SCSI Controller", "vectorOfStrings", ""},
-        DefinitionCase{"extra_OutputData", f::extra::properties::OutputData, "OutputData", "Output Data",
-                       "bytepointer", ""},
+        DefinitionCase{"extra_OutputData", f::extra::properties::OutputData, "OutputData", "Output Data", "bytepointer",
+                       ""},
         DefinitionCase{"extra_file", f::extra::properties::file, "file", "file", "string", ""},
         DefinitionCase{"extra_FeatureId", f::extra::properties::FeatureId, "FeatureId", "Feature Id", "uint8", ""}),
     [](const ::testing::TestParamInfo<DefinitionCase>& info) { return std::string(info.param.name); });
@@ -421,18 +404,18 @@ TEST(DefinitionsWithDescription, StartFreshOnEveryCall)
 // ---------------------------------------------------------------------------
 // Definitions taken over from another area
 
-struct AliasCase
-{
+struct AliasCase {
     const char* name;
     Attribute (*alias)();
     Attribute (*owner)();
 };
 
-void PrintTo(const AliasCase& c, std::ostream* os) { *os << c.name; }
-
-class Alias : public ::testing::TestWithParam<AliasCase>
+void PrintTo(const AliasCase& c, std::ostream* os)
 {
-};
+    *os << c.name;
+}
+
+class Alias : public ::testing::TestWithParam<AliasCase> {};
 
 TEST_P(Alias, ReturnsTheOwnersDefinitionUnchanged)
 {
@@ -455,10 +438,12 @@ INSTANTIATE_TEST_SUITE_P(
         AliasCase{"extra_ControllerBusyTime", f::extra::aliases::ControllerBusyTime,
                   f::smart::properties::ControllerBusyTime},
         AliasCase{"extra_DataUnitsRead", f::extra::aliases::DataUnitsRead, f::smart::properties::DataUnitsRead},
-        AliasCase{"extra_DataUnitsWritten", f::extra::aliases::DataUnitsWritten, f::smart::properties::DataUnitsWritten},
+        AliasCase{"extra_DataUnitsWritten", f::extra::aliases::DataUnitsWritten,
+                  f::smart::properties::DataUnitsWritten},
         AliasCase{"extra_DIPMEnabled", f::extra::aliases::DIPMEnabled, core::properties::DIPMEnabled},
         AliasCase{"extra_eDriveSupported", f::extra::aliases::eDriveSupported, core::properties::eDriveSupported},
-        AliasCase{"extra_HostReadCommands", f::extra::aliases::HostReadCommands, f::smart::properties::HostReadCommands},
+        AliasCase{"extra_HostReadCommands", f::extra::aliases::HostReadCommands,
+                  f::smart::properties::HostReadCommands},
         AliasCase{"extra_HostWriteCommands", f::extra::aliases::HostWriteCommands,
                   f::smart::properties::HostWriteCommands},
         AliasCase{"extra_LBAFormat", f::extra::aliases::LBAFormat, f::format::properties::LBAFormat},
@@ -500,18 +485,18 @@ TEST(SameKeyInSeveralAreas, EachAreaKeepsItsOwnType)
 // ---------------------------------------------------------------------------
 // Feature constants
 
-struct ConstantCase
-{
+struct ConstantCase {
     const char* name;
     const std::string* constant;
     const char* value;
 };
 
-void PrintTo(const ConstantCase& c, std::ostream* os) { *os << c.name; }
-
-class FeatureConstant : public ::testing::TestWithParam<ConstantCase>
+void PrintTo(const ConstantCase& c, std::ostream* os)
 {
-};
+    *os << c.name;
+}
+
+class FeatureConstant : public ::testing::TestWithParam<ConstantCase> {};
 
 TEST_P(FeatureConstant, HoldsExactText)
 {
@@ -526,8 +511,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConstantCase{"ATA_SECURE_ERASE", &f::format::types::ATA_SECURE_ERASE, "ATASecureErase"},
         ConstantCase{"DELETE_TYPE", &f::format::types::DELETE_TYPE, "Delete"},
         ConstantCase{"NVME_FORMAT", &f::format::types::NVME_FORMAT, "NVMeFormat"},
-        ConstantCase{"ChangedNamespaceList", &f::nvme_get_log::log_names::ChangedNamespaceList,
-                     "ChangedNamespaceList"},
+        ConstantCase{"ChangedNamespaceList", &f::nvme_get_log::log_names::ChangedNamespaceList, "ChangedNamespaceList"},
         ConstantCase{"CommandEffectsLog", &f::nvme_get_log::log_names::CommandEffectsLog, "CommandEffectsLog"},
         ConstantCase{"ErrorInfo", &f::nvme_get_log::log_names::ErrorInfo, "ErrorInfo"},
         ConstantCase{"FirmwareSlotInfo", &f::nvme_get_log::log_names::FirmwareSlotInfo, "FirmwareSlotInfo"},

@@ -31,18 +31,23 @@ using sxv::core::Payload;
 
 // Bits of the first input byte.
 namespace mode {
-constexpr uint8_t NVME = 0x01;         // an NVMe drive, else an ATA drive
-constexpr uint8_t RAW = 0x02;          // every read gets the whole data, any length
-constexpr uint8_t FAIL_EMPTY = 0x04;   // reads past the end of the data fail
+constexpr uint8_t NVME = 0x01;       // an NVMe drive, else an ATA drive
+constexpr uint8_t RAW = 0x02;        // every read gets the whole data, any length
+constexpr uint8_t FAIL_EMPTY = 0x04; // reads past the end of the data fail
 // Bits 3-4: the controller family the readers choose their logs by.
 enum class Family : uint8_t { Gen3Sata = 0, Smi = 1, Lsi = 2, None = 3 };
-inline Family family(uint8_t m) { return static_cast<Family>((m >> 3) & 3); }
+inline Family family(uint8_t m)
+{
+    return static_cast<Family>((m >> 3) & 3);
+}
 // The top three bits are left to each target (a variant to pick).
-inline uint8_t variant(uint8_t m) { return static_cast<uint8_t>(m >> 5); }
+inline uint8_t variant(uint8_t m)
+{
+    return static_cast<uint8_t>(m >> 5);
+}
 } // namespace mode
 
-class Drive
-{
+class Drive {
 public:
     Drive(const uint8_t* input, std::size_t size)
         : flags(size > 0 ? input[0] : 0),
@@ -74,25 +79,27 @@ private:
     Reply answer(const sxv::core::Command& command)
     {
         // Keeps a long walk over a drive that always answers from growing without bound.
-        if (++commands > 4096) return Reply::fail(sxv::core::Status(1, 5, "I/O error"));
-        if (flags & mode::RAW) return Reply::ok(Payload(data.data(), data.size()));
+        if (++commands > 4096)
+            return Reply::fail(sxv::core::Status(1, 5, "I/O error"));
+        if (flags & mode::RAW)
+            return Reply::ok(Payload(data.data(), data.size()));
         uint64_t offset = 0;
         uint64_t length = 0;
         if (const auto* ata = dynamic_cast<const sxv::commands::ata::Command*>(&command)) {
             const auto& registers = ata->getCurrentTaskFile();
             length = uint64_t(ata->getTransferBlocks()) * 512;
-            if (registers.command == 0x2F) {  // READ LOG EXT: the page
+            if (registers.command == 0x2F) { // READ LOG EXT: the page
                 offset = 512 * uint64_t(registers.lbaMid | (ata->getPreviousTaskFile().lbaMid << 8));
-            } else if (registers.command == 0xFB) {  // vendor read: the LBA
+            } else if (registers.command == 0xFB) { // vendor read: the LBA
                 offset = 512 * uint64_t(registers.lbaLow | (registers.lbaMid << 8) | (registers.lbaHigh << 16) |
                                         ((registers.device & 0x0F) << 24));
             }
         } else if (const auto* nvmeCommand = dynamic_cast<const sxv::commands::nvme::Command*>(&command)) {
             const auto* entry = nvmeCommand->getSubmissionQueueEntry();
             length = nvmeCommand->getTransferBytes();
-            if (entry->opcode == 0x02) {  // Get Log Page: the byte offset
+            if (entry->opcode == 0x02) { // Get Log Page: the byte offset
                 offset = entry->cdw12 | (uint64_t(entry->cdw13) << 32);
-            } else if (entry->opcode == 0xD2) {  // vendor log read: the offset in dwords
+            } else if (entry->opcode == 0xD2) { // vendor log read: the offset in dwords
                 offset = entry->cdw12 == 4 ? entry->cdw13 : 4 * uint64_t(entry->cdw13);
             }
         }
@@ -102,10 +109,12 @@ private:
         // A transfer over 1 MiB is refused, as the drive's own limit would: the readers' caps
         // allow tens of megabytes, and copying those under the sanitizers only slows the
         // search down without reaching any more of the decoding.
-        if (length > MAX_TRANSFER) return Reply::fail(sxv::core::Status(1, 22, "Invalid field"));
+        if (length > MAX_TRANSFER)
+            return Reply::fail(sxv::core::Status(1, 22, "Invalid field"));
         // So does a drive that has already handed over a few megabytes: every run stays short.
         served += length;
-        if (served > MAX_SERVED) return Reply::fail(sxv::core::Status(1, 5, "I/O error"));
+        if (served > MAX_SERVED)
+            return Reply::fail(sxv::core::Status(1, 5, "I/O error"));
         Payload reply(static_cast<uint32_t>(length));
         if (offset < data.size() && length > 0) {
             const uint64_t copied = std::min<uint64_t>(length, data.size() - offset);
@@ -136,7 +145,8 @@ inline std::vector<std::string> arguments(const uint8_t* input, std::size_t size
             current.push_back(static_cast<char>(input[i]));
         }
     }
-    if (!current.empty() || result.empty()) result.push_back(current);
+    if (!current.empty() || result.empty())
+        result.push_back(current);
     return result;
 }
 

@@ -45,15 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::size_t length = 0;
     for (const std::string& argument : arguments) {
         length += argument.size();
-        for (char c : argument) commas += c == ',';
+        for (char c : argument)
+            commas += c == ',';
     }
     std::size_t commaTokens = 0;
     std::size_t tokenLength = 0;
     for (const auto& token : tokens) {
-        if (token.text.empty()) std::abort();
+        if (token.text.empty())
+            std::abort();
         tokenLength += token.text.size();
         commaTokens += token.type == cli::framework::TokenType::Comma;
     }
-    if (commaTokens != commas || tokenLength != length) std::abort();
+    if (commaTokens != commas || tokenLength != length)
+        std::abort();
     return 0;
 }

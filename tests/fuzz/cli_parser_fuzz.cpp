@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const cli::framework::ParsedCommand parsed = parser.getParsedCommand();
     for (const auto& candidate : candidates) {
         std::unique_ptr<cli::framework::ResultBase> check(parser.checkValues(candidate.commandSpec));
-        if (check) (void)check->output();
+        if (check)
+            (void)check->output();
     }
     for (const auto& target : parsed.targets) {
         (void)cli::framework::Parser::getTargetValues(parsed, target.first);

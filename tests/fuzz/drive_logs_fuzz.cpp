@@ -19,7 +19,8 @@ namespace {
 void write(const std::unique_ptr<sxv::core::xml::XmlObject>& xml)
 {
     std::string text;
-    if (xml) xml->serializeTo(text);
+    if (xml)
+        xml->serializeTo(text);
 }
 
 } // namespace
@@ -32,14 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     switch (drive.variant() % 4) {
     case 0: {
         event_log::EventLog log(drive.device);
-        if (log.readEventLog().succeeded()) write(log.getXml());
+        if (log.readEventLog().succeeded())
+            write(log.getXml());
         break;
     }
     case 1: {
         // The assert log is read only from a drive that reports itself asserted.
         featuretest::setText(*drive.device, sxv::core::properties::ErrorString(), "ASSERT");
         assert_log::AssertLog log(drive.device);
-        if (log.readAssertLog().succeeded()) write(log.getXml());
+        if (log.readAssertLog().succeeded())
+            write(log.getXml());
         break;
     }
     case 2: {

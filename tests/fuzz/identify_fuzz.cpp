@@ -17,9 +17,17 @@ namespace cns = sxv::features::identify::nvme::structures;
 uint8_t structureFor(uint8_t mode)
 {
     const uint8_t structures[] = {
-        0x00, cns::CONTROLLER_DATA, cns::ATTACHED_NAMESPACE_LIST, cns::NAMESPACE_ID_DESCRIPTOR_LIST,
-        cns::ALLOCATED_NAMESPACE_LIST, cns::NAMESPACE_DATA_WITH_NSID, cns::CONTROLLERS_ATTACHED_TO_NSID,
-        cns::ALL_CONTROLLERS, cns::PRIMARY_CONTROLLER_CAPABILITIES, cns::SECONDARY_CONTROLLER_LIST, 0x1F,
+        0x00,
+        cns::CONTROLLER_DATA,
+        cns::ATTACHED_NAMESPACE_LIST,
+        cns::NAMESPACE_ID_DESCRIPTOR_LIST,
+        cns::ALLOCATED_NAMESPACE_LIST,
+        cns::NAMESPACE_DATA_WITH_NSID,
+        cns::CONTROLLERS_ATTACHED_TO_NSID,
+        cns::ALL_CONTROLLERS,
+        cns::PRIMARY_CONTROLLER_CAPABILITIES,
+        cns::SECONDARY_CONTROLLER_LIST,
+        0x1F,
     };
     return structures[(mode >> 2) % sizeof structures];
 }
@@ -28,7 +36,8 @@ uint8_t structureFor(uint8_t mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     // Identify data comes back whole, whatever its length.
     std::string input(reinterpret_cast<const char*>(data), size);
     const uint8_t mode = static_cast<uint8_t>(input[0]);
@@ -43,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     (void)identify.identify();
     const std::unique_ptr<sxv::core::xml::XmlElement> described = identify.getXml();
     std::string text;
-    if (described) described->serializeTo(text);
+    if (described)
+        described->serializeTo(text);
     return 0;
 }

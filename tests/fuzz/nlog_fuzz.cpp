@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     nlog::Nlog reader(drive.device);
     if (reader.readNlog().succeeded()) {
         std::string text;
-        if (const auto xml = reader.getXml()) xml->serializeTo(text);
+        if (const auto xml = reader.getXml())
+            xml->serializeTo(text);
     }
 
     nlog_parser::NlogParser parser(drive.device);

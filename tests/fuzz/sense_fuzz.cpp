@@ -16,7 +16,8 @@ using namespace sxv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     const bool extended = (data[0] & 1) != 0;
     const core::Payload sense(data + 1, static_cast<uint32_t>(size - 1));
 
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     result.setSenseData(sense);
     (void)result.describe();
     std::string text;
-    if (const auto xml = result.describeXml()) xml->serializeTo(text);
+    if (const auto xml = result.describeXml())
+        xml->serializeTo(text);
 
     protocol_results::ata::ProtocolResult registers;
     if (command_paths::ata::scsi_sg::readReturnedRegisters(sense, extended, registers)) {

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     sxv::features::smart::SMART smart(drive.device);
     smart.setIncludeNVMeSmartHealthLog((drive.variant() & 1) != 0);
     if (smart.readSmart().succeeded()) {
-        for (const auto& attribute : smart.getSmartAttributes()) (void)attribute;
+        for (const auto& attribute : smart.getSmartAttributes())
+            (void)attribute;
         (void)smart.getRawData();
     }
 

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::unique_ptr<sxv::core::xml::XmlElement> element = XmlConverter::toXml(text);
-    if (!element) return 0;
+    if (!element)
+        return 0;
 
     (void)XmlConverter::toAttributeList(*element);
     if (const auto* list = dynamic_cast<const sxv::core::xml::XmlList*>(element.get())) {
@@ -26,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::string written;
     element->serializeTo(written);
     const std::unique_ptr<sxv::core::xml::XmlElement> again = XmlConverter::toXml(written);
-    if (!again) std::abort();
+    if (!again)
+        std::abort();
     std::string rewritten;
     again->serializeTo(rewritten);
-    if (rewritten != written) std::abort();
+    if (rewritten != written)
+        std::abort();
     return 0;
 }

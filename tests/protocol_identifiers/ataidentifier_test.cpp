@@ -64,8 +64,8 @@ struct Drive {
 
     explicit Drive(const Payload& data, bool mapped = true) : identifyData(data)
     {
-        path = std::make_shared<ScriptedPath>(std::make_shared<testsupport::FakeNodeConnection>("/dev/sg0", false, true),
-                                              "ata::scsi_sg");
+        path = std::make_shared<ScriptedPath>(
+            std::make_shared<testsupport::FakeNodeConnection>("/dev/sg0", false, true), "ata::scsi_sg");
         path->answer = [this](const sxv::core::Command& command) {
             if (dynamic_cast<const sxv::commands::ata::IdentifyDevice*>(&command) != nullptr) {
                 return testsupport::answerWith(command, identifyData, identifyStatus);
@@ -274,7 +274,9 @@ TEST(AtaIdentifier, MakerWordsAndErrorString)
     {
         SCOPED_TRACE("unprintable and out-of-range characters become blanks");
         IdentifyFixture fixture = makerDrive();
-        fixture.text(23, 4, "A{B~\x01" "C");
+        fixture.text(23, 4,
+                     "A{B~\x01"
+                     "C");
         Drive drive(fixture.data);
         drive.identify();
         EXPECT_EQ("A B  C", drive.attributes().getString(properties::Firmware()));

@@ -79,8 +79,8 @@ struct Drive {
 
     explicit Drive(bool mapped = true)
     {
-        path = std::make_shared<ScriptedPath>(std::make_shared<testsupport::FakeNodeConnection>("/dev/sg1", false, true),
-                                              "scsi::sg");
+        path = std::make_shared<ScriptedPath>(
+            std::make_shared<testsupport::FakeNodeConnection>("/dev/sg1", false, true), "scsi::sg");
         path->answer = [this](const sxv::core::Command& command) {
             if (auto inq = dynamic_cast<const scsi::Inquiry*>(&command); inq && (inq->getCDB()[1] & 1)) {
                 serialPageCode = inq->getCDB()[2];
@@ -162,8 +162,13 @@ TEST(ScsiIdentifier, BlankInquirySerialIsTakenFromTheUnitSerialNumberPage)
         {"NULs", nuls, serialNumberPage("QM00002  "), Status(), "QM00002", true},
         {"blanks and NULs", mixed, serialNumberPage("QM00003"), Status(), "QM00003", true},
         {"page refused", "", serialNumberPage("QM00004"), Status(9, 2, "Check condition"), "", true},
-        {"another page", "", [] { Payload p = serialNumberPage("QM00005"); p[1] = 0x83; return p; }(), Status(), "",
-         true},
+        {"another page", "",
+         [] {
+             Payload p = serialNumberPage("QM00005");
+             p[1] = 0x83;
+             return p;
+         }(),
+         Status(), "", true},
         {"header only", "", Payload(3), Status(), "", true},
         {"length past the data", "", serialNumberPage("QM00006", 200), Status(), "QM00006", true},
         {"shorter length", "", serialNumberPage("QM00007XYZ", 7), Status(), "QM00007", true},
@@ -260,8 +265,8 @@ TEST(ScsiIdentifier, CapacityRepliesAreReadOnlyWhenTheyHoldBothFields)
     const Case cases[] = {
         {"READ CAPACITY (10), 8 bytes", bigEndian(8, 0x1234, 4, 4096), Payload(), true, 0x1234, 4096},
         {"READ CAPACITY (10), 7 bytes", Payload(bigEndian(8, 0x1234, 4, 4096).data(), 7), Payload(), false, 0, 0},
-        {"READ CAPACITY (16), 12 bytes", bigEndian(8, 0xFFFFFFFF, 4, 512), bigEndian(12, 0x300000000ULL, 8, 520),
-         true, 0x300000000ULL, 520},
+        {"READ CAPACITY (16), 12 bytes", bigEndian(8, 0xFFFFFFFF, 4, 512), bigEndian(12, 0x300000000ULL, 8, 520), true,
+         0x300000000ULL, 520},
         {"READ CAPACITY (16), 11 bytes", bigEndian(8, 0xFFFFFFFF, 4, 512),
          Payload(bigEndian(12, 0x300000000ULL, 8, 520).data(), 11), false, 0, 0},
     };

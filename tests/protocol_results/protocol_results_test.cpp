@@ -25,7 +25,7 @@ bool hasLine(const std::string& text, const std::string& line)
     return text.find(line + "\n") != std::string::npos;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NvmeResult, EmptyResultHasNoBreakdown)
 {
@@ -68,7 +68,7 @@ TEST(NvmeResult, EachFieldComesFromItsOwnBytes)
     for (uint8_t i = 0; i < 14; ++i) {
         entry[i] = static_cast<uint8_t>(0x10 + i);
     }
-    entry[14] = 0x3C;  // status 0x5A3C: phase 0, SC 1Eh, SCT 5, reserved 1, More 1, DNR 0
+    entry[14] = 0x3C; // status 0x5A3C: phase 0, SC 1Eh, SCT 5, reserved 1, More 1, DNR 0
     entry[15] = 0x5A;
     const std::string text = nvme::describeCompletionQueueEntry(entry.data());
     EXPECT_TRUE(hasLine(text, "  DWord 0:            0x13121110 (319951120)")) << text;
@@ -197,10 +197,9 @@ TEST(SenseData, FailureRuleOfCheckCondition)
         bool failure;
     };
     const Case cases[] = {
-        {0x70, 0x05, 0x24, true},  {0x70, 0x01, 0x00, false}, {0x70, 0x0B, 0x00, false},
-        {0x70, 0x0B, 0x47, true},  {0x70, 0x00, 0x06, true},  {0x70, 0x00, 0x00, false},
-        {0x71, 0x03, 0x00, false}, {0x72, 0x05, 0x24, true},  {0x72, 0x01, 0x1D, false},
-        {0x73, 0x04, 0x00, false},
+        {0x70, 0x05, 0x24, true},  {0x70, 0x01, 0x00, false}, {0x70, 0x0B, 0x00, false}, {0x70, 0x0B, 0x47, true},
+        {0x70, 0x00, 0x06, true},  {0x70, 0x00, 0x00, false}, {0x71, 0x03, 0x00, false}, {0x72, 0x05, 0x24, true},
+        {0x72, 0x01, 0x1D, false}, {0x73, 0x04, 0x00, false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> sense(18, 0);

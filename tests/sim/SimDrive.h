@@ -39,7 +39,8 @@ inline std::string quoted(const std::string& text)
 {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
+        if (c == '"' || c == '\\')
+            out += '\\';
         out += c;
     }
     return out + "\"";
@@ -66,9 +67,11 @@ struct DriveImage {
             << ", \"firmware\": " << quoted(firmware) << ", \"namespaces\": [{\"nsid\": 1, \"blocks\": " << blocks
             << ", \"block_size\": " << blockSize << ", \"metadata_size\": " << metadataSize
             << ", \"metadata_in_block\": " << (metadataInBlock ? "true" : "false") << "}], \"logs\": {";
-        for (std::size_t i = 0; i < logs.size(); ++i) out << (i ? ", " : "") << logs[i];
+        for (std::size_t i = 0; i < logs.size(); ++i)
+            out << (i ? ", " : "") << logs[i];
         out << "}, \"features\": {";
-        for (std::size_t i = 0; i < features.size(); ++i) out << (i ? ", " : "") << features[i];
+        for (std::size_t i = 0; i < features.size(); ++i)
+            out << (i ? ", " : "") << features[i];
         out << "}}";
         return out.str();
     }
@@ -80,7 +83,8 @@ inline std::set<std::string> nodeNames()
 {
     std::set<std::string> names;
     if (DIR* dir = ::opendir(NODE_DIRECTORY)) {
-        while (dirent* entry = ::readdir(dir)) names.insert(entry->d_name);
+        while (dirent* entry = ::readdir(dir))
+            names.insert(entry->d_name);
         ::closedir(dir);
     }
     return names;
@@ -92,7 +96,8 @@ inline bool nodeNumberInUse(const std::set<std::string>& names, int number)
     for (const std::string& name : names) {
         if (name == base || name.compare(0, base.size() + 1, base + "n") == 0) {
             const std::string rest = name.substr(base.size());
-            if (rest.empty() || rest.find_first_not_of("n0123456789") == std::string::npos) return true;
+            if (rest.empty() || rest.find_first_not_of("n0123456789") == std::string::npos)
+                return true;
         }
     }
     return false;
@@ -111,7 +116,8 @@ public:
 
     // Starts drives on the lowest free controller numbers; false (with `error`) when the
     // service did not come up.
-    bool start(const std::vector<DriveImage>& images, std::string& error, const std::vector<std::string>& rawImages = {})
+    bool start(const std::vector<DriveImage>& images, std::string& error,
+               const std::vector<std::string>& rawImages = {})
     {
         return startOn({}, images, error, rawImages);
     }
@@ -122,7 +128,8 @@ public:
                  const std::vector<std::string>& rawImages = {})
     {
         numbersTaken = false;
-        if (!lock(error)) return false;
+        if (!lock(error))
+            return false;
         char pattern[] = "/tmp/simdrive.XXXXXX";
         if (::mkdtemp(pattern) == nullptr) {
             error = "mkdtemp failed";
@@ -130,7 +137,8 @@ public:
         }
         tempDir = pattern;
         std::vector<std::string> texts;
-        for (const DriveImage& image : images) texts.push_back(image.json());
+        for (const DriveImage& image : images)
+            texts.push_back(image.json());
         texts.insert(texts.end(), rawImages.begin(), rawImages.end());
 
         const std::set<std::string> names = nodeNames();
@@ -178,13 +186,16 @@ public:
         // and only one that it reported making.
         for (const std::string& node : nodes) {
             struct stat info;
-            if (::lstat(node.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) ::unlink(node.c_str());
+            if (::lstat(node.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+                ::unlink(node.c_str());
         }
         nodes.clear();
-        if (outputFd >= 0) ::close(outputFd);
+        if (outputFd >= 0)
+            ::close(outputFd);
         outputFd = -1;
         removeTempDir();
-        if (lockFd >= 0) ::close(lockFd);
+        if (lockFd >= 0)
+            ::close(lockFd);
         lockFd = -1;
     }
 
@@ -209,11 +220,13 @@ public:
 private:
     void removeTempDir()
     {
-        if (tempDir.empty()) return;
+        if (tempDir.empty())
+            return;
         if (DIR* dir = ::opendir(tempDir.c_str())) {
             while (dirent* entry = ::readdir(dir)) {
                 const std::string name = entry->d_name;
-                if (name != "." && name != "..") ::unlink((tempDir + "/" + name).c_str());
+                if (name != "." && name != "..")
+                    ::unlink((tempDir + "/" + name).c_str());
             }
             ::closedir(dir);
         }
@@ -249,7 +262,8 @@ private:
             ::dup2(out[1], 1);
             ::dup2(log, 2);
             std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             ::execvp("python3", argv.data());
             ::_exit(127);
@@ -266,10 +280,12 @@ private:
         bool ready = false;
         while (std::chrono::steady_clock::now() < deadline) {
             pollfd fd = {outputFd, POLLIN, 0};
-            if (::poll(&fd, 1, 200) <= 0) continue;
+            if (::poll(&fd, 1, 200) <= 0)
+                continue;
             char buffer[4096];
             const ssize_t n = ::read(outputFd, buffer, sizeof buffer);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             text.append(buffer, static_cast<std::size_t>(n));
             if (text == "ready\n" || (text.size() >= 7 && text.compare(text.size() - 7, 7, "\nready\n") == 0)) {
                 ready = true;
@@ -279,7 +295,8 @@ private:
         std::istringstream lines(text);
         std::string line;
         while (std::getline(lines, line)) {
-            if (line != "ready" && !line.empty()) nodes.push_back(line);
+            if (line != "ready" && !line.empty())
+                nodes.push_back(line);
         }
         if (!ready) {
             std::ifstream said(logPath);

@@ -33,7 +33,8 @@ struct Node {
     explicit Node(const std::string& path) : fd(user_ioctl_connect(path.c_str())) {}
     ~Node()
     {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
     int fd;
 };
@@ -69,7 +70,8 @@ std::string text(const std::vector<uint8_t>& data, std::size_t offset, std::size
 uint64_t le(const std::vector<uint8_t>& data, std::size_t offset, std::size_t width)
 {
     uint64_t value = 0;
-    for (std::size_t i = width; i > 0; --i) value = (value << 8) | data[offset + i - 1];
+    for (std::size_t i = width; i > 0; --i)
+        value = (value << 8) | data[offset + i - 1];
     return value;
 }
 
@@ -111,7 +113,7 @@ TEST_F(ChannelTest, IdentifyControllerCarriesTheImagesIdentity)
     EXPECT_EQ("SIMCHAN0001         ", text(identify.data, 4, 20));
     EXPECT_EQ("TAVLO K7M1A512GNM20" + std::string(21, ' '), text(identify.data, 24, 40));
     EXPECT_EQ("SIM10100", text(identify.data, 64, 8));
-    EXPECT_EQ(1u, le(identify.data, 516, 4));  // one namespace
+    EXPECT_EQ(1u, le(identify.data, 516, 4)); // one namespace
 }
 
 TEST_F(ChannelTest, NamespaceNodeGivesItsIdentifierSizeAndFormat)
@@ -122,8 +124,8 @@ TEST_F(ChannelTest, NamespaceNodeGivesItsIdentifierSizeAndFormat)
 
     Admin identify = admin(ns.fd, 0x06, 1, 0, 4096);
     ASSERT_EQ(0, identify.returned);
-    EXPECT_EQ(4096u, le(identify.data, 0, 8));  // NSZE
-    EXPECT_EQ(9u, identify.data[130]);          // LBADS of format 0: 512 bytes
+    EXPECT_EQ(4096u, le(identify.data, 0, 8)); // NSZE
+    EXPECT_EQ(9u, identify.data[130]);         // LBADS of format 0: 512 bytes
 
     uint64_t bytes = 0;
     ASSERT_EQ(0, user_ioctl(ns.fd, BLKGETSIZE64, &bytes));
@@ -177,13 +179,13 @@ TEST_F(ChannelTest, LogPagesComeFromTheImageAtTheRequestedOffset)
     EXPECT_EQ(99u, vendor.data[3]);
     EXPECT_EQ(5u, le(vendor.data, 5, 6));
     EXPECT_EQ(244u, le(vendor.data, 12, 2));
-    EXPECT_EQ(0u, le(vendor.data, 24, 2));  // no third entry
+    EXPECT_EQ(0u, le(vendor.data, 24, 2)); // no third entry
 
     Admin temperatures = admin(controller.fd, 0x02, 0xFFFFFFFF, logPage(0xC5, 512), 512);
     ASSERT_EQ(0, temperatures.returned);
     EXPECT_EQ(71u, le(temperatures.data, 24, 8));
-    EXPECT_EQ(static_cast<uint64_t>(-2), le(temperatures.data, 104, 8));  // signed field
-    EXPECT_EQ(0xEFBEADDEu, le(temperatures.data, 200, 4));                 // raw bytes in order
+    EXPECT_EQ(static_cast<uint64_t>(-2), le(temperatures.data, 104, 8)); // signed field
+    EXPECT_EQ(0xEFBEADDEu, le(temperatures.data, 200, 4));               // raw bytes in order
 
     // A buffer longer than the log gets zeros after it, not the caller's old bytes.
     Admin longer = admin(controller.fd, 0x02, 0xFFFFFFFF, logPage(0x02, 1024), 1024);
@@ -238,7 +240,8 @@ TEST_F(ChannelTest, WrittenBlocksReadBackAndReadsPastTheEndFail)
     Node ns(service.namespacePath(0));
     ASSERT_GE(ns.fd, 0);
     std::vector<uint8_t> written(1024);
-    for (std::size_t i = 0; i < written.size(); ++i) written[i] = static_cast<uint8_t>(i * 7);
+    for (std::size_t i = 0; i < written.size(); ++i)
+        written[i] = static_cast<uint8_t>(i * 7);
     nvme_user_io io;
     std::memset(&io, 0, sizeof io);
     io.opcode = 0x01;
@@ -255,7 +258,7 @@ TEST_F(ChannelTest, WrittenBlocksReadBackAndReadsPastTheEndFail)
     EXPECT_EQ(written, std::vector<uint8_t>(read.begin(), read.begin() + 1024));
     EXPECT_EQ(std::vector<uint8_t>(512, 0), std::vector<uint8_t>(read.begin() + 1024, read.end()));
 
-    io.slba = 4095;  // the last block and one past it
+    io.slba = 4095; // the last block and one past it
     io.nblocks = 1;
     EXPECT_EQ(static_cast<int>(STATUS_LBA_OUT_OF_RANGE), user_ioctl(ns.fd, NVME_IOCTL_SUBMIT_IO, &io));
 }
@@ -349,22 +352,26 @@ TEST(ServiceLifeTest, ATestThatDiesTakesItsNodesWithIt)
         std::string error;
         if (service.start({DriveImage()}, error)) {
             std::string paths;
-            for (const std::string& node : service.madeNodes()) paths += node + "\n";
-            if (::write(report[1], paths.data(), paths.size()) < 0) ::_exit(2);
+            for (const std::string& node : service.madeNodes())
+                paths += node + "\n";
+            if (::write(report[1], paths.data(), paths.size()) < 0)
+                ::_exit(2);
         }
-        ::raise(SIGKILL);  // no destructor runs
+        ::raise(SIGKILL); // no destructor runs
     }
     ::close(report[1]);
     std::string paths;
     char buffer[1024];
     ssize_t n;
-    while ((n = ::read(report[0], buffer, sizeof buffer)) > 0) paths.append(buffer, static_cast<std::size_t>(n));
+    while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
+        paths.append(buffer, static_cast<std::size_t>(n));
     ::close(report[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     std::istringstream lines(paths);
     std::vector<std::string> nodes;
-    for (std::string line; std::getline(lines, line);) nodes.push_back(line);
+    for (std::string line; std::getline(lines, line);)
+        nodes.push_back(line);
     ASSERT_EQ(2u, nodes.size()) << paths;
 
     for (const std::string& node : nodes) {
@@ -372,7 +379,8 @@ TEST(ServiceLifeTest, ATestThatDiesTakesItsNodesWithIt)
         bool gone = false;
         for (int i = 0; i < 50 && !gone; ++i) {
             gone = ::lstat(node.c_str(), &info) != 0;
-            if (!gone) ::usleep(100000);
+            if (!gone)
+                ::usleep(100000);
         }
         EXPECT_TRUE(gone) << node << " outlived the test that made it";
     }

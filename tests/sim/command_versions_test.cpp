@@ -24,8 +24,7 @@ using sxv::features::command_versions::CommandVersions;
 
 // One entry of the simulated drive's table (the layout its image tables use).
 #pragma pack(push, 1)
-struct TableEntry
-{
+struct TableEntry {
     uint8_t opcode;
     uint8_t subCommand;
     uint16_t version;
@@ -38,14 +37,13 @@ static_assert(offsetof(TableEntry, version) == 2, "version at bytes 2-3");
 
 // The completion queue entry the command path records for the drive's answer.
 #pragma pack(push, 1)
-struct CompletionQueueEntry
-{
+struct CompletionQueueEntry {
     uint32_t commandSpecific;
     uint32_t reserved;
     uint16_t sqHeadPointer;
     uint16_t sqIdentifier;
     uint16_t commandIdentifier;
-    uint16_t statusField;  // bit 0 phase tag, bits 8:1 status code, bits 11:9 status code type
+    uint16_t statusField; // bit 0 phase tag, bits 8:1 status code, bits 11:9 status code type
 };
 #pragma pack(pop)
 static_assert(sizeof(CompletionQueueEntry) == 16, "sixteen bytes");
@@ -58,8 +56,7 @@ static_assert(offsetof(CompletionQueueEntry, statusField) == 14, "status field i
 int lastStatusCode(const sxv::core::Device& device)
 {
     const sxv::core::CommandResult last = device.getCommandHistory().back();
-    const auto* completion =
-        dynamic_cast<const sxv::protocol_results::nvme::ProtocolResult*>(last.getProtocolResult());
+    const auto* completion = dynamic_cast<const sxv::protocol_results::nvme::ProtocolResult*>(last.getProtocolResult());
     CompletionQueueEntry entry;
     if (completion == nullptr || !sxv::core::readRecord(completion->getCompletionQueueEntry(), 0, entry)) {
         return -1;
@@ -78,8 +75,7 @@ const char* const FAILING = R"({"model": "TAVLO K7M1A512GNM20", "serial": "SIMCV
 const char* const WITHOUT_TABLE = R"({"model": "TAVLO K7M1A512GNM20", "serial": "SIMCVER0003",
     "firmware": "SIM10100"})";
 
-class CommandVersionsSim : public ::testing::Test
-{
+class CommandVersionsSim : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -115,8 +111,7 @@ TEST_F(CommandVersionsSim, TheTableComesBackWhole)
     const sxv::core::Payload data = versions.getData();
     ASSERT_EQ(1024u, data.size());
 
-    struct Expected
-    {
+    struct Expected {
         uint64_t offset;
         uint8_t opcode;
         uint16_t version;
@@ -136,8 +131,7 @@ TEST_F(CommandVersionsSim, TheTableComesBackWhole)
 
 TEST_F(CommandVersionsSim, AFailedOrUnknownVendorReadLeavesNoData)
 {
-    struct Case
-    {
+    struct Case {
         std::size_t drive;
         const char* what;
         int statusCode;

@@ -94,7 +94,8 @@ protected:
         std::string extra = MAKER_LOGS;
         if (!failures.empty()) {
             extra += R"(, "admin_failures": [)";
-            for (std::size_t i = 0; i < failures.size(); ++i) extra += (i ? ", " : "") + failures[i];
+            for (std::size_t i = 0; i < failures.size(); ++i)
+                extra += (i ? ", " : "") + failures[i];
             extra += "]";
         }
         std::string error;
@@ -140,9 +141,9 @@ TEST_F(MakerLogsTest, AssertLogIsTheHeaderAndEveryCore)
     const Payload& data = front.getAssertLogData();
     ASSERT_EQ(4096u + 400u + 6000u + 4u, data.size());
     EXPECT_EQ(3u, le32(data, 12));
-    EXPECT_EQ(0xC1C0u, le32(data, 4096) & 0xFFFF);            // core 0 at dword 1024
-    EXPECT_EQ(0xD1D0u, le32(data, 4096 + 400) & 0xFFFF);      // core 1 at dword 2000
-    EXPECT_EQ(0xF3F2F1F0u, le32(data, 4096 + 400 + 6000));    // core 2 at dword 1200
+    EXPECT_EQ(0xC1C0u, le32(data, 4096) & 0xFFFF);         // core 0 at dword 1024
+    EXPECT_EQ(0xD1D0u, le32(data, 4096 + 400) & 0xFFFF);   // core 1 at dword 2000
+    EXPECT_EQ(0xF3F2F1F0u, le32(data, 4096 + 400 + 6000)); // core 2 at dword 1200
 }
 
 TEST_F(MakerLogsTest, AssertLogKeepsTheCoresAroundAFailedOne)
@@ -192,7 +193,8 @@ protected:
     void start(const std::string& failures)
     {
         std::string extra = R"("smi_event_log": {"transfer_units": 2, "events": 4, "bytes": {"0": "5A"}})";
-        if (!failures.empty()) extra += R"(, "admin_failures": [)" + failures + "]";
+        if (!failures.empty())
+            extra += R"(, "admin_failures": [)" + failures + "]";
         std::string error;
         ASSERT_TRUE(service.start({}, error, {rawImage(extra)})) << error;
         device = deviceOf(service);

@@ -32,7 +32,8 @@ const uint64_t BLOCK = 300;
 bool blockIo(const std::string& node, uint8_t opcode, std::vector<uint8_t>& data)
 {
     const int fd = user_ioctl_connect(node.c_str());
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     nvme_user_io io;
     std::memset(&io, 0, sizeof io);
     io.opcode = opcode;
@@ -58,7 +59,8 @@ std::string messageOf(const std::string& output)
     std::string found = "(no message) " + output;
     std::function<void(const boost::property_tree::ptree&)> walk = [&](const boost::property_tree::ptree& tree) {
         for (const auto& entry : tree) {
-            if (entry.first == "Status" || entry.first == "Error_Description") found = entry.second.data();
+            if (entry.first == "Status" || entry.first == "Error_Description")
+                found = entry.second.data();
             walk(entry.second);
         }
     };
@@ -101,8 +103,8 @@ TEST(SimulatedErase, ADriveThatRejectsTheFormatReportsItsFailure)
 {
     DriveImage image;
     image.serial = "SIMERASE02";
-    const std::string raw = image.json().substr(0, image.json().size() - 1) +
-                            ", \"admin_statuses\": {\"0x80\": \"0x4002\"}}";
+    const std::string raw =
+        image.json().substr(0, image.json().size() - 1) + ", \"admin_statuses\": {\"0x80\": \"0x4002\"}}";
     SimService service;
     std::string error;
     ASSERT_TRUE(service.start({}, error, {raw})) << error;

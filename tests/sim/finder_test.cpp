@@ -32,7 +32,8 @@ std::map<std::string, std::shared_ptr<sxv::core::Device>> scanned(const SimServi
     for (auto& device : devices) {
         const std::string path = device->getAttributes().getString(sxv::core::properties::DevicePath());
         for (const std::string& node : service.madeNodes()) {
-            if (node == path) ours[path] = std::shared_ptr<sxv::core::Device>(std::move(device));
+            if (node == path)
+                ours[path] = std::shared_ptr<sxv::core::Device>(std::move(device));
         }
     }
     return ours;

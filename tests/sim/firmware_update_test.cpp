@@ -55,7 +55,8 @@ std::string writeImage(const std::string& revision, std::size_t size)
     const int fd = ::mkstemp(pattern);
     ::close(fd);
     std::string bytes = revision;
-    while (bytes.size() < size) bytes.push_back(static_cast<char>(bytes.size() * 13 + 7));
+    while (bytes.size() < size)
+        bytes.push_back(static_cast<char>(bytes.size() * 13 + 7));
     std::ofstream(pattern, std::ios::binary) << bytes.substr(0, size);
     return pattern;
 }
@@ -66,22 +67,28 @@ struct Outcome {
     std::string message;
 };
 
-Outcome update(const std::shared_ptr<sxv::core::Device>& device, const std::vector<std::pair<sxv::core::Attribute, std::string>>& parameters)
+Outcome update(const std::shared_ptr<sxv::core::Device>& device,
+               const std::vector<std::pair<sxv::core::Attribute, std::string>>& parameters)
 {
     sxvi::FirmwareUpdateJob job;
     auto request = sxvi::buildRequest(job.getName(), "Method", false, "");
-    for (const auto& p : parameters) sxvi::addRequestParameter(*request, p.first, p.second);
+    for (const auto& p : parameters)
+        sxvi::addRequestParameter(*request, p.first, p.second);
     job.setRequest(*request);
     job.setDevices({device});
     auto output = std::make_unique<XmlObject>();
     job.run(output);
     Outcome outcome;
-    if (output->objects.size() != 1) return outcome;
+    if (output->objects.size() != 1)
+        return outcome;
     for (const auto& property : output->objects[0]->properties) {
         const std::string name = property->getAttribute("name");
-        if (name == "Category") outcome.category = std::stoi(property->getAttribute("value"));
-        if (name == "Code") outcome.code = std::stoi(property->getAttribute("value"));
-        if (name == "Message") outcome.message = property->getAttribute("value");
+        if (name == "Category")
+            outcome.category = std::stoi(property->getAttribute("value"));
+        if (name == "Code")
+            outcome.code = std::stoi(property->getAttribute("value"));
+        if (name == "Message")
+            outcome.message = property->getAttribute("value");
     }
     return outcome;
 }
@@ -95,7 +102,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::string& file : files) ::unlink(file.c_str());
+        for (const std::string& file : files)
+            ::unlink(file.c_str());
     }
     std::string image(const std::string& revision, std::size_t size)
     {

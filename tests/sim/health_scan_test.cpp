@@ -28,7 +28,8 @@ std::string json(const Words& words)
 {
     std::ostringstream out;
     out << "[";
-    for (std::size_t i = 0; i < words.size(); ++i) out << (i ? ", " : "") << words[i];
+    for (std::size_t i = 0; i < words.size(); ++i)
+        out << (i ? ", " : "") << words[i];
     return out.str() + "]";
 }
 
@@ -38,7 +39,8 @@ std::string nlogJson(const std::vector<Words>& events)
     Words words = {FILLER};
     const Words sentinel = event(OTHER_HEADER_0, 0x13, 0x14);
     words.insert(words.end(), sentinel.begin(), sentinel.end());
-    for (const Words& e : events) words.insert(words.end(), e.begin(), e.end());
+    for (const Words& e : events)
+        words.insert(words.end(), e.begin(), e.end());
     return "{\"version\": 4, \"groups\": [[{\"name\": \"SEC0\", \"type\": 5, \"data\": " + json(words) + "}]]}";
 }
 
@@ -81,8 +83,7 @@ std::string textOf(const sxv::core::Payload& data)
     return std::string(reinterpret_cast<const char*>(data.data()), data.size());
 }
 
-class ScanFolder : public ::testing::Test
-{
+class ScanFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -96,7 +97,8 @@ protected:
     {
         std::vector<fs::path> found;
         if (fs::is_directory(dir / "output")) {
-            for (const auto& entry : fs::directory_iterator(dir / "output")) found.push_back(entry.path());
+            for (const auto& entry : fs::directory_iterator(dir / "output"))
+                found.push_back(entry.path());
         }
         EXPECT_EQ(1u, found.size());
         return found.empty() ? fs::path() : found[0];
@@ -110,8 +112,7 @@ TEST_F(ScanFolder, TheDriveLogFilesHoldTheBytesTheDriveHolds)
 {
     SimService service;
     std::string error;
-    ASSERT_TRUE(service.start({}, error, {driveJson("SIMSCAN0001", nlogJson({event(HEADER_0, 0x11, 0x12)}))}))
-        << error;
+    ASSERT_TRUE(service.start({}, error, {driveJson("SIMSCAN0001", nlogJson({event(HEADER_0, 0x11, 0x12)}))})) << error;
 
     const testsupport::ProgramRun run =
         testsupport::runProgram(PELMORA_BIN, {"start", "-scan", "-tavlossd", "SIMSCAN0001"}, dir.string());
@@ -122,10 +123,11 @@ TEST_F(ScanFolder, TheDriveLogFilesHoldTheBytesTheDriveHolds)
     const fs::path stamp = stampFolder();
     const fs::path folder = stamp / "SIMSCAN0001";
     std::set<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) files.insert(entry.path().filename().string());
-    for (const char* name : {"SIMSCAN0001_LOG.txt", "SIMSCAN0001_IDENTIFY_NAMESPACE.bin",
-                             "SIMSCAN0001_IDENTIFY_CONTROLLER.bin", "SIMSCAN0001_NLOG_DRAM.bin",
-                             "SIMSCAN0001_NVME_LOGPAGE_0X02_SMART.bin"}) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.insert(entry.path().filename().string());
+    for (const char* name :
+         {"SIMSCAN0001_LOG.txt", "SIMSCAN0001_IDENTIFY_NAMESPACE.bin", "SIMSCAN0001_IDENTIFY_CONTROLLER.bin",
+          "SIMSCAN0001_NLOG_DRAM.bin", "SIMSCAN0001_NVME_LOGPAGE_0X02_SMART.bin"}) {
         EXPECT_EQ(1u, files.count(name)) << name << " in " << text;
     }
     EXPECT_TRUE(fs::exists(stamp / "SystemInfo" / "PLM_log.txt"));
@@ -165,7 +167,8 @@ TEST_F(ScanFolder, ADriveWhoseNlogHoldsAFailureIsReportedFailed)
         testsupport::runProgram(PELMORA_BIN, {"start", "-scan", "Health", "-tavlossd", "SIMSCANBAD1"}, dir.string());
     std::string text = run.out + run.err;
     EXPECT_EQ(2, run.exitCode) << text;
-    EXPECT_NE(std::string::npos, text.find("FAILURE : XOR disabling. Data loss will occur on the next NAND fatal event."))
+    EXPECT_NE(std::string::npos,
+              text.find("FAILURE : XOR disabling. Data loss will occur on the next NAND fatal event."))
         << text;
     EXPECT_EQ(std::string::npos, text.find("SUCCESS")) << text;
 

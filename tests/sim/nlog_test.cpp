@@ -32,7 +32,8 @@ std::string json(const Words& words)
 {
     std::ostringstream out;
     out << "[";
-    for (std::size_t i = 0; i < words.size(); ++i) out << (i ? ", " : "") << words[i];
+    for (std::size_t i = 0; i < words.size(); ++i)
+        out << (i ? ", " : "") << words[i];
     return out.str() + "]";
 }
 
@@ -42,8 +43,9 @@ const Words SENTINEL = event(OTHER_HEADER_0, 0x13, 0x14);
 std::string bufferJson(const std::string& name, uint32_t type, const std::vector<Words>& events)
 {
     Words words = SENTINEL;
-    for (const Words& e : events) words.insert(words.end(), e.begin(), e.end());
-    const uint32_t writeOffset = 3;  // the newest words wrap round to the ring's start
+    for (const Words& e : events)
+        words.insert(words.end(), e.begin(), e.end());
+    const uint32_t writeOffset = 3; // the newest words wrap round to the ring's start
     const Words r = ring(static_cast<uint32_t>(words.size()) + 4, writeOffset, words);
     std::ostringstream out;
     out << "{\"name\": \"" << name << "\", \"type\": " << type << ", \"write_offset\": " << writeOffset
@@ -56,7 +58,8 @@ std::string sectionJson(const std::string& name, uint32_t type, const std::vecto
 {
     Words words = {FILLER};
     words.insert(words.end(), SENTINEL.begin(), SENTINEL.end());
-    for (const Words& e : events) words.insert(words.end(), e.begin(), e.end());
+    for (const Words& e : events)
+        words.insert(words.end(), e.begin(), e.end());
     return "{\"name\": \"" + name + "\", \"type\": " + std::to_string(type) + ", \"data\": " + json(words) + "}";
 }
 
@@ -84,16 +87,16 @@ std::shared_ptr<sxv::core::Device> deviceOn(const std::string& path)
 
 const Words PLAIN_0 = event(HEADER_0, 0x11, 0x12);
 const Words PLAIN_2 = event(HEADER_2, 0x21, 0x22, {0x23, 0x24});
-const Words NAND = event(0x01c00406, 0x11, 0x22, {0x40, 0x41, 0x42, 0x43, 0x44, 0x45});  // 183
-const Words XOR_DISABLING = event(0x00700f03, 0x11, 0x22, {0x40, 0x41, 0x42});            // 187
-const Words DIE_SET = event(0x00900101, 0x11, 0x22, {7});                                 // 180
-const Words DIE_CLEAR = event(0x4f8b3401, 0x11, 0x22, {0});                               // nothing
-const Words DISABLE_LOGICAL = event(0x000a8200);                                          // 181
+const Words NAND = event(0x01c00406, 0x11, 0x22, {0x40, 0x41, 0x42, 0x43, 0x44, 0x45}); // 183
+const Words XOR_DISABLING = event(0x00700f03, 0x11, 0x22, {0x40, 0x41, 0x42});          // 187
+const Words DIE_SET = event(0x00900101, 0x11, 0x22, {7});                               // 180
+const Words DIE_CLEAR = event(0x4f8b3401, 0x11, 0x22, {0});                             // nothing
+const Words DISABLE_LOGICAL = event(0x000a8200);                                        // 181
 
 struct Generation {
     int version;
     std::string nlog;
-    std::vector<uint32_t> headers;  // decoded, in nlog order, newest first per buffer
+    std::vector<uint32_t> headers; // decoded, in nlog order, newest first per buffer
     int finding;
 };
 
@@ -125,8 +128,8 @@ TEST(SimNlog, EachGenerationIsReadThroughTheChannelAndParsed)
         SCOPED_TRACE("version " + std::to_string(generation.version));
         SimService service;
         std::string error;
-        ASSERT_TRUE(service.start({}, error, {driveJson("SIMNLOG000" + std::to_string(generation.version),
-                                                        generation.nlog)}))
+        ASSERT_TRUE(
+            service.start({}, error, {driveJson("SIMNLOG000" + std::to_string(generation.version), generation.nlog)}))
             << error;
         auto device = deviceOn(service.namespacePath(0));
         ASSERT_NE(nullptr, device);
@@ -158,7 +161,8 @@ TEST(SimNlog, EachGenerationIsReadThroughTheChannelAndParsed)
         NlogEventList events;
         ASSERT_TRUE(parser.convert(events).succeeded());
         std::vector<uint32_t> headers;
-        for (const auto& e : events) headers.push_back(e.header);
+        for (const auto& e : events)
+            headers.push_back(e.header);
         EXPECT_EQ(generation.headers, headers);
 
         NlogParser judge(device);

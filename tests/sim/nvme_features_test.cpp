@@ -29,8 +29,7 @@ namespace props = sxv::core::properties;
 using sxv::core::Attribute;
 using sxv::core::AttributeList;
 
-class NvmeFeaturesSim : public ::testing::Test
-{
+class NvmeFeaturesSim : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -55,8 +55,10 @@ std::vector<Drive> drivesOf(const ptree& document)
     std::vector<Drive> drives;
     for (const auto& entry : document) {
         Drive drive;
-        for (const auto& property : entry.second) drive[property.first] = property.second.data();
-        if (drive.count("Serial Number")) drives.push_back(drive);
+        for (const auto& property : entry.second)
+            drive[property.first] = property.second.data();
+        if (drive.count("Serial Number"))
+            drives.push_back(drive);
     }
     return drives;
 }
@@ -64,7 +66,8 @@ std::vector<Drive> drivesOf(const ptree& document)
 const Drive* findSerial(const std::vector<Drive>& drives, const std::string& serial)
 {
     for (const Drive& drive : drives) {
-        if (drive.at("Serial Number") == serial) return &drive;
+        if (drive.at("Serial Number") == serial)
+            return &drive;
     }
     return nullptr;
 }
@@ -163,12 +166,13 @@ TEST(SimToolTest, TwoDrivesAreNumberedInDevicePathOrderAndSelectableByIndexAndSe
 {
     SimService service;
     std::string error;
-    if (!service.startOn({2, 10}, {drive("SIMNUM0002", HEALTHY_LOG, vendorLog({})),
-                                   drive("SIMNUM0010", HEALTHY_LOG, vendorLog({}))},
-                         error)) {
+    if (!service.startOn(
+            {2, 10}, {drive("SIMNUM0002", HEALTHY_LOG, vendorLog({})), drive("SIMNUM0010", HEALTHY_LOG, vendorLog({}))},
+            error)) {
         // Only drive numbers held by someone else excuse the test; any other failure is the
         // simulator's and fails it, as it fails the tests beside it.
-        if (service.numbersTaken) GTEST_SKIP() << error;
+        if (service.numbersTaken)
+            GTEST_SKIP() << error;
         FAIL() << error;
     }
 
@@ -218,10 +222,10 @@ TEST(SimToolTest, SmartShowsTheImagesVendorAttributesDecoded)
     // AD packs the minimum, maximum and average erase cycles in 16-bit fields; F4 counts
     // units of 32 MiB.
     const uint64_t eraseCycles = 7 | (900ull << 16) | (450ull << 32);
-    ASSERT_TRUE(service.start({drive("SIMSMART001", HEALTHY_LOG,
-                                     vendorLog({{0xAB, 100, 3}, {0xAD, 97, eraseCycles}, {0xF4, 100, 5}})),
-                               drive("SIMSMART002", HEALTHY_LOG, vendorLog({{0xAB, 100, 77}}))},
-                              error))
+    ASSERT_TRUE(service.start(
+        {drive("SIMSMART001", HEALTHY_LOG, vendorLog({{0xAB, 100, 3}, {0xAD, 97, eraseCycles}, {0xF4, 100, 5}})),
+         drive("SIMSMART002", HEALTHY_LOG, vendorLog({{0xAB, 100, 77}}))},
+        error))
         << error;
 
     Output out = runJson({"show", "-smart", "-tavlossd", "SIMSMART001"});
@@ -269,17 +273,24 @@ TEST(SimToolTest, DeviceStatusGivesTheHealthVerdictOfTheImage)
     const std::string wornOut = sxv::features::health_metrics::WORN_OUT_STATUS;
     const Case cases[] = {
         {"SIMHEALTH01", HEALTHY_LOG, {{WEAR_E2, 100, 1024}, {TIMER_E4, 100, 600000}}, "Healthy"},
-        {"SIMHEALTH02", R"({"fields": {"critical_warning": 1, "composite_temperature": 308}})", {},
+        {"SIMHEALTH02",
+         R"({"fields": {"critical_warning": 1, "composite_temperature": 308}})",
+         {},
          "Available Spare Below Threshold"},
-        {"SIMHEALTH03", R"({"fields": {"critical_warning": 12, "composite_temperature": 308}})", {},
+        {"SIMHEALTH03",
+         R"({"fields": {"critical_warning": 12, "composite_temperature": 308}})",
+         {},
          "Reliability Degraded"},
-        {"SIMHEALTH04", R"({"fields": {"critical_warning": 2, "composite_temperature": 360}})", {},
+        {"SIMHEALTH04",
+         R"({"fields": {"critical_warning": 2, "composite_temperature": 360}})",
+         {},
          "Temperature Threshold Exceeded"},
         // Full wear (100 % in 1/1024 steps) in one minute of timed workload: no time left.
         {"SIMHEALTH05", HEALTHY_LOG, {{WEAR_E2, 1, 102400}, {TIMER_E4, 100, 1}}, wornOut},
     };
     std::vector<DriveImage> images;
-    for (const Case& c : cases) images.push_back(drive(c.serial, c.health, vendorLog(c.vendor)));
+    for (const Case& c : cases)
+        images.push_back(drive(c.serial, c.health, vendorLog(c.vendor)));
     SimService service;
     std::string error;
     ASSERT_TRUE(service.start(images, error)) << error;

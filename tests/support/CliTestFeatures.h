@@ -65,7 +65,8 @@ public:
         ++log_->runs;
         log_->lastId = id;
         log_->lastCommand = command;
-        if (id < LIST_DRIVES || id > SECURE_ERASE) return new fw::NotImplementedErrorResult(id, "DriveFeature");
+        if (id < LIST_DRIVES || id > SECURE_ERASE)
+            return new fw::NotImplementedErrorResult(id, "DriveFeature");
         auto* result = new fw::ObjectResult("Drives");
         result->insert("Count", "1");
         auto* drive = new fw::ObjectResult();
@@ -107,7 +108,8 @@ public:
         list.insert("Name", "Tavlo(R) Pelmora Tool");
         list.insert("Version", "4.0.4");
         list.insert("Description", "Tavlo SSD Pelmora Tool is used to determine the health of attached drives.");
-        if (command.options.count("-all")) list.insert("License", TEST_LICENSE);
+        if (command.options.count("-all"))
+            list.insert("License", TEST_LICENSE);
         objects->insert("Version Information", list);
         return objects;
     }

@@ -26,20 +26,25 @@ namespace testsupport {
 class FakeCommand : public sxv::core::Command {
 public:
     explicit FakeCommand(const std::string& name = "Fake", uint32_t blockSize = 8)
-        : Command("FAKE", name), block(blockSize) {}
+        : Command("FAKE", name), block(blockSize)
+    {
+    }
 
-    std::unique_ptr<sxv::core::Command> clone() const override {
+    std::unique_ptr<sxv::core::Command> clone() const override
+    {
         std::unique_ptr<FakeCommand> copy(new FakeCommand(getCommandName(), 0));
         copy->copyFrom(*this);
         return copy;
     }
     std::string describe() const override { return "Fake command " + getCommandName(); }
-    std::unique_ptr<sxv::core::xml::XmlObject> describeXml() const override {
+    std::unique_ptr<sxv::core::xml::XmlObject> describeXml() const override
+    {
         return std::unique_ptr<sxv::core::xml::XmlObject>(new sxv::core::xml::XmlObject(describe(), "", ""));
     }
 
     using Command::copyFrom;
-    virtual void copyFrom(const FakeCommand& other) {
+    virtual void copyFrom(const FakeCommand& other)
+    {
         block = copyBuffer(other.block);
         Command::copyFrom(other);
     }
@@ -51,20 +56,25 @@ public:
 class FakeQueueableCommand : public sxv::core::QueueableCommand {
 public:
     explicit FakeQueueableCommand(const std::string& name = "FakeQueued", uint32_t blockSize = 8)
-        : QueueableCommand("FAKEQ", name), block(blockSize) {}
+        : QueueableCommand("FAKEQ", name), block(blockSize)
+    {
+    }
 
-    std::unique_ptr<sxv::core::Command> clone() const override {
+    std::unique_ptr<sxv::core::Command> clone() const override
+    {
         std::unique_ptr<FakeQueueableCommand> copy(new FakeQueueableCommand(getCommandName(), 0));
         copy->copyFrom(*this);
         return copy;
     }
     std::string describe() const override { return "Fake queued command " + getCommandName(); }
-    std::unique_ptr<sxv::core::xml::XmlObject> describeXml() const override {
+    std::unique_ptr<sxv::core::xml::XmlObject> describeXml() const override
+    {
         return std::unique_ptr<sxv::core::xml::XmlObject>(new sxv::core::xml::XmlObject(describe(), "", ""));
     }
 
     using QueueableCommand::copyFrom;
-    virtual void copyFrom(const FakeQueueableCommand& other) {
+    virtual void copyFrom(const FakeQueueableCommand& other)
+    {
         block = copyBuffer(other.block);
         QueueableCommand::copyFrom(other);
     }
@@ -76,18 +86,21 @@ class FakeProtocolResult : public sxv::core::ProtocolResult {
 public:
     explicit FakeProtocolResult(int value = 0) : ProtocolResult("FAKE"), value(value) {}
 
-    std::unique_ptr<sxv::core::ProtocolResult> clone() const override {
+    std::unique_ptr<sxv::core::ProtocolResult> clone() const override
+    {
         std::unique_ptr<FakeProtocolResult> copy(new FakeProtocolResult());
         copy->copyFrom(*this);
         return copy;
     }
     std::string describe() const override { return "Fake answer " + std::to_string(value); }
-    std::unique_ptr<sxv::core::xml::XmlObject> describeXml() const override {
+    std::unique_ptr<sxv::core::xml::XmlObject> describeXml() const override
+    {
         return std::unique_ptr<sxv::core::xml::XmlObject>(new sxv::core::xml::XmlObject(describe(), "", ""));
     }
 
     using ProtocolResult::copyFrom;
-    virtual void copyFrom(const FakeProtocolResult& other) {
+    virtual void copyFrom(const FakeProtocolResult& other)
+    {
         value = other.value;
         ProtocolResult::copyFrom(other);
     }
@@ -97,22 +110,26 @@ public:
 
 class FakeConnection : public sxv::core::Connection {
 public:
-    sxv::core::Status open() override {
+    sxv::core::Status open() override
+    {
         opened = true;
         return sxv::core::Status();
     }
-    sxv::core::Status close() override {
+    sxv::core::Status close() override
+    {
         opened = false;
         return sxv::core::Status();
     }
     bool isOpen() override { return opened; }
-    std::unique_ptr<sxv::core::Connection> clone() const override {
+    std::unique_ptr<sxv::core::Connection> clone() const override
+    {
         std::unique_ptr<FakeConnection> copy(new FakeConnection());
         copy->copyFrom(*this);
         return copy;
     }
     using Connection::copyFrom;
-    virtual void copyFrom(const FakeConnection& other) {
+    virtual void copyFrom(const FakeConnection& other)
+    {
         opened = other.opened;
         Connection::copyFrom(other);
     }
@@ -128,21 +145,25 @@ public:
     using Answer = std::function<sxv::core::CommandResult(const sxv::core::Command&, const sxv::core::Payload&,
                                                           sxv::core::AttributeList&)>;
 
-    explicit FakeCommandPath(const std::shared_ptr<sxv::core::Connection>& connection =
-                                 std::make_shared<FakeConnection>(),
-                             const std::string& name = "FakePath")
-        : CommandPath(connection, name) {}
+    explicit FakeCommandPath(
+        const std::shared_ptr<sxv::core::Connection>& connection = std::make_shared<FakeConnection>(),
+        const std::string& name = "FakePath")
+        : CommandPath(connection, name)
+    {
+    }
 
     sxv::core::Status checkPartitions() override { return sxv::core::statuses::deviceHasNoPartitions(); }
 
-    std::unique_ptr<sxv::core::CommandPath> clone() const override {
+    std::unique_ptr<sxv::core::CommandPath> clone() const override
+    {
         std::unique_ptr<FakeCommandPath> copy(new FakeCommandPath(getConnection(), getName()));
         copy->copyFrom(*this);
         return copy;
     }
 
     sxv::core::CommandResult sendCommand(const sxv::core::Command& command, const sxv::core::Payload& data,
-                                         sxv::core::AttributeList& options) override {
+                                         sxv::core::AttributeList& options) override
+    {
         if (answer) {
             return answer(command, data, options);
         }
@@ -157,7 +178,8 @@ public:
     bool test(sxv::core::AttributeList&) override { return true; }
 
     using CommandPath::copyFrom;
-    virtual void copyFrom(const FakeCommandPath& other) {
+    virtual void copyFrom(const FakeCommandPath& other)
+    {
         answer = other.answer;
         CommandPath::copyFrom(other);
     }
@@ -169,14 +191,16 @@ public:
 // so a fault shows as a failed expectation, not a hung test.
 class Gate {
 public:
-    void open() {
+    void open()
+    {
         {
             std::lock_guard<std::mutex> lock(mutex);
             isOpen = true;
         }
         changed.notify_all();
     }
-    bool wait(std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    bool wait(std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+    {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, limit, [this] { return isOpen; });
     }
@@ -187,4 +211,4 @@ private:
     bool isOpen = false;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

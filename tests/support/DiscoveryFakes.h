@@ -82,7 +82,9 @@ private:
 
 class FakeNodeConnection : public sxv::core::Connection {
 public:
-    FakeNodeConnection(std::string path, bool socket, bool opens) : path(std::move(path)), socket(socket), opens(opens) {}
+    FakeNodeConnection(std::string path, bool socket, bool opens) : path(std::move(path)), socket(socket), opens(opens)
+    {
+    }
 
     sxv::core::Status open() override
     {
@@ -170,8 +172,9 @@ public:
         connections.push_back(connection);
         return connection;
     }
-    std::shared_ptr<sxv::core::CommandPath> createCommandPath(
-        const std::string& pathName, const std::shared_ptr<sxv::core::Connection>& connection) const override
+    std::shared_ptr<sxv::core::CommandPath>
+    createCommandPath(const std::string& pathName,
+                      const std::shared_ptr<sxv::core::Connection>& connection) const override
     {
         auto node = std::static_pointer_cast<FakeNodeConnection>(connection);
         const bool passes = passing.count(node->path + "|" + pathName) > 0;

@@ -11,7 +11,7 @@ namespace testsupport {
 
 struct ParsedDocument {
     bool ok = false;
-    std::string canonical;  // the parsed document written back in one canonical form
+    std::string canonical; // the parsed document written back in one canonical form
     std::string error;
 };
 
@@ -38,7 +38,8 @@ inline ParsedDocument runChecker(const std::string& script, const std::string& d
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buf[4096];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+            output.append(buf, n);
         const int status = ::pclose(pipe);
         parsed.ok = (status == 0);
     }
@@ -57,11 +58,10 @@ inline ParsedDocument runChecker(const std::string& script, const std::string& d
 // types (numbers bare, strings quoted) stay visible.
 inline ParsedDocument parseJson(const std::string& document)
 {
-    return detail::runChecker(
-        "import json,sys\n"
-        "d=json.load(open(sys.argv[1],encoding=\"utf-8\"))\n"
-        "sys.stdout.write(json.dumps(d,ensure_ascii=False))",
-        document);
+    return detail::runChecker("import json,sys\n"
+                              "d=json.load(open(sys.argv[1],encoding=\"utf-8\"))\n"
+                              "sys.stdout.write(json.dumps(d,ensure_ascii=False))",
+                              document);
 }
 
 // XML: the canonical form lists every element as path, attributes and text.

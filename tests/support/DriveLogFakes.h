@@ -32,8 +32,7 @@ constexpr uint8_t ATA_READ_DMA = 0xC8;
 constexpr uint8_t ATA_VENDOR_FB = 0xFB;
 
 // Collects the kit log in memory for one test.
-class LogCapture
-{
+class LogCapture {
 public:
     LogCapture()
     {
@@ -94,8 +93,7 @@ inline const sxv::commands::nvme::SubmissionQueueEntry* entryOf(const sxv::core:
 }
 
 // One NVMe vendor log read as the drive saw it.
-struct VendorLogRead
-{
+struct VendorLogRead {
     uint32_t page;
     uint32_t dwordOffset;
     uint32_t bytes;
@@ -104,8 +102,7 @@ struct VendorLogRead
 // An NVMe drive of the maker. Vendor log pages (0xD2) answer from `pages`,
 // vendor reads (0xC2) through `vendorRead`, Get Log Page from `logs`;
 // `failAt` makes the n-th command of the drive (counted from 1) fail.
-struct NVMeLogDrive
-{
+struct NVMeLogDrive {
     std::map<uint32_t, Payload> pages;
     std::map<uint8_t, Payload> logs;
     std::function<Reply(uint32_t subCommand, uint32_t dword13, uint64_t bytes)> vendorRead;
@@ -169,8 +166,7 @@ struct NVMeLogDrive
 };
 
 // One READ LOG EXT piece as the drive saw it.
-struct AtaLogRead
-{
+struct AtaLogRead {
     uint8_t address;
     uint32_t page;
     uint32_t count;
@@ -178,8 +174,7 @@ struct AtaLogRead
 
 // An ATA drive. General-purpose logs answer from `logs` (512 bytes a page,
 // whatever the sector size), vendor-unique 0xFB reads through `vendorRead`.
-struct ATALogDrive
-{
+struct ATALogDrive {
     std::map<uint8_t, Payload> logs;
     std::function<Reply(uint8_t subCommand, uint32_t lba, uint32_t blocks)> vendorRead;
     std::function<bool(const sxv::core::Command&)> fails;
@@ -217,7 +212,8 @@ struct ATALogDrive
             if (log == logs.end()) {
                 return Reply::fail(sxv::core::statuses::ataCommandProblem());
             }
-            return Reply::ok(slice(log->second, uint64_t(pageOf(*ata)) * 512, uint64_t(ata->getTransferBlocks()) * 512));
+            return Reply::ok(
+                slice(log->second, uint64_t(pageOf(*ata)) * 512, uint64_t(ata->getTransferBlocks()) * 512));
         }
         if (registers.command == ATA_VENDOR_FB && vendorRead) {
             return vendorRead(registers.features, lba28Of(*ata), ata->getTransferBlocks());

@@ -37,8 +37,7 @@ using sxv::core::Payload;
 using sxv::core::Status;
 
 // The drive's answer to one command.
-struct Answer
-{
+struct Answer {
     Status status;
     // ATA registers returned (error, count, LBA low, mid, high, device, status, -).
     std::vector<uint8_t> current;
@@ -50,8 +49,7 @@ struct Answer
     static Answer fail(const Status& status) { return Answer{status, {}, {}, -1}; }
 };
 
-struct Sent
-{
+struct Sent {
     std::string name;
     int timeout;
     std::vector<uint8_t> data; // as it was handed to the path
@@ -67,8 +65,7 @@ struct Sent
     }
 };
 
-struct Drive
-{
+struct Drive {
     std::function<Answer(const sxv::core::Command&)> handler;
     std::vector<Sent> sent;
     // Every payload the path handed back, to check they were wiped later.
@@ -84,8 +81,7 @@ struct Drive
     }
 };
 
-class DrivePath : public sxv::core::CommandPath
-{
+class DrivePath : public sxv::core::CommandPath {
 public:
     DrivePath(const std::string& name, std::shared_ptr<Drive> drive, Status partitions)
         : CommandPath(std::make_shared<featuretest::NullConnection>(), name), drive(std::move(drive)),
@@ -135,8 +131,8 @@ public:
         }
         if (answer.dword0 >= 0) {
             sxv::protocol_results::nvme::ProtocolResult completion;
-            completion.setCompletionQueueEntry(sxv::protocol_results::nvme::makeCompletionQueueEntry(
-                static_cast<uint32_t>(answer.dword0), 0, 0));
+            completion.setCompletionQueueEntry(
+                sxv::protocol_results::nvme::makeCompletionQueueEntry(static_cast<uint32_t>(answer.dword0), 0, 0));
             result.setProtocolResult(completion);
         }
         return result;
@@ -148,8 +144,7 @@ public:
 
 // A folder standing in for / with the /sys and /proc entries the in-use
 // check reads: one disk with its partitions, nothing mounted.
-class FakeSystem
-{
+class FakeSystem {
 public:
     FakeSystem()
     {
@@ -196,10 +191,7 @@ private:
         boost::filesystem::create_directories(boost::filesystem::path(root + path).parent_path());
         std::ofstream(root + path) << text;
     }
-    void append(const std::string& path, const std::string& text)
-    {
-        std::ofstream(root + path, std::ios::app) << text;
-    }
+    void append(const std::string& path, const std::string& text) { std::ofstream(root + path, std::ios::app) << text; }
 };
 
 // A maker's drive whose listed command sets go to one scripted path, at
@@ -220,8 +212,7 @@ inline std::shared_ptr<sxv::core::Device> makeDrive(const std::shared_ptr<Drive>
 }
 
 // What a feature reported through its callbacks.
-struct Observed
-{
+struct Observed {
     std::vector<int> progress;
     std::vector<Status> statuses;
     // Answer "cancelled" from this many-th question on (0: never).

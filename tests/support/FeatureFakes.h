@@ -28,8 +28,7 @@ using sxv::core::Status;
 
 // What the drive answers: a status, for a successful read the data, and the
 // registers it returned when a test gives them.
-struct Reply
-{
+struct Reply {
     Status status;
     Payload data;
     std::shared_ptr<sxv::core::ProtocolResult> registers;
@@ -39,8 +38,7 @@ struct Reply
 };
 
 // A record of one command the path was given, with the data it came with.
-struct SentCommand
-{
+struct SentCommand {
     std::shared_ptr<sxv::core::Command> command;
     int timeout;
     // The data buffer the command was sent with.
@@ -57,8 +55,7 @@ struct SentCommand
     std::string name() const { return command->getCommandName(); }
 };
 
-struct Script
-{
+struct Script {
     std::function<Reply(const sxv::core::Command&)> handler;
     std::vector<SentCommand> sent;
 
@@ -72,8 +69,7 @@ struct Script
     }
 };
 
-class NullConnection : public sxv::core::Connection
-{
+class NullConnection : public sxv::core::Connection {
 public:
     Status open() override { return Status(); }
     Status close() override { return Status(); }
@@ -81,8 +77,7 @@ public:
     std::unique_ptr<sxv::core::Connection> clone() const override { return std::make_unique<NullConnection>(); }
 };
 
-class ScriptedPath : public sxv::core::CommandPath
-{
+class ScriptedPath : public sxv::core::CommandPath {
 public:
     ScriptedPath(const std::string& name, std::shared_ptr<Script> script)
         : CommandPath(std::make_shared<NullConnection>(), name), script(std::move(script))
@@ -98,8 +93,7 @@ public:
     sxv::core::CommandResult sendCommand(const sxv::core::Command& command, const Payload& data,
                                          sxv::core::AttributeList&) override
     {
-        script->sent.push_back(
-            SentCommand{std::shared_ptr<sxv::core::Command>(command.clone()), getTimeout(), data});
+        script->sent.push_back(SentCommand{std::shared_ptr<sxv::core::Command>(command.clone()), getTimeout(), data});
         Reply reply = script->handler ? script->handler(command) : Reply::ok();
         sxv::core::CommandResult result;
         result.setCommand(command);
@@ -139,7 +133,10 @@ inline void setText(sxv::core::Device& device, const sxv::core::Attribute& prope
 }
 
 // A buffer of `size` zero bytes.
-inline Payload zeros(uint32_t size) { return Payload(size); }
+inline Payload zeros(uint32_t size)
+{
+    return Payload(size);
+}
 
 inline void putLe(Payload& buffer, uint32_t offset, uint64_t value, uint32_t width)
 {

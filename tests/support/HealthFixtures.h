@@ -13,8 +13,7 @@
 
 namespace featuretest {
 
-struct SmartEntry
-{
+struct SmartEntry {
     uint8_t id;
     uint16_t flags;
     uint8_t normalized;
@@ -22,8 +21,7 @@ struct SmartEntry
     uint8_t threshold;
 };
 
-struct HealthAtaDrive
-{
+struct HealthAtaDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<sxv::core::Device> device;
     std::vector<SmartEntry> entries;
@@ -79,8 +77,7 @@ struct HealthAtaDrive
     }
 };
 
-struct HealthNvmeDrive
-{
+struct HealthNvmeDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<sxv::core::Device> device;
     std::map<int, Reply> logs; // by log id; missing: the read fails

@@ -22,11 +22,11 @@ using Words = std::vector<uint32_t>;
 using Bytes = std::vector<uint8_t>;
 
 // Event headers of the table, by parameter count (low byte).
-const uint32_t HEADER_0 = 0xa7205c00;  // no parameter
-const uint32_t HEADER_1 = 0xd50c4601;  // one parameter
-const uint32_t HEADER_2 = 0x30e17902;  // two parameters
-const uint32_t HEADER_5 = 0xe6851105;  // five parameters
-const uint32_t HEADER_7 = 0x036fbb07;  // seven parameters
+const uint32_t HEADER_0 = 0xa7205c00; // no parameter
+const uint32_t HEADER_1 = 0xd50c4601; // one parameter
+const uint32_t HEADER_2 = 0x30e17902; // two parameters
+const uint32_t HEADER_5 = 0xe6851105; // five parameters
+const uint32_t HEADER_7 = 0x036fbb07; // seven parameters
 const uint32_t OTHER_HEADER_0 = 0x293a7c00;
 // Words below 256 are never event headers.
 const uint32_t FILLER = 0x0000005A;
@@ -46,7 +46,8 @@ inline Words event(uint32_t header, uint32_t first = 0x11, uint32_t second = 0x2
 inline Words join(std::initializer_list<Words> parts)
 {
     Words all;
-    for (const Words& part : parts) all.insert(all.end(), part.begin(), part.end());
+    for (const Words& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
@@ -57,7 +58,8 @@ inline Words ring(uint32_t size, uint32_t writeOffset, const Words& oldestFirst,
     Words r(size, filler);
     int64_t position = static_cast<int64_t>(writeOffset) - 1;
     for (auto it = oldestFirst.rbegin(); it != oldestFirst.rend(); ++it) {
-        if (position < 0) position = size - 1;
+        if (position < 0)
+            position = size - 1;
         r[static_cast<std::size_t>(position)] = *it;
         --position;
     }
@@ -66,25 +68,29 @@ inline Words ring(uint32_t size, uint32_t writeOffset, const Words& oldestFirst,
 
 inline void putWord(Bytes& bytes, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 inline void setWord(Bytes& bytes, std::size_t word, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) bytes.at(4 * word + i) = static_cast<uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes.at(4 * word + i) = static_cast<uint8_t>(value >> (8 * i));
 }
 
 inline uint32_t wordAt(const Bytes& bytes, std::size_t word)
 {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | bytes.at(4 * word + i);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | bytes.at(4 * word + i);
     return v;
 }
 
 inline uint32_t wordAt(const sxv::core::Payload& bytes, std::size_t word)
 {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | bytes.at(static_cast<uint32_t>(4 * word + i));
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | bytes.at(static_cast<uint32_t>(4 * word + i));
     return v;
 }
 
@@ -92,12 +98,12 @@ inline uint32_t wordAt(const sxv::core::Payload& bytes, std::size_t word)
 inline uint32_t nameWord(const std::string& name)
 {
     uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(i < name.size() ? name[i] : 0);
+    for (std::size_t i = 0; i < 4; ++i)
+        v = (v << 8) | static_cast<uint8_t>(i < name.size() ? name[i] : 0);
     return v;
 }
 
-struct Buffer
-{
+struct Buffer {
     std::string name = "EVTS";
     uint32_t type = 5;
     uint32_t writeOffset = 0;
@@ -115,12 +121,12 @@ inline Bytes bufferBytes(const Buffer& b)
     putWord(bytes, b.writeOffset);
     putWord(bytes, b.ringSizeWord >= 0 ? static_cast<uint32_t>(b.ringSizeWord) : static_cast<uint32_t>(b.ring.size()));
     putWord(bytes, b.word4);
-    for (uint32_t w : b.ring) putWord(bytes, w);
+    for (uint32_t w : b.ring)
+        putWord(bytes, w);
     return bytes;
 }
 
-struct Image
-{
+struct Image {
     std::vector<Buffer> buffers;
     uint32_t headerSize = 52;
     // Header word 2; -1: the image's own size in bytes (as a drive delivers it).
@@ -138,28 +144,29 @@ inline Bytes imageBytes(const Image& image)
                                               : static_cast<uint32_t>(image.buffers.size()));
     putWord(bytes, 0);
     putWord(bytes, image.headerSize);
-    for (int i = 4; i < 13; ++i) putWord(bytes, 0xC0DE0000u + i);
+    for (int i = 4; i < 13; ++i)
+        putWord(bytes, 0xC0DE0000u + i);
     for (const Buffer& b : image.buffers) {
         const Bytes one = bufferBytes(b);
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
-    setWord(bytes, 2, image.sizeWord >= 0 ? static_cast<uint32_t>(image.sizeWord) : static_cast<uint32_t>(bytes.size()));
+    setWord(bytes, 2,
+            image.sizeWord >= 0 ? static_cast<uint32_t>(image.sizeWord) : static_cast<uint32_t>(bytes.size()));
     bytes.insert(bytes.end(), image.tail.begin(), image.tail.end());
     return bytes;
 }
 
 // A version 2 nlog as the drive holds it: the 4096-byte container and its
 // sections, each at the word offset the container names.
-struct V2Nlog
-{
+struct V2Nlog {
     std::vector<Bytes> sections;
     uint16_t version = 2;
     uint32_t headerWords = 1024;
-    int64_t totalWords = -1;      // -1: container and sections
-    int64_t sectionCount = -1;    // -1: the number of sections
+    int64_t totalWords = -1;   // -1: container and sections
+    int64_t sectionCount = -1; // -1: the number of sections
     // Section offsets in words; empty: back to back after the container.
     std::vector<uint32_t> offsets;
-    std::vector<uint32_t> sizes;  // in words; empty: the sections' own sizes
+    std::vector<uint32_t> sizes; // in words; empty: the sections' own sizes
 };
 
 inline Bytes v2Bytes(const V2Nlog& nlog)
@@ -168,35 +175,41 @@ inline Bytes v2Bytes(const V2Nlog& nlog)
     bytes[0] = static_cast<uint8_t>(nlog.version);
     bytes[1] = static_cast<uint8_t>(nlog.version >> 8);
     setWord(bytes, 1, nlog.headerWords);
-    setWord(bytes, 3, nlog.sectionCount >= 0 ? static_cast<uint32_t>(nlog.sectionCount)
-                                             : static_cast<uint32_t>(nlog.sections.size()));
+    setWord(bytes, 3,
+            nlog.sectionCount >= 0 ? static_cast<uint32_t>(nlog.sectionCount)
+                                   : static_cast<uint32_t>(nlog.sections.size()));
     for (std::size_t i = 0; i < nlog.sections.size(); ++i) {
         const uint32_t offset = i < nlog.offsets.size() ? nlog.offsets[i] : static_cast<uint32_t>(bytes.size() / 4);
-        const uint32_t size = i < nlog.sizes.size() ? nlog.sizes[i] : static_cast<uint32_t>(nlog.sections[i].size() / 4);
+        const uint32_t size =
+            i < nlog.sizes.size() ? nlog.sizes[i] : static_cast<uint32_t>(nlog.sections[i].size() / 4);
         if (i < 2) {
             setWord(bytes, 4 + i, size);
             setWord(bytes, 6 + i, offset);
         }
-        if (bytes.size() < 4ull * offset + nlog.sections[i].size()) bytes.resize(4ull * offset + nlog.sections[i].size());
+        if (bytes.size() < 4ull * offset + nlog.sections[i].size())
+            bytes.resize(4ull * offset + nlog.sections[i].size());
         std::copy(nlog.sections[i].begin(), nlog.sections[i].end(), bytes.begin() + 4ull * offset);
     }
-    setWord(bytes, 2, nlog.totalWords >= 0 ? static_cast<uint32_t>(nlog.totalWords) : static_cast<uint32_t>(bytes.size() / 4));
+    setWord(bytes, 2,
+            nlog.totalWords >= 0 ? static_cast<uint32_t>(nlog.totalWords) : static_cast<uint32_t>(bytes.size() / 4));
     return bytes;
 }
 
 // One version 3 or 4 section: its header block fields and its data words.
-struct Section
-{
+struct Section {
     uint16_t version = 3;
     uint32_t sectionsPerGroup = 1;
     uint32_t groups = 1;
     uint32_t type = 5;
     std::string name = "SEC0";
     Words data;
-    int64_t dataSizeWord = -1;  // -1: the data's size in bytes
+    int64_t dataSizeWord = -1; // -1: the data's size in bytes
 };
 
-inline uint32_t sectionHeaderSize(uint16_t version) { return version == 4 ? 76 : 60; }
+inline uint32_t sectionHeaderSize(uint16_t version)
+{
+    return version == 4 ? 76 : 60;
+}
 
 // The 4096-byte header block as the drive's log page holds it.
 inline Bytes sectionBlock(const Section& s)
@@ -207,17 +220,20 @@ inline Bytes sectionBlock(const Section& s)
     setWord(block, 2, s.sectionsPerGroup);
     setWord(block, 3, s.type);
     setWord(block, 4, nameWord(s.name));
-    setWord(block, 5, s.dataSizeWord >= 0 ? static_cast<uint32_t>(s.dataSizeWord) : static_cast<uint32_t>(4 * s.data.size()));
+    setWord(block, 5,
+            s.dataSizeWord >= 0 ? static_cast<uint32_t>(s.dataSizeWord) : static_cast<uint32_t>(4 * s.data.size()));
     setWord(block, 8, s.groups);
     // Marks in the kept header bytes past word 8, and past the kept part.
-    for (std::size_t w = 9; w < 1024; ++w) setWord(block, w, 0xB10C0000u + static_cast<uint32_t>(w));
+    for (std::size_t w = 9; w < 1024; ++w)
+        setWord(block, w, 0xB10C0000u + static_cast<uint32_t>(w));
     return block;
 }
 
 inline Bytes sectionDataBytes(const Section& s)
 {
     Bytes bytes;
-    for (uint32_t w : s.data) putWord(bytes, w);
+    for (uint32_t w : s.data)
+        putWord(bytes, w);
     return bytes;
 }
 
@@ -232,7 +248,10 @@ inline Bytes keptSection(const Section& s)
 }
 
 // The log page of section j of group i.
-inline uint32_t sectionPage(uint32_t group, uint32_t section) { return ((section % 256) << 5) | ((group % 4) << 3); }
+inline uint32_t sectionPage(uint32_t group, uint32_t section)
+{
+    return ((section % 256) << 5) | ((group % 4) << 3);
+}
 
 // A log page as the drive serves it: the header block at dword 0, the data at dword 1024.
 inline Bytes sectionPageBytes(const Section& s)
@@ -248,15 +267,17 @@ inline sxv::core::Payload payload(const Bytes& bytes)
     return sxv::core::Payload(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-inline Bytes bytesOf(const sxv::core::Payload& p) { return Bytes(p.data(), p.data() + p.size()); }
+inline Bytes bytesOf(const sxv::core::Payload& p)
+{
+    return Bytes(p.data(), p.data() + p.size());
+}
 
 // --- Scripted drives --------------------------------------------------------------
 
 constexpr uint8_t READ_LOG_EXT = 0x2F;
 constexpr uint8_t VENDOR_LOG_READ = 0xD2;
 
-struct AtaRead
-{
+struct AtaRead {
     uint8_t logAddress;
     uint32_t page;
     uint32_t count;
@@ -264,8 +285,7 @@ struct AtaRead
 
 // An ATA drive whose vendor log `logAddress` holds `log`, 512 bytes a page
 // (zeros past its end). Records every READ LOG EXT.
-struct AtaNlogDrive
-{
+struct AtaNlogDrive {
     AtaNlogDrive(const AtaNlogDrive&) = delete;
     AtaNlogDrive& operator=(const AtaNlogDrive&) = delete;
 
@@ -280,7 +300,8 @@ struct AtaNlogDrive
         featuretest::setFlag(*device, sxv::core::properties::TavloGen3SATA(), true);
         script->handler = [this](const sxv::core::Command& command) {
             const auto* ata = dynamic_cast<const sxv::commands::ata::Command*>(&command);
-            if (!ata || ata->getCurrentTaskFile().command != READ_LOG_EXT) return featuretest::Reply::ok();
+            if (!ata || ata->getCurrentTaskFile().command != READ_LOG_EXT)
+                return featuretest::Reply::ok();
             const uint8_t address = ata->getCurrentTaskFile().lbaLow;
             const uint32_t page = ata->getCurrentTaskFile().lbaMid | (ata->getPreviousTaskFile().lbaMid << 8);
             const uint32_t count = ata->getTransferBlocks();
@@ -289,7 +310,8 @@ struct AtaNlogDrive
             const Bytes& log = logs[address];
             for (uint32_t i = 0; i < data.size(); ++i) {
                 const uint64_t at = 512ull * page + i;
-                if (at < log.size()) data.at(i) = log[at];
+                if (at < log.size())
+                    data.at(i) = log[at];
             }
             return featuretest::Reply::ok(data);
         };
@@ -299,14 +321,14 @@ struct AtaNlogDrive
     {
         std::vector<AtaRead> r;
         for (const AtaRead& read : reads) {
-            if (read.logAddress != 0) r.push_back(read);
+            if (read.logAddress != 0)
+                r.push_back(read);
         }
         return r;
     }
 };
 
-struct NvmeRead
-{
+struct NvmeRead {
     uint32_t page;
     uint32_t dwordOffset;
     uint32_t bytes;
@@ -314,8 +336,7 @@ struct NvmeRead
 
 // An NVMe drive whose vendor log pages hold the given bytes (zeros past their
 // end); a page in `failing` answers every read with a failure.
-struct NvmeNlogDrive
-{
+struct NvmeNlogDrive {
     NvmeNlogDrive(const NvmeNlogDrive&) = delete;
     NvmeNlogDrive& operator=(const NvmeNlogDrive&) = delete;
 
@@ -334,7 +355,8 @@ struct NvmeNlogDrive
         featuretest::setFlag(*device, sxv::core::properties::TavloNVMe(), true);
         script->handler = [this](const sxv::core::Command& command) {
             const auto* nvme = dynamic_cast<const sxv::commands::nvme::Command*>(&command);
-            if (!nvme || nvme->getSubmissionQueueEntry()->opcode != VENDOR_LOG_READ) return featuretest::Reply::ok();
+            if (!nvme || nvme->getSubmissionQueueEntry()->opcode != VENDOR_LOG_READ)
+                return featuretest::Reply::ok();
             const auto* entry = nvme->getSubmissionQueueEntry();
             const uint32_t bytes = entry->cdw10 * 4;
             reads.push_back({entry->cdw12, entry->cdw13, bytes});
@@ -348,7 +370,8 @@ struct NvmeNlogDrive
             const Bytes& log = found != pages.end() ? found->second : defaultPage;
             for (uint32_t i = 0; i < bytes; ++i) {
                 const uint64_t at = 4ull * entry->cdw13 + i;
-                if (at < log.size()) data.at(i) = log[at];
+                if (at < log.size())
+                    data.at(i) = log[at];
             }
             return featuretest::Reply::ok(data);
         };

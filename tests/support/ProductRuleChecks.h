@@ -76,8 +76,7 @@ inline std::string shapeOf(const RuleRow& row)
 // `configForm` a regular expression over the Config ID or null for none; `text` labels the
 // marketing text: 'G' for the catalogue's generic text, or a letter shared by the rows of the
 // rule that write the same text.
-struct RowShape
-{
+struct RowShape {
     std::string shape;
     std::string oem;
     const char* configForm;
@@ -85,8 +84,7 @@ struct RowShape
     char text;
 };
 
-struct RuleShape
-{
+struct RuleShape {
     std::string name;
     const std::string* product;
     const std::string* protocol;
@@ -315,8 +313,8 @@ inline void checkReachOfPartialTests(const std::vector<CataloguedRule>& rules)
                 }
                 auto reaches = [&](const std::string& model) {
                     return test.kind == RuleTestKind::ModelStartsWith
-                        ? sxv::core::strings::startsWith(model, test.text, true)
-                        : sxv::core::strings::contains(model, test.text, true);
+                               ? sxv::core::strings::startsWith(model, test.text, true)
+                               : sxv::core::strings::contains(model, test.text, true);
                 };
                 for (const auto& other : rules) {
                     const auto& otherRows = other.rule->table().rows;
@@ -387,7 +385,8 @@ inline void runPass(AttributeList& list)
     tavlo::runProductRules(pass, count, list);
 }
 
-inline AttributeList afterPass(const std::string& model, const std::string& serial = "", const std::string& firmware = "")
+inline AttributeList afterPass(const std::string& model, const std::string& serial = "",
+                               const std::string& firmware = "")
 {
     AttributeList list = drive(model, serial, firmware);
     runPass(list);
@@ -415,8 +414,8 @@ inline std::string serialFor(const std::string& pattern, const std::string& sixt
 {
     const boost::regex expression(pattern, boost::regex::perl);
     const std::vector<std::string> candidates = {
-        "PHKA1234567890" + sixteenth, "PHKA12345678901D", "PHKA12345678901L", "PHKX1234567890",
-        "PHKA1234567890", "PHKB123456789012345"};
+        "PHKA1234567890" + sixteenth, "PHKA12345678901D", "PHKA12345678901L", "PHKX1234567890", "PHKA1234567890",
+        "PHKB123456789012345"};
     for (const auto& c : candidates) {
         if (boost::regex_match(c, expression)) {
             return c;
@@ -426,8 +425,7 @@ inline std::string serialFor(const std::string& pattern, const std::string& sixt
 }
 
 // What the pass left: the attributes a selected row writes.
-struct Outcome
-{
+struct Outcome {
     bool tavlo;
     std::string product, family, oem, configId, protocol;
     bool lsi;
@@ -436,10 +434,15 @@ struct Outcome
 
 inline Outcome outcomeOf(const AttributeList& list)
 {
-    return Outcome{list.getBool(properties::Tavlo()), list.getString(properties::Product()),
-                   list.getString(properties::ProductFamily()), list.getString(properties::OEM()),
-                   list.getString(properties::ConfigID()), list.getString(properties::ProductProtocol()),
-                   list.getBool(properties::LSI()), list.has(properties::OEM()), list.has(properties::ConfigID()),
+    return Outcome{list.getBool(properties::Tavlo()),
+                   list.getString(properties::Product()),
+                   list.getString(properties::ProductFamily()),
+                   list.getString(properties::OEM()),
+                   list.getString(properties::ConfigID()),
+                   list.getString(properties::ProductProtocol()),
+                   list.getBool(properties::LSI()),
+                   list.has(properties::OEM()),
+                   list.has(properties::ConfigID()),
                    list.has(properties::LSI())};
 }
 
@@ -473,14 +476,10 @@ inline AttributeList driveFor(const RuleTest& test, const std::string& tail = ""
     switch (test.kind) {
     case RuleTestKind::ModelEquals:
     case RuleTestKind::ModelStartsWith:
-    case RuleTestKind::ModelContains:
-        return drive(test.text + tail);
-    case RuleTestKind::SerialStartsWith:
-        return drive("", test.text + tail);
-    case RuleTestKind::FirmwareStartsWith:
-        return drive("", "", test.text + tail);
-    case RuleTestKind::ModelAndSerial:
-        return drive(test.text + tail, serialFor(test.pattern));
+    case RuleTestKind::ModelContains: return drive(test.text + tail);
+    case RuleTestKind::SerialStartsWith: return drive("", test.text + tail);
+    case RuleTestKind::FirmwareStartsWith: return drive("", "", test.text + tail);
+    case RuleTestKind::ModelAndSerial: return drive(test.text + tail, serialFor(test.pattern));
     }
     return AttributeList();
 }

@@ -1,10 +1,10 @@
 // Runs a program with an argument vector (no shell) and captures what it prints.
 #pragma once
 
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -25,7 +25,8 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
 {
     ProgramRun run;
     int outPipe[2], errPipe[2], inPipe[2];
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0 || ::pipe(inPipe) != 0) return run;
+    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0 || ::pipe(inPipe) != 0)
+        return run;
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(outPipe[1], 1);
@@ -36,21 +37,28 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
             int devnull = ::open("/dev/null", O_RDONLY);
             ::dup2(devnull, 0);
         }
-        ::close(outPipe[0]); ::close(errPipe[0]); ::close(inPipe[1]);
-        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
+        ::close(outPipe[0]);
+        ::close(errPipe[0]);
+        ::close(inPipe[1]);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0)
+            ::_exit(127);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
-    ::close(outPipe[1]); ::close(errPipe[1]); ::close(inPipe[0]);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    ::close(inPipe[0]);
     if (input) {
         size_t off = 0;
         while (off < input->size()) {
             ssize_t n = ::write(inPipe[1], input->data() + off, input->size() - off);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             off += static_cast<size_t>(n);
         }
     }
@@ -60,9 +68,11 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     std::string* sinks[2] = {&run.out, &run.err};
     int open = 2;
     while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) break;
+        if (::poll(fds, 2, -1) < 0)
+            break;
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
             char buf[4096];
             ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
             if (n <= 0) {

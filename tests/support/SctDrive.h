@@ -26,13 +26,12 @@ inline std::shared_ptr<sxv::core::ProtocolResult> ataRegisters(uint8_t count, ui
     return result;
 }
 
-struct SctDriveScript
-{
+struct SctDriveScript {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<sxv::core::Device> device;
-    uint16_t returned = 0;   // what the drive answers a key sector with
-    uint8_t fill = 0xA5;     // every byte of the data phase
-    Status keyStatus;        // the key sector's status
+    uint16_t returned = 0; // what the drive answers a key sector with
+    uint8_t fill = 0xA5;   // every byte of the data phase
+    Status keyStatus;      // the key sector's status
 
     SctDriveScript()
     {

@@ -17,8 +17,7 @@
 
 namespace featuretest {
 
-struct SctDrive
-{
+struct SctDrive {
     static constexpr int SMART_READ_LOG = 0xD5;
     static constexpr int SMART_WRITE_LOG = 0xD6;
 

@@ -27,8 +27,8 @@ using sxv::core::xml::XmlProperty;
 // Shared by a prototype and its clones: what the test prepares and what the
 // job the interface ran has seen.
 struct JobScript {
-    std::unique_ptr<XmlObject> output;  // cloned into the job's output when set
-    Status status;                      // what the job returns
+    std::unique_ptr<XmlObject> output; // cloned into the job's output when set
+    Status status;                     // what the job returns
     std::vector<std::unique_ptr<XmlObject>> requests;
 };
 
@@ -50,7 +50,8 @@ private:
     Status answer(std::unique_ptr<XmlObject>& output)
     {
         script->requests.push_back(getRequest() ? getRequest()->clone() : nullptr);
-        if (script->output) output = script->output->clone();
+        if (script->output)
+            output = script->output->clone();
         return script->status;
     }
 
@@ -62,7 +63,8 @@ public:
     explicit ListFinder(std::vector<Device> drives) : DeviceFinder("ToolTestFinder"), drives(std::move(drives)) {}
     void scan(std::vector<std::unique_ptr<Device>>& devices) override
     {
-        for (const Device& drive : drives) devices.push_back(std::make_unique<Device>(drive));
+        for (const Device& drive : drives)
+            devices.push_back(std::make_unique<Device>(drive));
     }
     std::unique_ptr<sxv::core::DeviceFinder> clone() const override
     {
@@ -100,7 +102,8 @@ inline std::unique_ptr<XmlProperty> makeProperty(const std::string& name, const 
     auto property = std::make_unique<XmlProperty>();
     (*property)["name"] = name;
     (*property)["value"] = value;
-    if (!description.empty()) (*property)["description"] = description;
+    if (!description.empty())
+        (*property)["description"] = description;
     return property;
 }
 

@@ -41,11 +41,15 @@ Pairs parameters(const XmlObject& request)
 std::vector<std::string> requestedKeys(const XmlObject& request, bool* present = nullptr)
 {
     std::vector<std::string> keys;
-    if (present) *present = false;
+    if (present)
+        *present = false;
     for (const auto& object : request.objects) {
-        if (object->getAttribute("name") != "Properties") continue;
-        if (present) *present = true;
-        for (const auto& property : object->properties) keys.push_back(property->getAttribute("name"));
+        if (object->getAttribute("name") != "Properties")
+            continue;
+        if (present)
+            *present = true;
+        for (const auto& property : object->properties)
+            keys.push_back(property->getAttribute("name"));
     }
     return keys;
 }
@@ -54,7 +58,8 @@ std::vector<std::string> requestedKeys(const XmlObject& request, bool* present =
 std::string selector(const XmlObject& request)
 {
     for (const auto& list : request.lists) {
-        if (list->getAttribute("name") != "Devices") continue;
+        if (list->getAttribute("name") != "Devices")
+            continue;
         const auto& device = *list->children.at(0);
         return device.properties.at(0)->getAttribute("name") + "=" + device.properties.at(0)->getAttribute("value");
     }
@@ -262,8 +267,8 @@ TEST_F(DriveCommands, ScansWithoutMeaningHereOrWithoutDrivesAreFailures)
     // system: refused before anything is sent.
     for (const auto& properties : std::vector<std::map<std::string, std::string>>{{}, {{"Path", "D"}}}) {
         script->requests.clear();
-        auto result = run(1, command("start", {}, {{"-scan", properties.empty() ? "DataIntegrity" : "Health"}},
-                                     properties));
+        auto result =
+            run(1, command("start", {}, {{"-scan", properties.empty() ? "DataIntegrity" : "Health"}}, properties));
         EXPECT_EQ(result->getErrorCode(), 2);
         EXPECT_EQ(result->outputText(), "Error: This feature is not supported on this operating system.");
         EXPECT_TRUE(script->requests.empty());
@@ -284,7 +289,8 @@ TEST_F(DriveCommands, AFailingScanShowsEveryDriveAndFails)
         (*drive)["key"] = std::string("SER_") + verdict;
         auto scan = std::make_unique<XmlObject>();
         (*scan)["name"] = "HealthScan";
-        scan->appendProperty(verdict, "", verdict[0] == 'S' ? "Completed successfully." : "Die offline. Data loss possible.");
+        scan->appendProperty(verdict, "",
+                             verdict[0] == 'S' ? "Completed successfully." : "Die offline. Data loss possible.");
         drive->objects.push_back(std::move(scan));
         output->objects.push_back(std::move(drive));
     }
@@ -307,7 +313,9 @@ TEST_F(DriveCommands, BadScanValuesAreRefusedBeforeAnythingIsSent)
     } cases[] = {
         // An unknown scan value would otherwise send a scan that checks nothing.
         {"Bogus", {}, "Must specify Health|DataIntegrity|ReadScan|Logs for the given property: -scan"},
-        {"Health", {{"FullScan", "yes"}, {"IncludeOS", "maybe"}}, "Must specify true|false for the given property: FullScan"},
+        {"Health",
+         {{"FullScan", "yes"}, {"IncludeOS", "maybe"}},
+         "Must specify true|false for the given property: FullScan"},
         {"Health", {{"IncludeOS", "maybe"}, {"Path", ""}}, "Must specify true|false for the given property: IncludeOS"},
         {"Health", {{"Path", ""}}, "Must specify a value for the given property: Path"},
     };

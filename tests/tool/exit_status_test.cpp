@@ -16,8 +16,7 @@ namespace {
 namespace logging = sxv::core::global_logging;
 
 // A stream buffer that takes nothing, as a file on a full disk.
-class FullBuffer : public std::streambuf
-{
+class FullBuffer : public std::streambuf {
 protected:
     int overflow(int) override { return traits_type::eof(); }
     std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
@@ -53,7 +52,8 @@ TEST(CheckWritten, AFailedWriteOfTheResultFailsTheRun)
 
 TEST(CheckWritten, ADebugLogThatLostRecordsFailsTheRun)
 {
-    if (!boost::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    if (!boost::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
     logging::setUp();
     logging::enableLogging();
     logging::setFileLog("/dev/full", false);

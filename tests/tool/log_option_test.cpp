@@ -61,7 +61,8 @@ protected:
     std::string apply(const std::string& path)
     {
         std::unique_ptr<ErrorResult> error(feature.applyLogOption(withLog(path)));
-        if (!error) return "";
+        if (!error)
+            return "";
         EXPECT_EQ(error->getErrorCode(), 3) << path;
         return error->outputText();
     }
@@ -106,14 +107,14 @@ TEST_F(LogOption, UnacceptablePathsAreRefusedWithTheValueAsTyped)
 {
     fs::create_directories(dir / "existing");
     const char* values[] = {
-        "missing/dir/x.log",  // parent directory does not exist
-        "existing",           // a directory
-        ".hidden",            // leading dot
-        "-dash.log",          // leading dash
-        "trailing.",          // trailing dot
-        "with space.log",     // outside the portable characters
+        "missing/dir/x.log", // parent directory does not exist
+        "existing",          // a directory
+        ".hidden",           // leading dot
+        "-dash.log",         // leading dash
+        "trailing.",         // trailing dot
+        "with space.log",    // outside the portable characters
         "star*.log",
-        "existing/",          // no file name at all
+        "existing/", // no file name at all
     };
     for (const char* value : values) {
         EXPECT_EQ(apply(value), std::string("Error: Invalid debug LogFile given: ") + value);

@@ -28,7 +28,8 @@ std::unique_ptr<XmlObject> makeObject(const std::string& name, const std::string
 {
     auto object = std::make_unique<XmlObject>();
     (*object)["name"] = name;
-    if (!key.empty()) (*object)["key"] = key;
+    if (!key.empty())
+        (*object)["key"] = key;
     return object;
 }
 
@@ -117,7 +118,7 @@ TEST(ReplyStatus, FirstFailingStatusAmongSeveralDecides)
     const struct {
         const char* first;
         const char* second;
-        const char* expected;  // "" for success
+        const char* expected; // "" for success
     } cases[] = {
         {"0", "0", ""},
         {"0", "7", "Error: second"},
@@ -267,8 +268,7 @@ TEST(ConvertXmlObject, AttributeListBecomesNamedChildWithDisplayNamesAndUnits)
     const ObjectResult& converted = child(*result, 0);
     EXPECT_EQ(converted.getRoot(), "Model SER1");
     EXPECT_EQ(propertyTexts(converted),
-              (std::vector<std::string>{"Drive Temperature=40 Celsius",
-                                        "Device Path=\\\\\\\\.\\\\PHYSICALDRIVE1"}));
+              (std::vector<std::string>{"Drive Temperature=40 Celsius", "Device Path=\\\\\\\\.\\\\PHYSICALDRIVE1"}));
 }
 
 TEST(ConvertXmlObject, ListsAreNotConverted)
@@ -289,13 +289,20 @@ TEST(ExitStatus, FailingCodesNeverExitWithZero)
         int32_t code;
         int expected;
     } cases[] = {
-        {0, 0}, {1, 1}, {2, 2}, {201, 201}, {255, 255},
+        {0, 0},
+        {1, 1},
+        {2, 2},
+        {201, 201},
+        {255, 255},
         // These would read as 0 or as another code once cut to one byte.
-        {256, plm::EXIT_STATUS_OUT_OF_RANGE}, {512, plm::EXIT_STATUS_OUT_OF_RANGE},
-        {-1, plm::EXIT_STATUS_OUT_OF_RANGE}, {INT32_MIN, plm::EXIT_STATUS_OUT_OF_RANGE},
+        {256, plm::EXIT_STATUS_OUT_OF_RANGE},
+        {512, plm::EXIT_STATUS_OUT_OF_RANGE},
+        {-1, plm::EXIT_STATUS_OUT_OF_RANGE},
+        {INT32_MIN, plm::EXIT_STATUS_OUT_OF_RANGE},
     };
     EXPECT_NE(plm::EXIT_STATUS_OUT_OF_RANGE, 0);
-    for (const auto& c : cases) EXPECT_EQ(plm::toExitStatus(c.code), c.expected) << c.code;
+    for (const auto& c : cases)
+        EXPECT_EQ(plm::toExitStatus(c.code), c.expected) << c.code;
 }
 
 } // namespace

@@ -31,7 +31,8 @@ std::vector<std::string> propertyNames(const ObjectListResult& result, std::stri
     std::vector<std::string> names;
     EXPECT_EQ(result.getCount(), 1);
     const auto& object = *result.objectsBegin();
-    if (objectName) *objectName = object.first;
+    if (objectName)
+        *objectName = object.first;
     for (auto it = object.second.propertiesBegin(); it != object.second.propertiesEnd(); ++it)
         names.push_back(it->first);
     return names;
@@ -85,8 +86,8 @@ TEST(VersionFeature, ValuesAndLicenseText)
     EXPECT_EQ(properties["Name"], "Tavlo(R) Pelmora Tool");
     EXPECT_EQ(properties["Version"], "4.0.4");
     EXPECT_EQ(properties["Description"], "Tavlo SSD Pelmora Tool is used to determine the health of attached drives.");
-    EXPECT_EQ(properties["License"], cli::version::LICENSE_NOTICE + "\nTavlo(R) Pelmora Tool 4.0.4\n\n" +
-                                         cli::version::LICENSE_AGREEMENT);
+    EXPECT_EQ(properties["License"],
+              cli::version::LICENSE_NOTICE + "\nTavlo(R) Pelmora Tool 4.0.4\n\n" + cli::version::LICENSE_AGREEMENT);
     ASSERT_FALSE(cli::version::LICENSE_NOTICE.empty());
     EXPECT_EQ(cli::version::LICENSE_NOTICE.back(), '\n');
     EXPECT_NE(cli::version::LICENSE_AGREEMENT.find("AS IS"), std::string::npos);

@@ -24,18 +24,18 @@ namespace props = sxv::core::properties;
 
 void report(const std::string& path, const std::string& reader, const sxv::core::Status& status, uint64_t bytes)
 {
-    std::cout << "{\"path\": \"" << path << "\", \"reader\": \"" << reader << "\", \"category\": "
-              << status.getCategory() << ", \"code\": " << status.getCode() << ", \"bytes\": " << bytes << "}"
-              << std::endl;
+    std::cout << "{\"path\": \"" << path << "\", \"reader\": \"" << reader
+              << "\", \"category\": " << status.getCategory() << ", \"code\": " << status.getCode()
+              << ", \"bytes\": " << bytes << "}" << std::endl;
 }
 
 void mark(sxv::core::Device& device, const std::vector<sxv::core::Attribute>& set)
 {
-    for (const sxv::core::Attribute& flag :
-         {props::Tavlo(), props::TavloGen3SATA(), props::TavloNVMe(), props::SMI(), props::LSI(),
-          props::TelemetryLogSupported()}) {
+    for (const sxv::core::Attribute& flag : {props::Tavlo(), props::TavloGen3SATA(), props::TavloNVMe(), props::SMI(),
+                                             props::LSI(), props::TelemetryLogSupported()}) {
         bool on = false;
-        for (const sxv::core::Attribute& wanted : set) on = on || wanted.getKey() == flag.getKey();
+        for (const sxv::core::Attribute& wanted : set)
+            on = on || wanted.getKey() == flag.getKey();
         device.setAttribute(sxv::core::Attribute(flag, on));
     }
 }
@@ -70,7 +70,8 @@ void probe(const std::shared_ptr<sxv::core::Device>& device)
         sxv::features::telemetry::Telemetry telemetry(device);
         uint64_t bytes = 0;
         const sxv::core::Status status = telemetry.readTelemetryData();
-        for (const auto& entry : telemetry.getRawData()) bytes += entry.second.size();
+        for (const auto& entry : telemetry.getRawData())
+            bytes += entry.second.size();
         report(path, "telemetry", status, bytes);
     }
     mark(d, {props::Tavlo(), maker});

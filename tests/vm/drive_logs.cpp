@@ -32,7 +32,7 @@ const char JOB[] = R"({"drives": [
   "commands": ["pelmora"]})";
 
 struct Outcome {
-    std::string failure;  // why there is nothing to check
+    std::string failure; // why there is nothing to check
     int exitCode = -1;
     std::vector<ptree> lines;
     std::string err;
@@ -94,7 +94,8 @@ TEST(DriveLogsInTheVm, EveryReaderAnswersWithAStatusAndNoData)
 
     std::map<std::string, int> readersPerDrive;
     for (const ptree& line : o.lines) {
-        if (line.count("done")) continue;
+        if (line.count("done"))
+            continue;
         const std::string what = line.get<std::string>("path") + " " + line.get<std::string>("reader");
         ++readersPerDrive[line.get<std::string>("path")];
         const bool success = line.get<int>("category") == 0 && line.get<int>("code") == 0;
@@ -112,7 +113,8 @@ TEST(DriveLogsInTheVm, MakerLogsAreRefusedByTheDrivesThemselves)
     const Outcome& o = outcome();
     ASSERT_EQ("", o.failure);
     for (const ptree& line : o.lines) {
-        if (line.count("done")) continue;
+        if (line.count("done"))
+            continue;
         const std::string reader = line.get<std::string>("reader");
         const std::string path = line.get<std::string>("path");
         if (reader == "event log (maker)" || reader == "assert log" ||

@@ -92,9 +92,11 @@ const std::pair<const char*, const char*> COMMANDS[] = {
      "sg_raw -r 512 -o /tmp/smart.bin /dev/sg0 85 08 0e 00 d0 00 01 00 00 00 4f 00 c2 00 b0 00 2>/dev/null;"
      " od -An -tx1 -v /tmp/smart.bin"},
     {"scan logs nvme", "mkdir -p /tmp/n && cd /tmp/n && pelmora start -scan Logs -tavlossd PHKV71230045480AGN"},
-    {"scan nvme controller", "od -An -tx1 -v /tmp/n/output/*/PHKV71230045480AGN/PHKV71230045480AGN_IDENTIFY_CONTROLLER.bin"},
+    {"scan nvme controller",
+     "od -An -tx1 -v /tmp/n/output/*/PHKV71230045480AGN/PHKV71230045480AGN_IDENTIFY_CONTROLLER.bin"},
     {"reference nvme controller", "nvme id-ctrl -b /dev/nvme0 | od -An -tx1 -v"},
-    {"scan nvme namespace", "od -An -tx1 -v /tmp/n/output/*/PHKV71230045480AGN/PHKV71230045480AGN_IDENTIFY_NAMESPACE.bin"},
+    {"scan nvme namespace",
+     "od -An -tx1 -v /tmp/n/output/*/PHKV71230045480AGN/PHKV71230045480AGN_IDENTIFY_NAMESPACE.bin"},
     {"reference nvme namespace", "nvme id-ns -b -n 1 /dev/nvme0n1 | od -An -tx1 -v"},
     {"read scan nvme",
      "cd /tmp && pelmora start -scan ReadScan -tavlossd PHKV71230045480AGN -log /tmp/readscan.log FullScan=true"
@@ -119,7 +121,8 @@ std::string jsonText(const std::string& text)
 {
     std::string quoted = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
+        if (c == '"' || c == '\\')
+            quoted += '\\';
         quoted += c;
     }
     return quoted + "\"";
@@ -133,9 +136,12 @@ std::string jobJson()
     for (const EmulatedDrive* d : DRIVES) {
         job << separator << "{\"kind\": " << jsonText(d->kind) << ", \"serial\": " << jsonText(d->serial)
             << ", \"size_mib\": " << d->sizeMib;
-        if (*d->model) job << ", \"model\": " << jsonText(d->model);
-        if (*d->firmware) job << ", \"firmware\": " << jsonText(d->firmware);
-        if (*d->vendor) job << ", \"vendor\": " << jsonText(d->vendor);
+        if (*d->model)
+            job << ", \"model\": " << jsonText(d->model);
+        if (*d->firmware)
+            job << ", \"firmware\": " << jsonText(d->firmware);
+        if (*d->vendor)
+            job << ", \"vendor\": " << jsonText(d->vendor);
         job << "}";
         separator = ", ";
     }
@@ -171,8 +177,8 @@ const Bed& bed()
         }
         const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
         const testsupport::ProgramRun run = testsupport::runProgram(
-            "/usr/bin/python3", {script, "--tool", PELMORA_BIN, "--job", (work / "job.json").string(),
-                                 "--out-dir", (work / "out").string(), "--timeout", "300"});
+            "/usr/bin/python3", {script, "--tool", PELMORA_BIN, "--job", (work / "job.json").string(), "--out-dir",
+                                 (work / "out").string(), "--timeout", "300"});
         if (run.exitCode != 0) {
             b.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
         } else {
@@ -193,11 +199,12 @@ const Bed& bed()
 }
 
 // The result of one named command; fails the calling test when the machine did not run.
-#define RUN_OF(name)                                                  \
-    ([&]() -> const CommandRun& {                                     \
-        static const CommandRun none;                                 \
-        if (!bed().failure.empty()) return none;                      \
-        return bed().runs.at(name);                                   \
+#define RUN_OF(name)                                                                                                   \
+    ([&]() -> const CommandRun& {                                                                                      \
+        static const CommandRun none;                                                                                  \
+        if (!bed().failure.empty())                                                                                    \
+            return none;                                                                                               \
+        return bed().runs.at(name);                                                                                    \
     }())
 #define REQUIRE_BED() ASSERT_EQ(bed().failure, "") << "the virtual machine could not run"
 
@@ -233,13 +240,17 @@ struct ListedDrive {
     std::string get(const std::string& name) const
     {
         auto found = properties.find(name);
-        if (found == properties.end() || found->second == "Property not found") return "";
+        if (found == properties.end() || found->second == "Property not found")
+            return "";
         return found->second;
     }
     std::string model() const { return get("ModelNumber"); }
     std::string serial() const { return get("SerialNumber"); }
     std::string firmware() const { return get("Firmware"); }
-    std::string family() const { return get("MarketingString").empty() ? get("ProductFamily") : get("MarketingString"); }
+    std::string family() const
+    {
+        return get("MarketingString").empty() ? get("ProductFamily") : get("MarketingString");
+    }
     std::string path() const { return get("DevicePath"); }
     std::string index() const { return get("Index"); }
 };
@@ -248,7 +259,8 @@ std::string plainName(const std::string& name)
 {
     std::string plain;
     for (char c : name) {
-        if (c != ' ' && c != '_') plain += c;
+        if (c != ' ' && c != '_')
+            plain += c;
     }
     return plain;
 }
@@ -256,7 +268,8 @@ std::string plainName(const std::string& name)
 // JSON writes a flag as a literal (false), the other forms as text (False).
 std::string plainValue(const std::string& value)
 {
-    if (value == "True" || value == "False") return value == "True" ? "true" : "false";
+    if (value == "True" || value == "False")
+        return value == "True" ? "true" : "false";
     return value;
 }
 
@@ -265,11 +278,13 @@ std::vector<ListedDrive> drivesOf(const ptree& list)
 {
     std::vector<ListedDrive> drives;
     for (const auto& child : list) {
-        if (child.second.empty()) continue;
+        if (child.second.empty())
+            continue;
         ListedDrive d;
         d.heading = child.first;
         for (const auto& p : child.second) {
-            if (p.second.empty()) d.properties[plainName(p.first)] = plainValue(p.second.data());
+            if (p.second.empty())
+                d.properties[plainName(p.first)] = plainValue(p.second.data());
         }
         drives.push_back(d);
     }
@@ -287,7 +302,8 @@ std::vector<ListedDrive> jsonDrives(const std::string& name)
 const ListedDrive* findByPath(const std::vector<ListedDrive>& drives, const std::string& path)
 {
     for (const ListedDrive& d : drives) {
-        if (d.path() == path) return &d;
+        if (d.path() == path)
+            return &d;
     }
     return nullptr;
 }
@@ -331,7 +347,8 @@ Reference nvmeReference(const std::string& devicePath)
     const ptree tree = jsonOf("nvme list");
     Reference r;
     for (const auto& entry : tree.get_child("Devices", ptree())) {
-        if (entry.second.get("DevicePath", "") != devicePath) continue;
+        if (entry.second.get("DevicePath", "") != devicePath)
+            continue;
         r.model = entry.second.get("ModelNumber", "");
         r.serial = entry.second.get("SerialNumber", "");
         r.firmware = entry.second.get("Firmware", "");
@@ -358,7 +375,8 @@ RawValues smartctlAttributes()
 void collectAttributes(const ptree& tree, RawValues& values)
 {
     for (const auto& child : tree) {
-        if (child.second.empty()) continue;
+        if (child.second.empty())
+            continue;
         const std::string id = child.second.get("ID", "");
         const std::string raw = child.second.get("Raw", "");
         if (!id.empty() && !raw.empty()) {
@@ -415,7 +433,8 @@ TEST(TestBed, ReferenceToolsSeeTheEmulatedDrives)
     EXPECT_EQ(nvmeReference(NVME_DRIVE.node).model, "QEMU NVMe Ctrl");
     // QEMU's ATA disk keeps these attributes; the SMART comparison needs a few to compare.
     const RawValues attributes = smartctlAttributes();
-    for (unsigned id : {1u, 5u, 9u, 12u}) EXPECT_EQ(attributes.count(id), 1u) << "attribute " << id;
+    for (unsigned id : {1u, 5u, 9u, 12u})
+        EXPECT_EQ(attributes.count(id), 1u) << "attribute " << id;
 }
 
 // --- the device list ----------------------------------------------------------------
@@ -450,9 +469,9 @@ TEST(DeviceList, ListsEveryDriveAndMarksTheOtherMakersOne)
     REQUIRE_BED();
     const std::vector<ListedDrive> drives = jsonDrives("list json");
     std::set<std::string> paths;
-    for (const ListedDrive& d : drives) paths.insert(d.path());
-    EXPECT_EQ(paths, (std::set<std::string>{SATA_DRIVE.node, SCSI_DRIVE.node, NVME_DRIVE.node,
-                                            OTHER_DRIVE.node}));
+    for (const ListedDrive& d : drives)
+        paths.insert(d.path());
+    EXPECT_EQ(paths, (std::set<std::string>{SATA_DRIVE.node, SCSI_DRIVE.node, NVME_DRIVE.node, OTHER_DRIVE.node}));
     const ListedDrive* other = findByPath(drives, OTHER_DRIVE.node);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->get("DeviceStatus"), "Drive is not an Tavlo SSD.");
@@ -520,7 +539,8 @@ TEST(Selection, ByIndexGivesThatDriveAlone)
         EXPECT_EQ(selected[0].index(), index);
         bool found = false;
         for (const ListedDrive& d : all) {
-            if (d.index() != index) continue;
+            if (d.index() != index)
+                continue;
             found = true;
             EXPECT_EQ(selected[0].path(), d.path());
             EXPECT_EQ(selected[0].model(), d.model());

@@ -74,7 +74,8 @@ std::string jsonText(const std::string& text)
 {
     std::string quoted = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
+        if (c == '"' || c == '\\')
+            quoted += '\\';
         quoted += c;
     }
     return quoted + "\"";
@@ -118,8 +119,8 @@ const Bed& bed()
         }
         const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
         const testsupport::ProgramRun run = testsupport::runProgram(
-            "/usr/bin/python3", {script, "--tool", PELMORA_BIN, "--job", (work / "job.json").string(),
-                                 "--out-dir", (work / "out").string(), "--timeout", "300"});
+            "/usr/bin/python3", {script, "--tool", PELMORA_BIN, "--job", (work / "job.json").string(), "--out-dir",
+                                 (work / "out").string(), "--timeout", "300"});
         if (run.exitCode != 0) {
             b.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
         } else {
@@ -142,7 +143,8 @@ const Bed& bed()
 const CommandRun& runOf(const std::string& name)
 {
     static const CommandRun none;
-    if (!bed().failure.empty()) return none;
+    if (!bed().failure.empty())
+        return none;
     return bed().runs.at(name);
 }
 
@@ -164,11 +166,13 @@ bool parseJson(const std::string& text, ptree& tree)
 std::string eraseMessage(const std::string& output)
 {
     ptree document;
-    if (!parseJson(output, document)) return "(no JSON) " + output;
+    if (!parseJson(output, document))
+        return "(no JSON) " + output;
     std::string found = "(no message) " + output;
     std::function<void(const ptree&)> walk = [&](const ptree& tree) {
         for (const auto& entry : tree) {
-            if (entry.first == "Status" || entry.first == "Error_Description") found = entry.second.data();
+            if (entry.first == "Status" || entry.first == "Error_Description")
+                found = entry.second.data();
             walk(entry.second);
         }
     };

@@ -25,9 +25,9 @@ namespace fs = boost::filesystem;
 using boost::property_tree::ptree;
 
 const std::vector<std::string> COMMANDS = {
-    "pelmora ata-cache off", "smartctl -g wcache /dev/sg0",     "pelmora ata-cache on",
-    "smartctl -g wcache /dev/sg0", "pelmora nvme-cache off",  "nvme get-feature /dev/nvme0 -f 6",
-    "pelmora nvme-cache on",  "nvme get-feature /dev/nvme0 -f 6", "pelmora unsupported",
+    "pelmora ata-cache off",       "smartctl -g wcache /dev/sg0",      "pelmora ata-cache on",
+    "smartctl -g wcache /dev/sg0", "pelmora nvme-cache off",           "nvme get-feature /dev/nvme0 -f 6",
+    "pelmora nvme-cache on",       "nvme get-feature /dev/nvme0 -f 6", "pelmora unsupported",
 };
 
 struct Outcome {
@@ -108,7 +108,8 @@ bool succeeded(const ptree& line)
 // "Write cache is:   Enabled" -> "on".
 std::string smartctlCache(const std::string& text)
 {
-    if (text.find("Write cache is:") == std::string::npos) return "?";
+    if (text.find("Write cache is:") == std::string::npos)
+        return "?";
     const std::string rest = text.substr(text.find("Write cache is:"));
     return rest.find("Enabled") != std::string::npos && rest.find("Enabled") < rest.find('\n') ? "on" : "off";
 }
@@ -117,7 +118,8 @@ std::string smartctlCache(const std::string& text)
 long nvmeValue(const std::string& text)
 {
     const std::size_t at = text.find("value:");
-    if (at == std::string::npos) return -1;
+    if (at == std::string::npos)
+        return -1;
     return std::strtol(text.c_str() + at + 6, nullptr, 16);
 }
 

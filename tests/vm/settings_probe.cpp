@@ -50,13 +50,12 @@ void markAsMaker(sxv::core::Device& device, bool ata)
 }
 
 // Runs a job on one drive; `value` empty: a GetProperties of the key.
-sxv::core::AttributeList runJob(sxvi::Job& job, const std::shared_ptr<sxv::core::Device>& device,
-                                const Attribute& key, const std::string& value, Status& status)
+sxv::core::AttributeList runJob(sxvi::Job& job, const std::shared_ptr<sxv::core::Device>& device, const Attribute& key,
+                                const std::string& value, Status& status)
 {
-    auto request = sxvi::buildRequest(job.getName(),
-                                      value.empty() ? sxvi::xml::tags::types::GetProperties
-                                                    : sxvi::xml::tags::types::SetProperty,
-                                      false, "");
+    auto request = sxvi::buildRequest(
+        job.getName(), value.empty() ? sxvi::xml::tags::types::GetProperties : sxvi::xml::tags::types::SetProperty,
+        false, "");
     sxvi::addRequestedProperty(*request, key);
     if (!value.empty()) {
         (*request->objects.back()->properties.back())["value"] = value;
@@ -99,8 +98,8 @@ int main(int argc, char** argv)
     Status status;
     if (action == "ata-cache") {
         sxvi::WriteCacheJob job;
-        runJob(job, ata, sxv::features::write_cache::properties::WriteCacheEnabled(),
-               state == "on" ? "true" : "false", status);
+        runJob(job, ata, sxv::features::write_cache::properties::WriteCacheEnabled(), state == "on" ? "true" : "false",
+               status);
         sxv::features::write_cache::WriteCache cache(ata);
         report("ata-cache " + state, status, cache.isWriteCacheEnabled() ? "on" : "off");
     } else if (action == "nvme-cache") {

@@ -38,7 +38,7 @@ const Maker makers[] = {
     {&ata::lsi::commandPathName, &make<ata::lsi::CommandPath>},
 };
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<core::Connection> createNodeConnection(const std::string& devicePath, bool socket)
 {
@@ -59,6 +59,6 @@ std::shared_ptr<core::CommandPath> createCommandPath(const std::string& pathName
     return std::shared_ptr<core::CommandPath>();
 }
 
-}  // namespace factory
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace factory
+} // namespace command_paths
+} // namespace sxv

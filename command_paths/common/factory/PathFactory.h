@@ -22,6 +22,6 @@ std::shared_ptr<core::Connection> createNodeConnection(const std::string& device
 std::shared_ptr<core::CommandPath> createCommandPath(const std::string& pathName,
                                                      const std::shared_ptr<core::Connection>& connection);
 
-}  // namespace factory
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace factory
+} // namespace command_paths
+} // namespace sxv

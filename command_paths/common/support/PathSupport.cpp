@@ -103,8 +103,7 @@ core::Status checkNodePartitions(core::CommandPath& path)
     return node != nullptr ? node->checkPartitions() : core::statuses::partitionCheckFailed();
 }
 
-core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, uint16_t commandId,
-                                  int32_t returned)
+core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, uint16_t commandId, int32_t returned)
 {
     protocol_results::nvme::ProtocolResult completion;
     completion.setCompletionQueueEntry(protocol_results::nvme::makeCompletionQueueEntry(dword0, commandId, returned));
@@ -128,6 +127,6 @@ core::Status senseStatus(const protocol_results::scsi::SenseData& sense)
     return core::statuses::scsiCommandProblem();
 }
 
-}  // namespace support
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace support
+} // namespace command_paths
+} // namespace sxv

@@ -19,7 +19,7 @@ namespace connections {
 namespace path {
 class Connection;
 }
-}  // namespace connections
+} // namespace connections
 
 namespace command_paths {
 namespace support {
@@ -44,8 +44,7 @@ uint64_t requestedBytes(uint32_t blocks, uint64_t bytes, uint32_t sectorSize);
 
 // transferLength and its refusal in one step: the empty status with `length` set, or the logged
 // refusal. `reserve` bytes of the 32-bit request length are kept free for a frame around the data.
-core::Status sizeTransfer(uint32_t blocks, uint64_t bytes, uint32_t sectorSize, uint32_t& length,
-                          uint32_t reserve = 0);
+core::Status sizeTransfer(uint32_t blocks, uint64_t bytes, uint32_t sectorSize, uint32_t& length, uint32_t reserve = 0);
 
 // Category 1: the error number and the system's text for it.
 core::Status systemError(int error);
@@ -81,13 +80,12 @@ core::Status checkNodePartitions(core::CommandPath& path);
 // Records the completion an NVMe driver call gave back (dword 0, the command identifier and the
 // returned status field) on the result and logs it. The NVMe command problem when the status field's
 // low 11 bits (status code and type) are not 0, else the empty status.
-core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, uint16_t commandId,
-                                  int32_t returned);
+core::Status recordNvmeCompletion(core::CommandResult& result, uint32_t dword0, uint16_t commandId, int32_t returned);
 
 // The SCSI command problem, with the response code and sense key logged, when the returned
 // sense data reports a failure (see senseReportsFailure); else the empty status.
 core::Status senseStatus(const protocol_results::scsi::SenseData& sense);
 
-}  // namespace support
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace support
+} // namespace command_paths
+} // namespace sxv

@@ -15,7 +15,7 @@ void Connection::copyFrom(const Connection& other)
     core::Connection::copyFrom(other);
 }
 
-}  // namespace dll
-}  // namespace common
-}  // namespace connections
-}  // namespace sxv
+} // namespace dll
+} // namespace common
+} // namespace connections
+} // namespace sxv

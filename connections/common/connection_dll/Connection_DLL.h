@@ -34,7 +34,7 @@ private:
     std::string libraryPath;
 };
 
-}  // namespace dll
-}  // namespace common
-}  // namespace connections
-}  // namespace sxv
+} // namespace dll
+} // namespace common
+} // namespace connections
+} // namespace sxv

@@ -91,7 +91,7 @@ void* Connection::loadFunction(const std::string& name)
     return library ? library->loadFunction(name) : nullptr;
 }
 
-}  // namespace lsi
-}  // namespace common
-}  // namespace connections
-}  // namespace sxv
+} // namespace lsi
+} // namespace common
+} // namespace connections
+} // namespace sxv

@@ -40,18 +40,18 @@ const uint8_t NO_TARGET = 0;
 const uint8_t CONTROLLER = 1;
 const uint8_t LOGICAL_DRIVE = 3;
 const uint8_t PASS_THROUGH = 6;
-}  // namespace command_types
+} // namespace command_types
 
 namespace command_codes {
-const uint8_t PROBE = 0;               // type 0
-const uint8_t GET_CONTROLLER_LIST = 3; // type 0
-const uint8_t PHYSICAL_DRIVES = 4;     // type 1
-const uint8_t DRIVE_DISTRIBUTION = 12; // type 1
-const uint8_t LOGICAL_DRIVES = 13;     // type 1
+const uint8_t PROBE = 0;                  // type 0
+const uint8_t GET_CONTROLLER_LIST = 3;    // type 0
+const uint8_t PHYSICAL_DRIVES = 4;        // type 1
+const uint8_t DRIVE_DISTRIBUTION = 12;    // type 1
+const uint8_t LOGICAL_DRIVES = 13;        // type 1
 const uint8_t LOGICAL_DRIVE_MEMBERS = 11; // type 3
-const uint8_t SCSI_PASS_THROUGH = 0;   // type 6
-const uint8_t ATA_PASS_THROUGH = 2;    // type 6
-}  // namespace command_codes
+const uint8_t SCSI_PASS_THROUGH = 0;      // type 6
+const uint8_t ATA_PASS_THROUGH = 2;       // type 6
+} // namespace command_codes
 
 const uint32_t PROBE_BUFFER_SIZE = 68;
 const int32_t NO_ENTRY_POINT = 28;
@@ -84,7 +84,7 @@ private:
     ProcessLibCommandFunction entryPoint = nullptr;
 };
 
-}  // namespace lsi
-}  // namespace common
-}  // namespace connections
-}  // namespace sxv
+} // namespace lsi
+} // namespace common
+} // namespace connections
+} // namespace sxv

@@ -129,6 +129,6 @@ void* Connection::loadFunction(const std::string& name)
     return address;
 }
 
-}  // namespace dll
-}  // namespace connections
-}  // namespace sxv
+} // namespace dll
+} // namespace connections
+} // namespace sxv

@@ -34,6 +34,6 @@ private:
 // Whether a library file may be loaded; `reason` tells why not.
 bool isTrustedLibrary(const std::string& path, std::string& reason, bool runningUserMayOwn = false);
 
-}  // namespace dll
-}  // namespace connections
-}  // namespace sxv
+} // namespace dll
+} // namespace connections
+} // namespace sxv

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 
 #include "core/Logging.h"
 
@@ -141,7 +141,7 @@ bool isScsiGenericName(const std::string& name)
     return name.compare(0, 2, "sg") == 0 && digits(name, 2);
 }
 
-}  // namespace
+} // namespace
 
 core::Status Connection::checkPartitions() const
 {
@@ -213,6 +213,6 @@ core::Status Connection::checkPartitions(const std::string& rootDirectory) const
     return unreadable ? core::statuses::partitionCheckFailed() : core::statuses::deviceHasNoPartitions();
 }
 
-}  // namespace path
-}  // namespace connections
-}  // namespace sxv
+} // namespace path
+} // namespace connections
+} // namespace sxv

@@ -54,6 +54,6 @@ private:
     IoctlFunction ioctlFunction;
 };
 
-}  // namespace path
-}  // namespace connections
-}  // namespace sxv
+} // namespace path
+} // namespace connections
+} // namespace sxv

@@ -51,6 +51,6 @@ void Connection::copyFrom(const Connection& other)
     path::Connection::copyFrom(other);
 }
 
-}  // namespace path_vomu
-}  // namespace connections
-}  // namespace sxv
+} // namespace path_vomu
+} // namespace connections
+} // namespace sxv

@@ -23,6 +23,6 @@ public:
     virtual void copyFrom(const Connection& other);
 };
 
-}  // namespace path_vomu
-}  // namespace connections
-}  // namespace sxv
+} // namespace path_vomu
+} // namespace connections
+} // namespace sxv

@@ -38,28 +38,22 @@ struct NvmeRequest {
 
 // The NVMe requests the service takes; the record size is the request's size field.
 const NvmeRequest nvmeRequests[] = {
-    {NVME_IOCTL_ID, Argument::None},
-    {NVME_IOCTL_ADMIN_CMD, Argument::Pointer},
-    {NVME_IOCTL_SUBMIT_IO, Argument::Pointer},
-    {NVME_IOCTL_IO_CMD, Argument::Pointer},
-    {NVME_IOCTL_RESET, Argument::None},
-    {NVME_IOCTL_SUBSYS_RESET, Argument::None},
+    {NVME_IOCTL_ID, Argument::None},           {NVME_IOCTL_ADMIN_CMD, Argument::Pointer},
+    {NVME_IOCTL_SUBMIT_IO, Argument::Pointer}, {NVME_IOCTL_IO_CMD, Argument::Pointer},
+    {NVME_IOCTL_RESET, Argument::None},        {NVME_IOCTL_SUBSYS_RESET, Argument::None},
     {NVME_IOCTL_RESCAN, Argument::None},
 };
 
 struct BlockRequest {
     unsigned long request;
     Argument argument;
-    uint32_t replySize;  // what the kernel would store at the argument
+    uint32_t replySize; // what the kernel would store at the argument
 };
 
 const BlockRequest blockRequests[] = {
-    {BLKRRPART, Argument::None, 0},
-    {BLKGETSIZE, Argument::Pointer, sizeof(unsigned long)},
-    {BLKSSZGET, Argument::Pointer, 4},
-    {BLKBSZGET, Argument::Pointer, 4},
-    {BLKGETSIZE64, Argument::Pointer, 8},
-    {BLKPBSZGET, Argument::Pointer, 4},
+    {BLKRRPART, Argument::None, 0},       {BLKGETSIZE, Argument::Pointer, sizeof(unsigned long)},
+    {BLKSSZGET, Argument::Pointer, 4},    {BLKBSZGET, Argument::Pointer, 4},
+    {BLKGETSIZE64, Argument::Pointer, 8}, {BLKPBSZGET, Argument::Pointer, 4},
 };
 
 const NvmeRequest* findNvme(unsigned long request)
@@ -96,13 +90,13 @@ uint32_t recordSizeOf(unsigned long request)
 // reply header, little-endian; the record, the data and the metadata follow.
 #pragma pack(push, 1)
 struct RequestHeader {
-    uint32_t ioctl_cmd;  // the request number
-    uint32_t total_len;  // bytes of the whole request, this header included
+    uint32_t ioctl_cmd; // the request number
+    uint32_t total_len; // bytes of the whole request, this header included
 };
 struct ReplyHeader {
-    uint32_t ioctl_cmd;  // the request number the reply answers
-    uint32_t total_len;  // bytes of the whole reply, this header included
-    int32_t result;      // the request's result; negative: a negated errno
+    uint32_t ioctl_cmd; // the request number the reply answers
+    uint32_t total_len; // bytes of the whole reply, this header included
+    int32_t result;     // the request's result; negative: a negated errno
 };
 #pragma pack(pop)
 static_assert(sizeof(RequestHeader) == 8, "request header size");
@@ -227,8 +221,8 @@ int namespaceFormat(int descriptor, NamespaceFormat& format)
 }
 
 struct Exchange {
-    uint32_t recordSize = 0;       // record sent
-    uint32_t replyRecordSize = 0;  // record received
+    uint32_t recordSize = 0;      // record sent
+    uint32_t replyRecordSize = 0; // record received
     uint8_t* replyRecord = nullptr;
     uint8_t* sendData = nullptr;
     uint64_t sendDataLength = 0;
@@ -241,8 +235,8 @@ struct Exchange {
 };
 
 // Sets up the data phase of a record-carrying NVMe request; -1 with errno on a bad record.
-int dataPhase(Exchange& exchange, uint8_t opcode, uint64_t dataAddress, uint64_t dataLength,
-              uint64_t metadataAddress, uint64_t metadataLength)
+int dataPhase(Exchange& exchange, uint8_t opcode, uint64_t dataAddress, uint64_t dataLength, uint64_t metadataAddress,
+              uint64_t metadataLength)
 {
     uint8_t* data = nullptr;
     uint8_t* metadata = nullptr;
@@ -270,8 +264,8 @@ int exchangeOn(int channel, unsigned long request, const uint8_t* record, const 
 {
     const uint64_t totalLength =
         uint64_t(sizeof(RequestHeader)) + exchange.recordSize + exchange.sendDataLength + exchange.sendMetadataLength;
-    const uint64_t expectedReply =
-        uint64_t(sizeof(ReplyHeader)) + exchange.replyRecordSize + exchange.receiveDataLength + exchange.receiveMetadataLength;
+    const uint64_t expectedReply = uint64_t(sizeof(ReplyHeader)) + exchange.replyRecordSize +
+                                   exchange.receiveDataLength + exchange.receiveMetadataLength;
     if (totalLength > UINT32_MAX || expectedReply > UINT32_MAX) {
         errno = EINVAL;
         return -1;
@@ -401,7 +395,7 @@ int transact(int descriptor, unsigned long request, void* argument)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 namespace sxv {
 namespace connections {
@@ -411,16 +405,15 @@ bool isTrustedPeer(int descriptor)
 {
     struct ucred credentials;
     socklen_t length = sizeof(credentials);
-    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
-        length != sizeof(credentials)) {
+    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof(credentials)) {
         return false;
     }
     return credentials.uid == 0 || credentials.uid == geteuid();
 }
 
-}  // namespace user_ioctl
-}  // namespace connections
-}  // namespace sxv
+} // namespace user_ioctl
+} // namespace connections
+} // namespace sxv
 
 extern "C" {
 
@@ -581,11 +574,29 @@ int user_ioctl_classify_path(const char* path)
     return kind;
 }
 
-int user_ioctl_fd_is_block(int descriptor) { return user_ioctl_classify_fd(descriptor) == 2 ? 1 : 0; }
-int user_ioctl_fd_is_controller(int descriptor) { return user_ioctl_classify_fd(descriptor) == 1 ? 1 : 0; }
-int user_ioctl_fd_is_device(int descriptor) { return user_ioctl_classify_fd(descriptor) > 0 ? 1 : 0; }
-int user_ioctl_path_is_block(const char* path) { return user_ioctl_classify_path(path) == 2 ? 1 : 0; }
-int user_ioctl_path_is_controller(const char* path) { return user_ioctl_classify_path(path) == 1 ? 1 : 0; }
-int user_ioctl_path_is_device(const char* path) { return user_ioctl_classify_path(path) > 0 ? 1 : 0; }
+int user_ioctl_fd_is_block(int descriptor)
+{
+    return user_ioctl_classify_fd(descriptor) == 2 ? 1 : 0;
+}
+int user_ioctl_fd_is_controller(int descriptor)
+{
+    return user_ioctl_classify_fd(descriptor) == 1 ? 1 : 0;
+}
+int user_ioctl_fd_is_device(int descriptor)
+{
+    return user_ioctl_classify_fd(descriptor) > 0 ? 1 : 0;
+}
+int user_ioctl_path_is_block(const char* path)
+{
+    return user_ioctl_classify_path(path) == 2 ? 1 : 0;
+}
+int user_ioctl_path_is_controller(const char* path)
+{
+    return user_ioctl_classify_path(path) == 1 ? 1 : 0;
+}
+int user_ioctl_path_is_device(const char* path)
+{
+    return user_ioctl_classify_path(path) > 0 ? 1 : 0;
+}
 
-}  // extern "C"
+} // extern "C"

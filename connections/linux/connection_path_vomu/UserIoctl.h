@@ -56,6 +56,6 @@ const std::size_t MAX_SOCKET_PATH = 107;
 // user running the tool.
 bool isTrustedPeer(int descriptor);
 
-}  // namespace user_ioctl
-}  // namespace connections
-}  // namespace sxv
+} // namespace user_ioctl
+} // namespace connections
+} // namespace sxv

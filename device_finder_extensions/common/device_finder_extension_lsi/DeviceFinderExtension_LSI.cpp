@@ -67,7 +67,7 @@ uint16_t le16(const core::Payload& data, uint32_t offset)
 
 // The properties a member drive takes over from the volume it belongs to.
 core::Attribute (*const VOLUME_PROPERTIES[])() = {
-    &properties::ControllerCompatibleIDs, &properties::ControllerDescription, &properties::ControllerID,
+    &properties::ControllerCompatibleIDs, &properties::ControllerDescription,  &properties::ControllerID,
     &properties::ControllerIDEMode,       &properties::ControllerManufacturer, &properties::ControllerService,
     &properties::DriverDescription,       &properties::DriverMajorVersion,     &properties::DriverManufacturer,
     &properties::DriverMinorVersion,      &properties::DriverVersion,
@@ -85,13 +85,9 @@ bool isTrustedLibraryPath(const std::string& path)
            (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-DeviceFinderExtension::DeviceFinderExtension() : core::DeviceFinderExtension(EXTENSION_NAME)
-{
-}
+DeviceFinderExtension::DeviceFinderExtension() : core::DeviceFinderExtension(EXTENSION_NAME) {}
 
-DeviceFinderExtension::DeviceFinderExtension(const std::string& name) : core::DeviceFinderExtension(name)
-{
-}
+DeviceFinderExtension::DeviceFinderExtension(const std::string& name) : core::DeviceFinderExtension(name) {}
 
 DeviceFinderExtension::~DeviceFinderExtension() = default;
 
@@ -142,8 +138,7 @@ int32_t DeviceFinderExtension::processLibCommand(const std::shared_ptr<LsiConnec
 }
 
 int32_t DeviceFinderExtension::sendCommand(const std::shared_ptr<LsiConnection>& libraryConnection, uint8_t type,
-                                           uint8_t code, uint32_t controllerId, uint8_t targetId,
-                                           core::Payload& buffer)
+                                           uint8_t code, uint32_t controllerId, uint8_t targetId, core::Payload& buffer)
 {
     LsiLibraryCommand command;
     std::memset(&command, 0, sizeof(command));
@@ -273,8 +268,7 @@ bool DeviceFinderExtension::getDriveDistribution(const std::shared_ptr<LsiConnec
 }
 
 bool DeviceFinderExtension::getLogicalToPhysicalMapping(const std::shared_ptr<LsiConnection>& libraryConnection,
-                                                        uint32_t controllerId, uint8_t targetId,
-                                                        core::Payload& buffer)
+                                                        uint32_t controllerId, uint8_t targetId, core::Payload& buffer)
 {
     if (buffer.size() > 0) {
         std::memset(buffer.data(), 0, buffer.size());
@@ -328,9 +322,9 @@ void DeviceFinderExtension::scanLogicalDevices(const std::shared_ptr<LsiConnecti
         }
         const uint32_t entry = DISTRIBUTION_ENTRY_OFFSET + DISTRIBUTION_ENTRY_SIZE * i;
         const uint32_t osNumber = le32(distribution, entry + DISTRIBUTION_NUMBER_OFFSET);
-        const std::string diskName = strings::trim(std::string(
-            reinterpret_cast<const char*>(distribution.data()) + entry + DISTRIBUTION_NAME_OFFSET,
-            DISTRIBUTION_NAME_LENGTH));
+        const std::string diskName = strings::trim(
+            std::string(reinterpret_cast<const char*>(distribution.data()) + entry + DISTRIBUTION_NAME_OFFSET,
+                        DISTRIBUTION_NAME_LENGTH));
 
         const uint32_t members =
             boundedCount(le32(mapping, 0), LOGICAL_TO_PHYSICAL_SIZE, MEMBER_ENTRY_OFFSET, MEMBER_ENTRY_SIZE);

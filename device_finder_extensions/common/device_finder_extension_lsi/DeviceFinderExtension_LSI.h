@@ -33,8 +33,7 @@ bool isTrustedLibraryPath(const std::string& path);
 //
 // The library is loaded only from a trusted path set with setLibraryPath; without one the
 // scan adds nothing.
-class DeviceFinderExtension : public core::DeviceFinderExtension
-{
+class DeviceFinderExtension : public core::DeviceFinderExtension {
 public:
     using LsiConnection = connections::common::lsi::Connection;
     using LsiLibraryCommand = connections::common::lsi::LsiLibraryCommand;

@@ -29,7 +29,8 @@ const char* const SCSI_GENERIC_NODE = "/dev/sg";
 } // namespace
 
 DeviceFinderExtension::DeviceFinderExtension()
-    : common::lsi::DeviceFinderExtension(EXTENSION_NAME), platform(std::make_shared<device_finders::DiscoveryPlatform>())
+    : common::lsi::DeviceFinderExtension(EXTENSION_NAME),
+      platform(std::make_shared<device_finders::DiscoveryPlatform>())
 {
 }
 
@@ -68,8 +69,8 @@ std::shared_ptr<DeviceFinderExtension::LsiConnection> DeviceFinderExtension::cre
     return std::make_shared<LsiConnection>(std::make_shared<connections::dll::Connection>(getLibraryPath()));
 }
 
-std::shared_ptr<core::CommandPath> DeviceFinderExtension::createCommandPath(
-    const std::string& pathName, const std::shared_ptr<LsiConnection>& connection)
+std::shared_ptr<core::CommandPath>
+DeviceFinderExtension::createCommandPath(const std::string& pathName, const std::shared_ptr<LsiConnection>& connection)
 {
     return device_finders::createCommandPath(pathName, connection);
 }

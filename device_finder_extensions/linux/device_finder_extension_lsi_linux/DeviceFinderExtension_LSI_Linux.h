@@ -15,8 +15,7 @@ namespace lsi {
 // The RAID extension on Linux: the library needs no set-up, a physical drive is driven
 // with ATA or else SCSI commands through the library, and a volume is the SCSI generic
 // node of the block device the library names.
-class DeviceFinderExtension : public common::lsi::DeviceFinderExtension
-{
+class DeviceFinderExtension : public common::lsi::DeviceFinderExtension {
 public:
     DeviceFinderExtension();
     ~DeviceFinderExtension() override;

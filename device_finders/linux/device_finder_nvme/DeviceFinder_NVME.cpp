@@ -46,10 +46,7 @@ std::string baseNameOf(const std::string& path)
 
 const char* const DeviceFinder::USER_SPACE_DRIVER_DIRECTORY = "/var/tmp/vomu/dev";
 
-DeviceFinder::DeviceFinder()
-    : PlatformDeviceFinder(FINDER_NAME)
-{
-}
+DeviceFinder::DeviceFinder() : PlatformDeviceFinder(FINDER_NAME) {}
 
 DeviceFinder::~DeviceFinder() = default;
 

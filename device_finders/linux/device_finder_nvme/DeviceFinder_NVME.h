@@ -20,8 +20,7 @@ namespace nvme {
 // shares its controller's "nvme" path and gets the NVMe protocol identifier; a namespace
 // device also gets the namespace path and whichever SCSI, block and Open-Channel SSD paths
 // pass their tests on its node.
-class DeviceFinder : public PlatformDeviceFinder
-{
+class DeviceFinder : public PlatformDeviceFinder {
 public:
     // Where the user-space driver service places its nodes.
     static const char* const USER_SPACE_DRIVER_DIRECTORY;
@@ -59,7 +58,8 @@ private:
     std::vector<std::string> listChildren(const std::string& basePath, char separator, bool anchored) const;
     bool isUserSpaceDriverNode(const std::string& path) const;
     bool acceptUserSpaceDriverNode(const std::string& path) const;
-    std::shared_ptr<core::CommandPath> testedPath(const std::string& pathName, const std::shared_ptr<core::Connection>& connection,
+    std::shared_ptr<core::CommandPath> testedPath(const std::string& pathName,
+                                                  const std::shared_ptr<core::Connection>& connection,
                                                   core::Device& device) const;
 
     std::string searchText;

@@ -52,10 +52,7 @@ std::vector<std::string> listNodes(const DiscoveryPlatform& platform)
 
 } // namespace
 
-DeviceFinder::DeviceFinder()
-    : PlatformDeviceFinder(FINDER_NAME), usbScan(false)
-{
-}
+DeviceFinder::DeviceFinder() : PlatformDeviceFinder(FINDER_NAME), usbScan(false) {}
 
 DeviceFinder::~DeviceFinder() = default;
 

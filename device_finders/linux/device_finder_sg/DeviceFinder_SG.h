@@ -18,8 +18,7 @@ namespace sg {
 // command path that works (ATA pass-through before plain SCSI) with its protocol
 // identifier. With logicalScan set it also lists the disks' partitions and marks those of
 // the running system.
-class DeviceFinder : public PlatformDeviceFinder
-{
+class DeviceFinder : public PlatformDeviceFinder {
 public:
     DeviceFinder();
     ~DeviceFinder() override;

@@ -26,12 +26,15 @@ bool stringIsNumeric(const std::string& text, bool allowHex)
 {
     CLI_TRACE("stringIsNumeric");
     const size_t n = text.size();
-    if (n == 0) return false;
+    if (n == 0)
+        return false;
     if (allowHex && n > 2) {
         if (text[0] == '0') {
-            if (text[1] != 'x' && text[1] != 'X') return false;
+            if (text[1] != 'x' && text[1] != 'X')
+                return false;
             for (size_t i = 2; i < n; ++i) {
-                if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+                if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+                    return false;
             }
             return true;
         }
@@ -58,7 +61,8 @@ std::string toLowerCopy(const std::string& text)
 {
     std::string out(text);
     for (auto& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
 }
@@ -67,7 +71,8 @@ std::string trimWhitespace(const std::string& text)
 {
     const char* blanks = " \t";
     const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return std::string();
+    if (first == std::string::npos)
+        return std::string();
     const size_t last = text.find_last_not_of(blanks);
     return text.substr(first, last - first + 1);
 }
@@ -75,7 +80,8 @@ std::string trimWhitespace(const std::string& text)
 bool stringsIEqual(const std::string& a, const std::string& b)
 {
     CLI_TRACE("stringsIEqual");
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     return toLowerCopy(a) == toLowerCopy(b);
 }
 

@@ -42,23 +42,32 @@ inline const std::string SOURCE_OPTION_NAME = "-source";
 // The common command parts; fields in the order name, required, value, valueRequired,
 // description, shortName, noValue.
 inline const CommandPart OPTION_ALL{"-all", false, "", false, "Display all possible attributes.", "-a", true};
-inline const CommandPart OPTION_DISPLAY{"-display", false, "Property1,...", true, "Specify which attributes are displayed.", "-d", false};
-inline const CommandPart OPTION_WAIT{"-wait", false, "", false, "Wait for the command to finish before returning.", "-w", true};
+inline const CommandPart OPTION_DISPLAY{
+    "-display", false, "Property1,...", true, "Specify which attributes are displayed.", "-d", false};
+inline const CommandPart OPTION_WAIT{"-wait", false, "", false, "Wait for the command to finish before returning.",
+                                     "-w",    true};
 inline const CommandPart OPTION_FORCE{"-force", false, "", false, "Force the operation", "-f", true};
 inline const CommandPart OPTION_EXAMINE{"-examine", false, "", false, "Examine the source file", "-x", true};
 inline const CommandPart OPTION_SOURCE{SOURCE_OPTION_NAME, false, "path", true, "Path to the source file.", "", false};
-inline const CommandPart OPTION_SOURCE_REQUIRED{SOURCE_OPTION_NAME, true, "path", true, "Path to the source file.", "", false};
-inline const CommandPart OPTION_DESTINATION{"-destination", false, "path", true, "Path to the destination file.", "", false};
-inline const CommandPart OPTION_DESTINATION_REQUIRED{"-destination", true, "path", true, "Path to the destination file.", "", false};
-inline const CommandPart OPTION_OUTPUT{"-output", false, "text|nvmxml|json", true,
-                                       "Change the output format. One of \"text\", \"nvmxml\" or \"json\".", "-o", false};
+inline const CommandPart OPTION_SOURCE_REQUIRED{SOURCE_OPTION_NAME,         true, "path", true,
+                                                "Path to the source file.", "",   false};
+inline const CommandPart OPTION_DESTINATION{"-destination", false, "path", true, "Path to the destination file.", "",
+                                            false};
+inline const CommandPart OPTION_DESTINATION_REQUIRED{
+    "-destination", true, "path", true, "Path to the destination file.", "", false};
+inline const CommandPart OPTION_OUTPUT{
+    "-output", false, "text|nvmxml|json", true, "Change the output format. One of \"text\", \"nvmxml\" or \"json\".",
+    "-o",      false};
 inline const CommandPart OPTION_HELP{"-help", false, "", false, "Display help for the command.", "-h", false};
 inline const CommandPart PROPERTY_VERB{"verb", false, "verb", true, "Commands with verb to show help on.", "", false};
 inline const CommandPart PROPERTY_NAME{"Name", false, "name", true, "Commands to show help on.", "", false};
 
 // The printed name of a token type; "UNKNOWN" for 0 and anything outside 1 to 7.
 std::string tokenTypeToString(TokenType type);
-inline std::string tokenTypeToString(int type) { return tokenTypeToString(static_cast<TokenType>(type)); }
+inline std::string tokenTypeToString(int type)
+{
+    return tokenTypeToString(static_cast<TokenType>(type));
+}
 
 // True when the text reads as a decimal number ('-1', '1.', '.5'), or with `allowHex`
 // also as "0x" followed by hexadecimal digits. A leading zero followed by more

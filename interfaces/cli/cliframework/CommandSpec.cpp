@@ -8,9 +8,8 @@ namespace framework {
 
 namespace {
 
-CommandPart makePart(const std::string& name, bool required, const std::string& value,
-                     bool valueRequired, const std::string& description,
-                     const std::string& shortName)
+CommandPart makePart(const std::string& name, bool required, const std::string& value, bool valueRequired,
+                     const std::string& description, const std::string& shortName)
 {
     CommandPart part;
     part.name = name;
@@ -29,8 +28,7 @@ CommandSpec::CommandSpec()
     CLI_TRACE_NOW("CommandSpec");
 }
 
-CommandSpec::CommandSpec(int id_, const std::string& name_, const std::string& verb_,
-                         const std::string& description_)
+CommandSpec::CommandSpec(int id_, const std::string& name_, const std::string& verb_, const std::string& description_)
     : id(id_), name(name_), verb(verb_), description(description_)
 {
     CLI_TRACE_NOW("CommandSpec");
@@ -40,7 +38,8 @@ CommandPart& CommandSpec::addPart(std::vector<CommandPart>& list, const CommandP
 {
     CLI_TRACE_NOW("addPart");
     for (auto& existing : list) {
-        if (existing.name == part.name) return existing;
+        if (existing.name == part.name)
+            return existing;
     }
     list.push_back(part);
     return list.back();
@@ -53,8 +52,7 @@ CommandPart& CommandSpec::addOption(const CommandPart& part)
 }
 
 CommandPart& CommandSpec::addOption(const std::string& name_, bool required, const std::string& value,
-                                    bool valueRequired, const std::string& description_,
-                                    const std::string& shortName)
+                                    bool valueRequired, const std::string& description_, const std::string& shortName)
 {
     CLI_TRACE_NOW("addOption");
     return addPart(options, makePart(name_, required, value, valueRequired, description_, shortName));
@@ -79,9 +77,8 @@ CommandPart& CommandSpec::addProperty(const CommandPart& part)
     return addPart(properties, part);
 }
 
-CommandPart& CommandSpec::addProperty(const std::string& name_, bool required,
-                                      const std::string& value, bool valueRequired,
-                                      const std::string& description_)
+CommandPart& CommandSpec::addProperty(const std::string& name_, bool required, const std::string& value,
+                                      bool valueRequired, const std::string& description_)
 {
     CLI_TRACE_NOW("addProperty");
     return addPart(properties, makePart(name_, required, value, valueRequired, description_, ""));
@@ -93,11 +90,13 @@ std::string CommandSpec::listToString(const std::vector<CommandPart>& parts, boo
     std::string out;
     for (const auto& part : parts) {
         std::string nameText = part.name;
-        if (!part.shortName.empty()) nameText += "|" + part.shortName;
+        if (!part.shortName.empty())
+            nameText += "|" + part.shortName;
         std::string valueText;
         if (!part.value.empty()) {
             valueText = "(" + part.value + ")";
-            if (!part.valueRequired) valueText = "[" + valueText + "]";
+            if (!part.valueRequired)
+                valueText = "[" + valueText + "]";
             valueText = (useEquals ? " = " : " ") + valueText;
         }
         if (part.required) {

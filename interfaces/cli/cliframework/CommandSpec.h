@@ -12,12 +12,12 @@ namespace framework {
 struct CommandPart {
     std::string name;
     bool required = false;
-    std::string value;          // hint for the value ("path"); empty when it takes none
+    std::string value; // hint for the value ("path"); empty when it takes none
     bool valueRequired = false;
     std::string description;
-    std::string shortName;      // "-a" beside "-all"; empty when there is none
-    bool noValue = false;       // giving a value is a syntax error
-    bool found = false;         // set by the parser on the candidates' working copies
+    std::string shortName; // "-a" beside "-all"; empty when there is none
+    bool noValue = false;  // giving a value is a syntax error
+    bool found = false;    // set by the parser on the candidates' working copies
 };
 
 typedef int CommandSpecId;
@@ -25,21 +25,19 @@ typedef int CommandSpecId;
 class CommandSpec {
 public:
     CommandSpec();
-    CommandSpec(int id, const std::string& name, const std::string& verb,
-                const std::string& description);
+    CommandSpec(int id, const std::string& name, const std::string& verb, const std::string& description);
 
     // Each returns the part as stored; a part whose name is already in its list is dropped
     // and the stored one returned.
     CommandPart& addOption(const CommandPart& part);
-    CommandPart& addOption(const std::string& name, bool required, const std::string& value,
-                           bool valueRequired, const std::string& description,
-                           const std::string& shortName = std::string());
+    CommandPart& addOption(const std::string& name, bool required, const std::string& value, bool valueRequired,
+                           const std::string& description, const std::string& shortName = std::string());
     CommandPart& addTarget(const CommandPart& part);
-    CommandPart& addTarget(const std::string& name, bool required, const std::string& value,
-                           bool valueRequired, const std::string& description);
+    CommandPart& addTarget(const std::string& name, bool required, const std::string& value, bool valueRequired,
+                           const std::string& description);
     CommandPart& addProperty(const CommandPart& part);
-    CommandPart& addProperty(const std::string& name, bool required, const std::string& value,
-                             bool valueRequired, const std::string& description);
+    CommandPart& addProperty(const std::string& name, bool required, const std::string& value, bool valueRequired,
+                             const std::string& description);
 
     static std::string listToString(const std::vector<CommandPart>& parts, bool useEquals);
     std::string asStr() const;

@@ -34,7 +34,8 @@ std::string ErrorResult::errorText() const
     logger.flushStream();
 
     std::string out;
-    if (!description.empty()) out += description + ": ";
+    if (!description.empty())
+        out += description + ": ";
     out += label + ": " + text;
     return out;
 }
@@ -68,16 +69,16 @@ std::string ErrorResult::outputJson() const
 std::string ErrorResult::outputCSV() const
 {
     CLI_TRACE("outputCSV");
-    return ERROR_TEXT + "_" + TYPE_TEXT + "," + std::to_string(getErrorCode()) + ",\n" +
-           ERROR_DESCRIPTION_TEXT + "," + errorText() + ",\n";
+    return ERROR_TEXT + "_" + TYPE_TEXT + "," + std::to_string(getErrorCode()) + ",\n" + ERROR_DESCRIPTION_TEXT + "," +
+           errorText() + ",\n";
 }
 
 NotImplementedErrorResult::NotImplementedErrorResult(int commandSpecId_, const std::string& featureName_)
     : ErrorResult(3, "", ""), commandSpecId(commandSpecId_), featureName(featureName_)
 {
     CLI_TRACE("NotImplementedErrorResult");
-    text = formatString("CommandSpecId %d of Feature %s is not supported in the current context.",
-                        commandSpecId, featureName.c_str());
+    text = formatString("CommandSpecId %d of Feature %s is not supported in the current context.", commandSpecId,
+                        featureName.c_str());
 }
 
 int NotImplementedErrorResult::getCommandSpecId() const

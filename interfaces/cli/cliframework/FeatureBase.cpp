@@ -28,7 +28,8 @@ ResultBase* FeatureBase::validate(const ParsedCommand& command)
         return new SyntaxErrorUnexpectedValueResult(TokenType::Option, "help");
     if (output != options.end()) {
         for (const std::string* name : {&OUTPUT_NAME_NVMXML, &OUTPUT_NAME_TEXT, &OUTPUT_NAME_ESX, &OUTPUT_NAME_JSON}) {
-            if (stringsIEqual(output->second, *name)) return nullptr;
+            if (stringsIEqual(output->second, *name))
+                return nullptr;
         }
         return new SyntaxErrorResult(formatString("Option 'output' expects '%s', '%s' or '%s'.",
                                                   OUTPUT_NAME_TEXT.c_str(), OUTPUT_NAME_NVMXML.c_str(),

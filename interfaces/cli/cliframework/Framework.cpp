@@ -27,7 +27,8 @@ Framework* Framework::getInstance()
 Framework::~Framework()
 {
     instanceFlag = false;
-    if (pFrameworkInst == this) pFrameworkInst = nullptr;
+    if (pFrameworkInst == this)
+        pFrameworkInst = nullptr;
     clearFeatureList();
 }
 
@@ -38,14 +39,16 @@ std::string Framework::currentToolName()
 
 void Framework::addFeature(const std::string& name, FeatureBase* feature)
 {
-    if (!featureMap.emplace(name, feature).second) delete feature;
+    if (!featureMap.emplace(name, feature).second)
+        delete feature;
 }
 
 void Framework::removeFeature(const std::string& name)
 {
     CLI_TRACE("removeFeature");
     auto it = featureMap.find(name);
-    if (it == featureMap.end()) return;
+    if (it == featureMap.end())
+        return;
     delete it->second;
     featureMap.erase(it);
 }
@@ -53,7 +56,8 @@ void Framework::removeFeature(const std::string& name)
 void Framework::clearFeatureList()
 {
     CLI_TRACE("clearFeatureList");
-    for (auto& entry : featureMap) delete entry.second;
+    for (auto& entry : featureMap)
+        delete entry.second;
     featureMap.clear();
 }
 
@@ -62,7 +66,8 @@ std::vector<CommandEntry> Framework::buildCommands()
     CLI_TRACE("buildCommands");
     std::vector<CommandEntry> commands;
     for (auto& entry : featureMap) {
-        if (entry.second == nullptr) continue;
+        if (entry.second == nullptr)
+            continue;
         std::vector<CommandSpec> commandSpecs;
         entry.second->getPaths(commandSpecs);
         for (auto& commandSpec : commandSpecs) {
@@ -96,12 +101,15 @@ std::vector<Token> Framework::tokenize(int argc, const char* const* argv, const 
     std::vector<std::string> verbs, targets, options, properties;
     for (const auto& entry : commands) {
         verbs.push_back(entry.commandSpec.verb);
-        for (const auto& part : entry.commandSpec.targets) targets.push_back(part.name);
+        for (const auto& part : entry.commandSpec.targets)
+            targets.push_back(part.name);
         for (const auto& part : entry.commandSpec.options) {
             options.push_back(part.name);
-            if (!part.shortName.empty()) options.push_back(part.shortName);
+            if (!part.shortName.empty())
+                options.push_back(part.shortName);
         }
-        for (const auto& part : entry.commandSpec.properties) properties.push_back(part.name);
+        for (const auto& part : entry.commandSpec.properties)
+            properties.push_back(part.name);
     }
     Lexer lexer(verbs, targets, options, properties);
     std::vector<Token> tokens = lexer.tokenize(argc, argv);
@@ -109,9 +117,11 @@ std::vector<Token> Framework::tokenize(int argc, const char* const* argv, const 
     std::map<std::string, std::string> aliases;
     initOptionAliases(aliases);
     for (auto& token : tokens) {
-        if (token.type != TokenType::Option) continue;
+        if (token.type != TokenType::Option)
+            continue;
         auto alias = aliases.find(token.text);
-        if (alias != aliases.end()) token.text = alias->second;
+        if (alias != aliases.end())
+            token.text = alias->second;
     }
     return tokens;
 }
@@ -132,9 +142,11 @@ void Framework::filterIncompleteCommands(TokenType type, std::vector<CommandEntr
     CLI_TRACE("filterIncompleteCommands");
     for (size_t i = commands.size(); i-- > 0;) {
         std::vector<CommandPart>* parts = getCommandPart(type, commands[i].commandSpec);
-        if (parts == nullptr) continue;
+        if (parts == nullptr)
+            continue;
         for (const auto& part : *parts) {
-            if (!part.required || part.found) continue;
+            if (!part.required || part.found)
+                continue;
             logger.stream << tokenTypeToString(type) << " '" << part.name << "' required, but not found?\n";
             logger.flushStream();
             logger.stream << "Removing: " << commands[i].commandSpec.asStr() << "\n";
@@ -150,7 +162,8 @@ bool Framework::hasHelpOption(int argc, const char* const* argv)
 {
     for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i] ? argv[i] : "";
-        if (stringsIEqual(argument, OPTION_HELP.name) || stringsIEqual(argument, OPTION_HELP.shortName)) return true;
+        if (stringsIEqual(argument, OPTION_HELP.name) || stringsIEqual(argument, OPTION_HELP.shortName))
+            return true;
     }
     return false;
 }
@@ -159,7 +172,8 @@ std::string Framework::tokenArrayToString(int argc, const char* const* argv)
 {
     CLI_TRACE("tokenArrayToString");
     std::string out;
-    for (int i = 0; i < argc; ++i) out += std::string(argv[i] ? argv[i] : "") + " ";
+    for (int i = 0; i < argc; ++i)
+        out += std::string(argv[i] ? argv[i] : "") + " ";
     return out;
 }
 
@@ -167,14 +181,16 @@ std::string Framework::tokenArrayToString(const std::vector<Token>& tokens)
 {
     CLI_TRACE("tokenArrayToString");
     std::string out;
-    for (const auto& token : tokens) out += token.text + "[" + tokenTypeToString(token.type) + "] ";
+    for (const auto& token : tokens)
+        out += token.text + "[" + tokenTypeToString(token.type) + "] ";
     return out;
 }
 
 ResultBase* Framework::execute(const std::vector<std::string>& arguments)
 {
     std::vector<const char*> argv;
-    for (const auto& argument : arguments) argv.push_back(argument.c_str());
+    for (const auto& argument : arguments)
+        argv.push_back(argument.c_str());
     return execute(static_cast<int>(argv.size()), argv.data());
 }
 
@@ -213,7 +229,8 @@ ResultBase* Framework::execute(int argc, const char* const* argv)
         if (hasHelpOption(argc, argv) && commands.size() >= 2) {
             filterIncompleteCommands(TokenType::Target, commands);
         } else if (hasHelpOption(argc, argv)) {
-            logger.stream << "Command filtering check skipped due to help option: " << "\n";
+            logger.stream << "Command filtering check skipped due to help option: "
+                          << "\n";
             logger.flushStream();
         } else {
             static const struct {
@@ -246,8 +263,10 @@ ResultBase* Framework::execute(int argc, const char* const* argv)
                 logger.stream << "Executing: " << entry.commandSpec.asStr() << "\n";
                 logger.flushStream();
                 result = feature->validate(parsed);
-                if (result == nullptr) result = parser.checkValues(entry.commandSpec);
-                if (result == nullptr) result = feature->run(entry.commandSpec.id, parsed);
+                if (result == nullptr)
+                    result = parser.checkValues(entry.commandSpec);
+                if (result == nullptr)
+                    result = feature->run(entry.commandSpec.id, parsed);
             }
         } else if (commands.empty()) {
             auto* error = new ParseErrorResult();
@@ -259,13 +278,15 @@ ResultBase* Framework::execute(int argc, const char* const* argv)
                                      "might be more than one CommandSpec with the same required syntax.",
                                      "");
             logger.stream << "The conflicting commands are: ";
-            for (const auto& entry : commands) logger.stream << "\"" << entry.commandSpec.asStr() << "\" ";
+            for (const auto& entry : commands)
+                logger.stream << "\"" << entry.commandSpec.asStr() << "\" ";
             logger.stream << "\n";
             logger.flushStream();
         }
     }
 
-    if (result != nullptr) result->setOutputOption(parser.getParsedCommand().options);
+    if (result != nullptr)
+        result->setOutputOption(parser.getParsedCommand().options);
     return result;
 }
 

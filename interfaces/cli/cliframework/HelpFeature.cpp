@@ -19,9 +19,9 @@ void HelpFeature::getPaths(std::vector<CommandSpec>& paths)
 {
     CLI_TRACE("getPaths");
     CommandSpec commandSpec(0, "Help", VERB_HELP,
-                     "Retrieve a list of supported commands. Filter the results by providing a specific verb or "
-                     "command name. By default, if the filter is specific enough to indicate a single command, "
-                     "detailed help will be displayed for that command.");
+                            "Retrieve a list of supported commands. Filter the results by providing a specific verb or "
+                            "command name. By default, if the filter is specific enough to indicate a single command, "
+                            "detailed help will be displayed for that command.");
     commandSpec.addProperty(PROPERTY_NAME);
     commandSpec.addProperty(PROPERTY_VERB);
     paths.push_back(commandSpec);
@@ -42,15 +42,18 @@ ResultBase* HelpFeature::run(CommandSpecId id, const ParsedCommand& parsed)
         const std::string nameFilter = Parser::getPropertyValue(parsed, PROPERTY_NAME.name);
         const std::vector<CommandEntry> candidates = Framework::getInstance()->buildCommands();
         for (const auto& entry : candidates) {
-            if (!verbFilter.empty() && toLowerCopy(verbFilter) != toLowerCopy(entry.commandSpec.verb)) continue;
-            if (!nameFilter.empty() && !matchCommandName(nameFilter, entry.commandSpec.name)) continue;
+            if (!verbFilter.empty() && toLowerCopy(verbFilter) != toLowerCopy(entry.commandSpec.verb))
+                continue;
+            if (!nameFilter.empty() && !matchCommandName(nameFilter, entry.commandSpec.name))
+                continue;
             result->push_back(entry.commandSpec);
         }
     } else {
         result->push_back(command);
         result->setShowFull(true);
     }
-    if (result->getCount() == 1) result->setShowFull(true);
+    if (result->getCount() == 1)
+        result->setShowFull(true);
     return result;
 }
 

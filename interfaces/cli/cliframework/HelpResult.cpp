@@ -12,13 +12,20 @@ namespace framework {
 
 namespace {
 
-const char* boolText(bool value) { return value ? "True" : "False"; }
-const char* boolJson(bool value) { return value ? "true" : "false"; }
+const char* boolText(bool value)
+{
+    return value ? "True" : "False";
+}
+const char* boolJson(bool value)
+{
+    return value ? "true" : "false";
+}
 
 std::string apostrophes(std::string text)
 {
     for (auto& c : text) {
-        if (c == '"') c = '\'';
+        if (c == '"')
+            c = '\'';
     }
     return text;
 }
@@ -43,7 +50,8 @@ int getConsoleSize(int& columns, int& rows)
     columns = 0;
     rows = 0;
     winsize size{};
-    if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) return -1;
+    if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0)
+        return -1;
     columns = size.ws_col;
     rows = size.ws_row;
     return 0;
@@ -86,16 +94,19 @@ void HelpResult::setShouldWrap(bool value)
 
 std::string HelpResult::wrapLine(const std::string& text, int width)
 {
-    if (width <= 0 || static_cast<size_t>(width) >= text.size()) return text;
+    if (width <= 0 || static_cast<size_t>(width) >= text.size())
+        return text;
     std::string line = text.substr(0, static_cast<size_t>(width));
     const size_t blank = line.rfind(' ');
-    if (blank != std::string::npos && blank != 0) line.erase(blank);
+    if (blank != std::string::npos && blank != 0)
+        line.erase(blank);
     return line;
 }
 
 std::string HelpResult::writeWrapped(int indent, int width, const std::string& text) const
 {
-    if (!shouldWrap || width == 0) return text;
+    if (!shouldWrap || width == 0)
+        return text;
     const std::string margin(indent > 0 ? static_cast<size_t>(indent) : 1, ' ');
     std::string out;
     size_t p = 0;
@@ -103,10 +114,12 @@ std::string HelpResult::writeWrapped(int indent, int width, const std::string& t
         const std::string rest = text.substr(p);
         std::string line = wrapLine(rest, width);
         // Every pass must consume something, or the loop would never end.
-        if (line.empty()) line = rest;
+        if (line.empty())
+            line = rest;
         out += margin + line + "\n";
         p += line.size();
-        if (p < text.size() && text[p] == ' ') ++p;
+        if (p < text.size() && text[p] == ' ')
+            ++p;
     } while (p < text.size());
     return out;
 }
@@ -114,15 +127,18 @@ std::string HelpResult::writeWrapped(int indent, int width, const std::string& t
 std::string HelpResult::partToString(const CommandPart& part, bool isProperty)
 {
     std::string nameText = part.name;
-    if (!part.shortName.empty()) nameText += "|" + part.shortName;
+    if (!part.shortName.empty())
+        nameText += "|" + part.shortName;
     std::string valueText;
     if (!part.value.empty()) {
         valueText = "(" + part.value + ")";
-        if (!part.valueRequired) valueText = "[" + valueText + "]";
+        if (!part.valueRequired)
+            valueText = "[" + valueText + "]";
         valueText = (isProperty ? " = " : " ") + valueText;
     }
     std::string out = part.required ? nameText + valueText : "[" + nameText + valueText + "]";
-    if (!part.description.empty()) out += " -- " + part.description;
+    if (!part.description.empty())
+        out += " -- " + part.description;
     return out;
 }
 
@@ -131,7 +147,8 @@ std::string HelpResult::listToString(const std::vector<CommandPart>& parts, bool
 {
     CLI_TRACE("listToString");
     std::string out;
-    for (const auto& part : parts) out += writeWrapped(indent, width, partToString(part, isProperty));
+    for (const auto& part : parts)
+        out += writeWrapped(indent, width, partToString(part, isProperty));
     return out;
 }
 
@@ -150,7 +167,8 @@ std::string HelpResult::outputText() const
         out += "Commands: \n";
         for (const auto& command : commands) {
             std::string label = command.name + ":";
-            if (label.size() < 4) label.append(4 - label.size(), ' ');
+            if (label.size() < 4)
+                label.append(4 - label.size(), ' ');
             out += label + "\n";
             out += width != 0 ? writeWrapped(4, width, command.asStr()) : command.asStr();
         }
@@ -174,13 +192,15 @@ std::string HelpResult::listToXml(const std::string& list, const std::string& it
 {
     CLI_TRACE("listToXml");
     std::string out = "\t\t<" + list + ">";
-    if (!parts.empty()) out += "\n";
+    if (!parts.empty())
+        out += "\n";
     for (const auto& part : parts) {
         out += "\t\t\t<" + item + " Name=\"" + xmlEscape(part.name, true) + "\" Description=\"" +
                xmlEscape(part.description, true) + "\" Required=\"" + boolText(part.required) + "\" Value=\"" +
                xmlEscape(part.value, true) + "\" ValueRequired=\"" + boolText(part.valueRequired) + "\"/>\n";
     }
-    if (!parts.empty()) out += "\t\t";
+    if (!parts.empty())
+        out += "\t\t";
     out += "</" + list + ">\n";
     return out;
 }
@@ -189,12 +209,14 @@ std::string HelpResult::outputXml() const
 {
     CLI_TRACE("outputXml");
     std::string out = "<Help>";
-    if (!commands.empty()) out += "\n";
+    if (!commands.empty())
+        out += "\n";
     for (const auto& command : commands) {
         out += "\t<Command Name=\"" + xmlEscape(command.name, true) + "\">\n";
         out += "\t\t<Description>" + xmlEscape(command.description) + "</Description>\n";
         out += "\t\t<Verb>" + xmlEscape(command.verb) + "</Verb>\n";
-        for (const auto& list : PART_LISTS) out += listToXml(list.list, list.item, command.*(list.parts));
+        for (const auto& list : PART_LISTS)
+            out += listToXml(list.list, list.item, command.*(list.parts));
         out += "\t</Command>\n";
     }
     out += "</Help>\n";
@@ -213,7 +235,8 @@ std::string HelpResult::listToJson(const std::string& list, const std::vector<Co
         out += "\t\t\t\"Value\":\"" + jsonEscape(apostrophes(part.value)) + "\",\n";
         out += std::string("\t\t\t\"ValueRequired\":") + boolJson(part.valueRequired) + "\n";
         out += "\t\t\t}";
-        if (i + 1 < parts.size()) out += ",";
+        if (i + 1 < parts.size())
+            out += ",";
         out += "\n";
     }
     return out;
@@ -232,7 +255,8 @@ std::string HelpResult::outputJson() const
         out += listToJson("Targets", command.targets) + "\t\t},\n";
         out += listToJson("Properties", command.properties) + "\t\t}\n";
         out += "\t}";
-        if (i + 1 < commands.size()) out += ",";
+        if (i + 1 < commands.size())
+            out += ",";
         out += "\n";
     }
     out += "}\n";
@@ -261,7 +285,8 @@ std::string HelpResult::outputCSV() const
         out += command.name + ",\n";
         out += "Description," + command.description + ",\n";
         out += "Verb," + command.verb + ",\n";
-        for (const auto& list : PART_LISTS) out += listToCSV(list.list, command.*(list.parts)) + ",\n";
+        for (const auto& list : PART_LISTS)
+            out += listToCSV(list.list, command.*(list.parts)) + ",\n";
     }
     return out;
 }

@@ -10,7 +10,8 @@ namespace {
 void prefixDash(std::vector<std::string>& names)
 {
     for (auto& name : names) {
-        if (name.empty() || name[0] != '-') name = "-" + name;
+        if (name.empty() || name[0] != '-')
+            name = "-" + name;
     }
 }
 
@@ -18,7 +19,8 @@ void prefixDash(std::vector<std::string>& names)
 const std::string* findName(const std::vector<std::string>& names, const std::string& lowered)
 {
     for (const auto& name : names) {
-        if (name.size() == lowered.size() && toLowerCopy(name) == lowered) return &name;
+        if (name.size() == lowered.size() && toLowerCopy(name) == lowered)
+            return &name;
     }
     return nullptr;
 }
@@ -38,7 +40,8 @@ std::vector<Token> Lexer::tokenize(int argc, const char* const* argv) const
 {
     CLI_TRACE("tokenize");
     std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i) arguments.push_back(argv[i] ? argv[i] : "");
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(argv[i] ? argv[i] : "");
     return tokenize(arguments);
 }
 
@@ -65,11 +68,13 @@ std::vector<Token> Lexer::tokenize(const std::vector<std::string>& arguments) co
         size_t start = 0;
         size_t comma;
         while ((comma = piece.find(',', start)) != std::string::npos) {
-            if (comma > start) pieces.push_back(piece.substr(start, comma - start));
+            if (comma > start)
+                pieces.push_back(piece.substr(start, comma - start));
             pieces.push_back(",");
             start = comma + 1;
         }
-        if (start < piece.size()) pieces.push_back(piece.substr(start));
+        if (start < piece.size())
+            pieces.push_back(piece.substr(start));
     }
 
     // Pass 3: type each piece; a known name takes the form its command declares.

@@ -5,7 +5,8 @@ namespace framework {
 
 void StreamChannel::writeMessage(const LogMessage& message)
 {
-    if (out_ == nullptr) return;
+    if (out_ == nullptr)
+        return;
     *out_ << message.getLevel() << ": " << message.getText() << "\n";
 }
 
@@ -23,8 +24,10 @@ Logger& Logger::setLevel(int threshold)
 
 void Logger::dispatch(const LogMessage& message)
 {
-    if (channel == nullptr) return;
-    if (message.getLevel() > level) return;
+    if (channel == nullptr)
+        return;
+    if (message.getLevel() > level)
+        return;
     channel->writeMessage(message);
 }
 

@@ -18,7 +18,8 @@ const std::string& listSuffix()
 std::string padded(const std::string& text, size_t width)
 {
     std::string out = text;
-    if (out.size() < width) out.append(width - out.size(), ' ');
+    if (out.size() < width)
+        out.append(width - out.size(), ' ');
     return out;
 }
 } // namespace
@@ -50,7 +51,8 @@ int ObjectListResult::getCount() const
 unsigned ObjectListResult::columnWidth(const std::string& propertyName) const
 {
     size_t width = propertyName.size();
-    for (const auto& object : objects) width = std::max(width, object.second[propertyName].size());
+    for (const auto& object : objects)
+        width = std::max(width, object.second[propertyName].size());
     return static_cast<unsigned>(width);
 }
 
@@ -58,15 +60,18 @@ std::string ObjectListResult::outputText() const
 {
     CLI_TRACE_NOW("outputText");
     std::string out;
-    for (const auto& object : objects) out += "- " + object.first + " -\n" + object.second.output() + "\n";
-    if (out.empty()) out = NO_RESULTS_TEXT;
+    for (const auto& object : objects)
+        out += "- " + object.first + " -\n" + object.second.output() + "\n";
+    if (out.empty())
+        out = NO_RESULTS_TEXT;
     return out;
 }
 
 std::string ObjectListResult::outputTextTable() const
 {
     CLI_TRACE_NOW("outputTextTable");
-    if (objects.empty()) return NO_RESULTS_TEXT;
+    if (objects.empty())
+        return NO_RESULTS_TEXT;
 
     const PropertyListResult& first = objects.front().second;
     std::vector<size_t> widths;
@@ -80,7 +85,8 @@ std::string ObjectListResult::outputTextTable() const
         size_t column = 0;
         for (auto it = object.second.propertiesBegin(); it != object.second.propertiesEnd(); ++it, ++column) {
             // Cells beyond the first object's columns have no column to stand in.
-            if (column >= widths.size()) break;
+            if (column >= widths.size())
+                break;
             out += padded(PropertyListResult::valueText(*it), widths[column]) + " ";
         }
         out += "\n";
@@ -93,8 +99,10 @@ std::string ObjectListResult::outputXml() const
     CLI_TRACE_NOW("outputXml");
     const std::string tag = xmlName(root + listSuffix());
     std::string out = "<" + tag + ">";
-    if (!objects.empty()) out += "\n";
-    for (const auto& object : objects) out += object.second.outputXml();
+    if (!objects.empty())
+        out += "\n";
+    for (const auto& object : objects)
+        out += object.second.outputXml();
     out += "</" + tag + ">\n";
     return out;
 }
@@ -102,7 +110,8 @@ std::string ObjectListResult::outputXml() const
 std::string ObjectListResult::outputEsxXml() const
 {
     CLI_TRACE_NOW("outputEsxXml");
-    if (objects.size() == 1) return objects.front().second.outputEsxXml();
+    if (objects.size() == 1)
+        return objects.front().second.outputEsxXml();
     std::string out = ESX_HEADER + ESX_LIST_STRUCTURE_START;
     for (const auto& object : objects) {
         out += esxStructureStart(root);
@@ -121,7 +130,8 @@ std::string ObjectListResult::outputJson() const
     std::string out = "{\n";
     for (size_t i = 0; i < objects.size(); ++i) {
         out += "\t\"" + jsonEscape(objects[i].first) + "\":\n" + objects[i].second.outputJson();
-        if (i + 1 < objects.size()) out += ",";
+        if (i + 1 < objects.size())
+            out += ",";
         out += "\n";
     }
     out += "}\n";
@@ -132,7 +142,8 @@ std::string ObjectListResult::outputCSV() const
 {
     CLI_TRACE_NOW("outputCSV");
     std::string out;
-    for (const auto& object : objects) out += object.first + ",\n" + object.second.outputCSV() + ",\n";
+    for (const auto& object : objects)
+        out += object.first + ",\n" + object.second.outputCSV() + ",\n";
     return out;
 }
 

@@ -25,7 +25,8 @@ private:
 std::string elementName(std::string text)
 {
     for (auto& c : text) {
-        if (c == ' ') c = '_';
+        if (c == ' ')
+            c = '_';
     }
     return xmlName(text);
 }
@@ -34,7 +35,8 @@ std::string propertyTagName(const std::string& name)
 {
     std::string text;
     for (const char c : name) {
-        if (c == '(' || c == ')') continue;
+        if (c == '(' || c == ')')
+            continue;
         text += (c == ' ') ? '_' : c;
     }
     return xmlName(text);
@@ -54,8 +56,10 @@ ObjectResult::ObjectResult(const std::string& root_) : root(root_)
 
 ObjectResult::~ObjectResult()
 {
-    for (auto* child : children) delete child;
-    for (auto& property : properties) delete property.second;
+    for (auto* child : children)
+        delete child;
+    for (auto& property : properties)
+        delete property.second;
 }
 
 void ObjectResult::setRoot(const std::string& name)
@@ -72,7 +76,8 @@ std::string ObjectResult::getRoot() const
 void ObjectResult::insert(const std::string& name, ObjectResult* child)
 {
     CLI_TRACE("insert");
-    if (child == nullptr) return;
+    if (child == nullptr)
+        return;
     child->setRoot(name);
     children.push_back(child);
 }
@@ -99,7 +104,8 @@ bool ObjectResult::contains(const std::string& name) const
 {
     CLI_TRACE("contains");
     for (const auto& property : properties) {
-        if (stringsIEqual(property.first, name)) return true;
+        if (stringsIEqual(property.first, name))
+            return true;
     }
     return false;
 }
@@ -113,13 +119,17 @@ std::string ObjectResult::outputText() const
 {
     CLI_TRACE("outputText");
     std::string out;
-    if (!root.empty()) out += "\n- " + root + " -\n";
+    if (!root.empty())
+        out += "\n- " + root + " -\n";
     if (!properties.empty()) {
         out += "\n";
-        for (const auto& property : properties) out += property.first + " : " + valueText(property) + "\n";
+        for (const auto& property : properties)
+            out += property.first + " : " + valueText(property) + "\n";
     }
-    for (const auto* child : children) out += child->outputText();
-    if (properties.empty() && children.empty()) out += "\n" + NO_RESULTS_TEXT + "\n";
+    for (const auto* child : children)
+        out += child->outputText();
+    if (properties.empty() && children.empty())
+        out += "\n" + NO_RESULTS_TEXT + "\n";
     return out;
 }
 
@@ -132,11 +142,13 @@ std::string ObjectResult::outputXml() const
         const std::string tag = propertyTagName(property.first);
         out += "\n" + tab + "\t<" + tag + ">" + xmlEscape(valueText(property)) + "</" + tag + ">";
     }
-    if (!properties.empty()) out += "\n";
+    if (!properties.empty())
+        out += "\n";
     if (!children.empty()) {
         TabIndent indent;
         out += "\n";
-        for (const auto* child : children) out += child->outputXml();
+        for (const auto* child : children)
+            out += child->outputXml();
     } else if (properties.empty()) {
         out += "\n";
     }
@@ -149,9 +161,10 @@ void ObjectResult::OutputPropertyJson(const std::vector<Property>& props, const 
 {
     CLI_TRACE("OutputPropertyJson");
     for (size_t i = 0; i < props.size(); ++i) {
-        stream << "\t" << tab << prefix << "\"" << jsonEscape(props[i].first) << "\":"
-               << jsonValue(valueText(props[i]));
-        if (i + 1 < props.size() || !children.empty()) stream << ",";
+        stream << "\t" << tab << prefix << "\"" << jsonEscape(props[i].first)
+               << "\":" << jsonValue(valueText(props[i]));
+        if (i + 1 < props.size() || !children.empty())
+            stream << ",";
         stream << "\n";
     }
 }
@@ -166,7 +179,8 @@ std::string ObjectResult::outputJson() const
         TabIndent indent;
         for (size_t i = 0; i < children.size(); ++i) {
             stream << tab << "\"" << jsonEscape(children[i]->getRoot()) << "\":\n" << children[i]->outputJson();
-            if (i + 1 < children.size()) stream << ",";
+            if (i + 1 < children.size())
+                stream << ",";
             stream << "\n";
         }
     }
@@ -178,8 +192,10 @@ std::string ObjectResult::outputCSV() const
 {
     CLI_TRACE("outputCSV");
     std::string out;
-    for (const auto& property : properties) out += property.first + "," + valueText(property) + ",";
-    for (const auto* child : children) out += child->getRoot() + ",\n" + child->outputCSV() + ",\n";
+    for (const auto& property : properties)
+        out += property.first + "," + valueText(property) + ",";
+    for (const auto* child : children)
+        out += child->getRoot() + ",\n" + child->outputCSV() + ",\n";
     return out;
 }
 
@@ -188,8 +204,10 @@ std::string ObjectResult::outputCSV() const
 std::string ObjectResult::esxStructure() const
 {
     std::string out = esxStructureStart(root);
-    for (const auto& property : properties) out += esxField(property.first, esxString(valueText(property)));
-    for (const auto* child : children) out += esxField(child->getRoot(), child->esxStructure());
+    for (const auto& property : properties)
+        out += esxField(property.first, esxString(valueText(property)));
+    for (const auto* child : children)
+        out += esxField(child->getRoot(), child->esxStructure());
     out += ESX_STRUCTURE_END;
     return out;
 }

@@ -14,8 +14,10 @@ size_t utf8Length(const std::string& text, size_t i)
     auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
     auto cont = [&](size_t k, unsigned lo, unsigned hi) { return byte(k) >= lo && byte(k) <= hi; };
     const unsigned c = byte(i);
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return cont(i + 1, 0x80, 0xBF) ? 2 : 0;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(i + 1, 0x80, 0xBF) ? 2 : 0;
     if (c >= 0xE0 && c <= 0xEF) {
         const unsigned lo = (c == 0xE0) ? 0xA0 : 0x80;
         const unsigned hi = (c == 0xED) ? 0x9F : 0xBF;
@@ -75,17 +77,22 @@ bool isJsonNumber(const std::string& text)
     size_t i = 0;
     const size_t n = text.size();
     auto digit = [&](size_t k) { return k < n && text[k] >= '0' && text[k] <= '9'; };
-    if (i < n && text[i] == '-') ++i;
-    if (!digit(i)) return false;
+    if (i < n && text[i] == '-')
+        ++i;
+    if (!digit(i))
+        return false;
     if (text[i] == '0') {
         ++i;
     } else {
-        while (digit(i)) ++i;
+        while (digit(i))
+            ++i;
     }
     if (i < n && text[i] == '.') {
         ++i;
-        if (!digit(i)) return false;
-        while (digit(i)) ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
     }
     return i == n;
 }
@@ -104,7 +111,8 @@ std::string xmlEscape(const std::string& text, bool attribute)
                                       static_cast<unsigned char>(text[i + 2]) >= 0xBE;
             if (length == 0 || nonCharacter) {
                 out += "&#xFFFD;";
-                if (nonCharacter) i += 2;
+                if (nonCharacter)
+                    i += 2;
             } else {
                 out.append(text, i, length);
                 i += length - 1;
@@ -136,17 +144,19 @@ std::string xmlName(const std::string& text)
     out.reserve(text.size() + 1);
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.';
         out += ok ? static_cast<char>(c) : '_';
         // A multi-byte character becomes one "_", not one per byte.
         if (c >= 0xC0) {
-            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
+                ++i;
         }
     }
     const unsigned char first = out.empty() ? 0 : static_cast<unsigned char>(out[0]);
     const bool goodStart = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_';
-    if (!goodStart) out.insert(out.begin(), '_');
+    if (!goodStart)
+        out.insert(out.begin(), '_');
     return out;
 }
 
@@ -160,12 +170,16 @@ namespace framework {
 
 std::string jsonValue(const std::string& value)
 {
-    if (stringIsNumeric(value, false) && isJsonNumber(value)) return value;
-    if (stringsIEqual(value, "true")) return "true";
-    if (stringsIEqual(value, "false")) return "false";
+    if (stringIsNumeric(value, false) && isJsonNumber(value))
+        return value;
+    if (stringsIEqual(value, "true"))
+        return "true";
+    if (stringsIEqual(value, "false"))
+        return "false";
     std::string text(value);
     for (auto& c : text) {
-        if (c == '"') c = '\'';
+        if (c == '"')
+            c = '\'';
     }
     return "\"" + jsonEscape(text) + "\"";
 }

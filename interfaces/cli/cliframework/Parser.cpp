@@ -37,18 +37,22 @@ void Parser::removeCandidate(size_t index, bool logRemoval)
 void Parser::filterOnVerb(const std::string& verb)
 {
     CLI_TRACE("filterOnVerb");
-    if (commands == nullptr) return;
-    logger.stream << "Filtering on verb" << ": " << verb;
+    if (commands == nullptr)
+        return;
+    logger.stream << "Filtering on verb"
+                  << ": " << verb;
     logger.flushStream();
     for (size_t i = commands->size(); i-- > 0;) {
-        if (!stringsIEqual((*commands)[i].commandSpec.verb, verb)) removeCandidate(i, true);
+        if (!stringsIEqual((*commands)[i].commandSpec.verb, verb))
+            removeCandidate(i, true);
     }
 }
 
 bool Parser::filterOn(const Token& token)
 {
     CLI_TRACE("filterOn");
-    if (commands == nullptr) return true;
+    if (commands == nullptr)
+        return true;
     removedCommands.clear();
     logger.stream << "Filtering on " << tokenTypeToString(token.type) << ": " << token.text;
     logger.flushStream();
@@ -61,8 +65,8 @@ bool Parser::filterOn(const Token& token)
         case TokenType::Option: parts = &commandSpec.options; break;
         default:
             logger.streamLevel = 0;
-            logger.stream << "filterOn only accepts Token Types Target, Property, and Options, but '"
-                          << token.text << "' is type: " << tokenTypeToString(token.type);
+            logger.stream << "filterOn only accepts Token Types Target, Property, and Options, but '" << token.text
+                          << "' is type: " << tokenTypeToString(token.type);
             logger.flushStream();
             continue;
         }
@@ -74,7 +78,8 @@ bool Parser::filterOn(const Token& token)
                 break;
             }
         }
-        if (!matched) removeCandidate(i, true);
+        if (!matched)
+            removeCandidate(i, true);
     }
     return !commands->empty();
 }
@@ -83,8 +88,10 @@ void Parser::eraseAllRemainingCommands()
 {
     CLI_TRACE("eraseAllRemainingCommands");
     removedCommands.clear();
-    if (commands == nullptr) return;
-    for (size_t i = commands->size(); i-- > 0;) removeCandidate(i, false);
+    if (commands == nullptr)
+        return;
+    for (size_t i = commands->size(); i-- > 0;)
+        removeCandidate(i, false);
 }
 
 ResultBase* Parser::errorAtToken(const Token& token)
@@ -99,49 +106,70 @@ Parser::State Parser::nextState(State current, TokenType next)
 {
     switch (current) {
     case State::Verb:
-        if (next == TokenType::Option) return State::Option;
-        if (next == TokenType::Target) return State::Target;
-        if (next == TokenType::Property) return State::Property;
+        if (next == TokenType::Option)
+            return State::Option;
+        if (next == TokenType::Target)
+            return State::Target;
+        if (next == TokenType::Property)
+            return State::Property;
         return State::Error;
     case State::Option:
-        if (next == TokenType::Value || next == TokenType::Property) return State::OptionValue;
-        if (next == TokenType::Option) return State::Option;
-        if (next == TokenType::Target) return State::Target;
+        if (next == TokenType::Value || next == TokenType::Property)
+            return State::OptionValue;
+        if (next == TokenType::Option)
+            return State::Option;
+        if (next == TokenType::Target)
+            return State::Target;
         return State::Error;
     case State::OptionValue:
-        if (next == TokenType::Option) return State::Option;
-        if (next == TokenType::Target) return State::Target;
-        if (next == TokenType::Property) return State::Property;
-        if (next == TokenType::Comma) return State::OptionComma;
+        if (next == TokenType::Option)
+            return State::Option;
+        if (next == TokenType::Target)
+            return State::Target;
+        if (next == TokenType::Property)
+            return State::Property;
+        if (next == TokenType::Comma)
+            return State::OptionComma;
         return State::Error;
     case State::Target:
-        if (next == TokenType::Value) return State::TargetValue;
-        if (next == TokenType::Target) return State::Target;
-        if (next == TokenType::Property) return State::Property;
+        if (next == TokenType::Value)
+            return State::TargetValue;
+        if (next == TokenType::Target)
+            return State::Target;
+        if (next == TokenType::Property)
+            return State::Property;
         return State::Error;
     case State::TargetValue:
-        if (next == TokenType::Target) return State::Target;
-        if (next == TokenType::Property) return State::Property;
-        if (next == TokenType::Comma) return State::TargetComma;
+        if (next == TokenType::Target)
+            return State::Target;
+        if (next == TokenType::Property)
+            return State::Property;
+        if (next == TokenType::Comma)
+            return State::TargetComma;
         return State::Error;
     case State::OptionComma:
-        if (next == TokenType::Value || next == TokenType::Property) return State::OptionValue;
+        if (next == TokenType::Value || next == TokenType::Property)
+            return State::OptionValue;
         return State::Error;
     case State::TargetComma:
-        if (next == TokenType::Value || next == TokenType::Property) return State::TargetValue;
+        if (next == TokenType::Value || next == TokenType::Property)
+            return State::TargetValue;
         return State::Error;
     case State::Property:
-        if (next == TokenType::Property) return State::Property;
-        if (next == TokenType::Equal) return State::Equals;
+        if (next == TokenType::Property)
+            return State::Property;
+        if (next == TokenType::Equal)
+            return State::Equals;
         return State::Error;
     case State::Equals:
-        if (next == TokenType::Equal || next == TokenType::Comma) return State::Error;
+        if (next == TokenType::Equal || next == TokenType::Comma)
+            return State::Error;
         return State::PropertyValue;
     case State::PropertyValue:
-        if (next == TokenType::Property) return State::Property;
+        if (next == TokenType::Property)
+            return State::Property;
         return State::Error;
-    case State::Error:
-        break;
+    case State::Error: break;
     }
     return State::Error;
 }
@@ -153,7 +181,8 @@ ResultBase* Parser::enterState(State state, size_t index, const std::vector<Toke
     case State::Option: {
         CLI_TRACE("stateOption");
         currentOption = token.text;
-        if (parsedCommand.options.count(currentOption)) return new DuplicateTokenErrorResult(token);
+        if (parsedCommand.options.count(currentOption))
+            return new DuplicateTokenErrorResult(token);
         parsedCommand.options[currentOption] = "";
         return nullptr;
     }
@@ -165,7 +194,8 @@ ResultBase* Parser::enterState(State state, size_t index, const std::vector<Toke
     case State::Target: {
         CLI_TRACE("stateTarget");
         currentTarget = token.text;
-        if (parsedCommand.targets.count(currentTarget)) return new DuplicateTokenErrorResult(token);
+        if (parsedCommand.targets.count(currentTarget))
+            return new DuplicateTokenErrorResult(token);
         parsedCommand.targets[currentTarget] = "";
         if (!filterOn(token)) {
             auto* error = new ParseErrorResult(token.text);
@@ -211,8 +241,7 @@ ResultBase* Parser::enterState(State state, size_t index, const std::vector<Toke
         return nullptr;
     }
     case State::Verb:
-    case State::Error:
-        break;
+    case State::Error: break;
     }
     return nullptr;
 }
@@ -234,7 +263,8 @@ ResultBase* Parser::parse(const std::vector<Token>& tokens)
         auto* noInput = new NoInputErrorResult();
         if (commands != nullptr) {
             std::vector<CommandSpec> all;
-            for (const auto& entry : *commands) all.push_back(entry.commandSpec);
+            for (const auto& entry : *commands)
+                all.push_back(entry.commandSpec);
             noInput->setPotentialCommands(all);
         }
         error = noInput;
@@ -248,7 +278,8 @@ ResultBase* Parser::parse(const std::vector<Token>& tokens)
         for (size_t i = 0; error == nullptr;) {
             if (i + 1 >= tokens.size()) {
                 // A property assignment cut off after its "=" names the "=" itself.
-                if (state == State::Equals) error = errorAtToken(tokens[i]);
+                if (state == State::Equals)
+                    error = errorAtToken(tokens[i]);
                 break;
             }
             const State next = nextState(state, tokens[i + 1].type);
@@ -257,8 +288,10 @@ ResultBase* Parser::parse(const std::vector<Token>& tokens)
                 break;
             }
             // A comma becomes part of the list value once the item after it is accepted.
-            if (state == State::OptionComma) parsedCommand.options[currentOption] += ",";
-            if (state == State::TargetComma) parsedCommand.targets[currentTarget] += ",";
+            if (state == State::OptionComma)
+                parsedCommand.options[currentOption] += ",";
+            if (state == State::TargetComma)
+                parsedCommand.targets[currentTarget] += ",";
             ++i;
             error = enterState(next, i, tokens);
             state = next;
@@ -266,7 +299,8 @@ ResultBase* Parser::parse(const std::vector<Token>& tokens)
 
         if (error == nullptr) {
             for (const auto& option : parsedCommand.options) {
-                if (option.first == OPTION_HELP.name || option.first == OPTION_OUTPUT.name) continue;
+                if (option.first == OPTION_HELP.name || option.first == OPTION_OUTPUT.name)
+                    continue;
                 Token token;
                 token.text = option.first;
                 token.type = TokenType::Option;
@@ -278,7 +312,8 @@ ResultBase* Parser::parse(const std::vector<Token>& tokens)
                 }
             }
         }
-        if (error == nullptr) return nullptr;
+        if (error == nullptr)
+            return nullptr;
     }
 
     // On an error keep the output form the command line asked for, so the error prints
@@ -286,9 +321,12 @@ ResultBase* Parser::parse(const std::vector<Token>& tokens)
     std::string& output = parsedCommand.options[OPTION_OUTPUT.name];
     if (output.empty()) {
         for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-            if (tokens[i].type != TokenType::Option) continue;
-            if (tokens[i].text != OPTION_OUTPUT.name && tokens[i].text != OPTION_OUTPUT.shortName) continue;
-            if (stringsIEqual(tokens[i + 1].text, OUTPUT_NAME_NVMXML)) output = OUTPUT_NAME_NVMXML;
+            if (tokens[i].type != TokenType::Option)
+                continue;
+            if (tokens[i].text != OPTION_OUTPUT.name && tokens[i].text != OPTION_OUTPUT.shortName)
+                continue;
+            if (stringsIEqual(tokens[i + 1].text, OUTPUT_NAME_NVMXML))
+                output = OUTPUT_NAME_NVMXML;
         }
     }
     return error;
@@ -299,9 +337,12 @@ ResultBase* Parser::checkPartValues(const std::vector<CommandPart>& parts,
 {
     for (const auto& part : parts) {
         auto it = values.find(part.name);
-        if (it == values.end()) continue;
-        if (part.valueRequired && it->second.empty()) return new SyntaxErrorMissingValueResult(type, part.name);
-        if (part.noValue && !it->second.empty()) return new SyntaxErrorBadValueResult(type, part.name, it->second);
+        if (it == values.end())
+            continue;
+        if (part.valueRequired && it->second.empty())
+            return new SyntaxErrorMissingValueResult(type, part.name);
+        if (part.noValue && !it->second.empty())
+            return new SyntaxErrorBadValueResult(type, part.name, it->second);
     }
     return nullptr;
 }
@@ -309,18 +350,19 @@ ResultBase* Parser::checkPartValues(const std::vector<CommandPart>& parts,
 ResultBase* Parser::checkValues(const CommandSpec& command) const
 {
     ResultBase* error = checkPartValues(command.options, parsedCommand.options, TokenType::Option);
-    if (error == nullptr) error = checkPartValues(command.targets, parsedCommand.targets, TokenType::Target);
+    if (error == nullptr)
+        error = checkPartValues(command.targets, parsedCommand.targets, TokenType::Target);
     if (error == nullptr)
         error = checkPartValues(command.properties, parsedCommand.properties, TokenType::Property);
     return error;
 }
 
-std::string Parser::getValue(const std::map<std::string, std::string>& values, const std::string& key,
-                             bool* present)
+std::string Parser::getValue(const std::map<std::string, std::string>& values, const std::string& key, bool* present)
 {
     CLI_TRACE("getValue");
     auto it = values.find(key);
-    if (present != nullptr) *present = (it != values.end());
+    if (present != nullptr)
+        *present = (it != values.end());
     return it == values.end() ? std::string() : it->second;
 }
 
@@ -339,12 +381,12 @@ std::string Parser::getPropertyValue(const ParsedCommand& command, const std::st
     return getValue(command.properties, key, present);
 }
 
-std::vector<std::string> Parser::getTargetValues(const ParsedCommand& command, const std::string& key,
-                                                 bool* present)
+std::vector<std::string> Parser::getTargetValues(const ParsedCommand& command, const std::string& key, bool* present)
 {
     CLI_TRACE("getTargetValues");
     const std::string value = getValue(command.targets, key, present);
-    if (value.empty()) return {};
+    if (value.empty())
+        return {};
     return splitTrimmed(value.c_str(), ',');
 }
 

@@ -47,19 +47,25 @@ public:
 
     static std::string getValue(const std::map<std::string, std::string>& values, const std::string& key,
                                 bool* present = nullptr);
-    static std::string getTargetValue(const ParsedCommand& command, const std::string& key,
-                                      bool* present = nullptr);
-    static std::string getOptionValue(const ParsedCommand& command, const std::string& key,
-                                      bool* present = nullptr);
-    static std::string getPropertyValue(const ParsedCommand& command, const std::string& key,
-                                        bool* present = nullptr);
+    static std::string getTargetValue(const ParsedCommand& command, const std::string& key, bool* present = nullptr);
+    static std::string getOptionValue(const ParsedCommand& command, const std::string& key, bool* present = nullptr);
+    static std::string getPropertyValue(const ParsedCommand& command, const std::string& key, bool* present = nullptr);
     static std::vector<std::string> getTargetValues(const ParsedCommand& command, const std::string& key,
                                                     bool* present = nullptr);
 
 private:
     enum class State {
-        Verb, Option, OptionValue, Target, TargetValue, OptionComma, TargetComma, Property, Equals,
-        PropertyValue, Error
+        Verb,
+        Option,
+        OptionValue,
+        Target,
+        TargetValue,
+        OptionComma,
+        TargetComma,
+        Property,
+        Equals,
+        PropertyValue,
+        Error
     };
 
     void initialize();

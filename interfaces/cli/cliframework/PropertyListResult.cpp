@@ -11,7 +11,8 @@ namespace {
 std::string tagName(std::string text)
 {
     for (auto& c : text) {
-        if (c == ' ') c = '_';
+        if (c == ' ')
+            c = '_';
     }
     return xmlName(text);
 }
@@ -68,7 +69,8 @@ std::string PropertyListResult::operator[](const std::string& propertyName) cons
 {
     CLI_TRACE_NOW("operator[]");
     for (const auto& property : properties) {
-        if (stringsIEqual(property.first, propertyName)) return valueText(property);
+        if (stringsIEqual(property.first, propertyName))
+            return valueText(property);
     }
     return std::string();
 }
@@ -77,7 +79,8 @@ bool PropertyListResult::contains(const std::string& propertyName) const
 {
     CLI_TRACE_NOW("contains");
     for (const auto& property : properties) {
-        if (stringsIEqual(property.first, propertyName)) return true;
+        if (stringsIEqual(property.first, propertyName))
+            return true;
     }
     return false;
 }
@@ -104,8 +107,10 @@ std::string PropertyListResult::outputText() const
 {
     CLI_TRACE_NOW("outputText");
     std::string out;
-    for (const auto& property : properties) out += property.first + ": " + valueText(property) + "\n";
-    if (out.empty()) out = NO_RESULTS_TEXT + "\n";
+    for (const auto& property : properties)
+        out += property.first + ": " + valueText(property) + "\n";
+    if (out.empty())
+        out = NO_RESULTS_TEXT + "\n";
     return out;
 }
 
@@ -114,7 +119,8 @@ std::string PropertyListResult::outputXml() const
     CLI_TRACE_NOW("outputXml");
     const std::string listTag = tagName(name);
     std::string out = "<" + listTag + ">";
-    if (!properties.empty()) out += "\n";
+    if (!properties.empty())
+        out += "\n";
     for (const auto& property : properties) {
         const std::string tag = tagName(property.first);
         out += "\t<" + tag + ">" + xmlEscape(valueText(property)) + "</" + tag + ">\n";
@@ -143,7 +149,8 @@ std::string PropertyListResult::outputJson() const
     std::string out = "\t{\n";
     for (size_t i = 0; i < properties.size(); ++i) {
         out += "\t\t\"" + jsonEscape(properties[i].first) + "\":" + jsonValue(valueText(properties[i]));
-        if (i + 1 < properties.size()) out += ",";
+        if (i + 1 < properties.size())
+            out += ",";
         out += "\n";
     }
     out += "\t}";
@@ -154,7 +161,8 @@ std::string PropertyListResult::outputCSV() const
 {
     CLI_TRACE_NOW("outputCSV");
     std::string out;
-    for (const auto& property : properties) out += property.first + "," + valueText(property) + ",";
+    for (const auto& property : properties)
+        out += property.first + "," + valueText(property) + ",";
     return out;
 }
 

@@ -13,7 +13,8 @@ namespace framework {
 
 std::string formatString(const char* format, ...)
 {
-    if (format == nullptr) return std::string();
+    if (format == nullptr)
+        return std::string();
     va_list args;
     va_start(args, format);
     va_list again;
@@ -94,14 +95,14 @@ bool ResultBase::setOutputOption(std::map<std::string, std::string> options)
 {
     CLI_TRACE("setOutputOption");
     auto it = options.find(OPTION_OUTPUT.name);
-    if (it == options.end()) return true;
+    if (it == options.end())
+        return true;
     static const struct {
         const std::string* name;
         int32_t type;
     } forms[] = {
-        {&OUTPUT_NAME_NVMXML, OUTPUT_NVMXML}, {&OUTPUT_NAME_TEXT, OUTPUT_TEXT},
-        {&OUTPUT_NAME_ESX, OUTPUT_ESX},       {&OUTPUT_NAME_JSON, OUTPUT_JSON},
-        {&OUTPUT_NAME_CSV, OUTPUT_CSV},
+        {&OUTPUT_NAME_NVMXML, OUTPUT_NVMXML}, {&OUTPUT_NAME_TEXT, OUTPUT_TEXT}, {&OUTPUT_NAME_ESX, OUTPUT_ESX},
+        {&OUTPUT_NAME_JSON, OUTPUT_JSON},     {&OUTPUT_NAME_CSV, OUTPUT_CSV},
     };
     for (const auto& form : forms) {
         if (stringsIEqual(it->second, *form.name)) {
@@ -118,7 +119,8 @@ namespace {
 std::string withoutLineFeeds(std::string text)
 {
     for (auto& c : text) {
-        if (c == '\n') c = ' ';
+        if (c == '\n')
+            c = ' ';
     }
     return text;
 }

@@ -31,16 +31,30 @@ std::string SyntaxErrorResult::outputText() const
 {
     CLI_TRACE("outputText");
     std::string out = errorText();
-    if (potentialCommands.empty()) return out;
+    if (potentialCommands.empty())
+        return out;
     out += "\nDid you mean: \n";
-    for (const auto& command : potentialCommands) out += command.asStr() + "\n";
+    for (const auto& command : potentialCommands)
+        out += command.asStr() + "\n";
     return out;
 }
 
-std::string SyntaxErrorResult::outputXml() const { return ErrorResult::outputXml(); }
-std::string SyntaxErrorResult::outputEsxXml() const { return ErrorResult::outputEsxXml(); }
-std::string SyntaxErrorResult::outputJson() const { return ErrorResult::outputJson(); }
-std::string SyntaxErrorResult::outputCSV() const { return ErrorResult::outputCSV(); }
+std::string SyntaxErrorResult::outputXml() const
+{
+    return ErrorResult::outputXml();
+}
+std::string SyntaxErrorResult::outputEsxXml() const
+{
+    return ErrorResult::outputEsxXml();
+}
+std::string SyntaxErrorResult::outputJson() const
+{
+    return ErrorResult::outputJson();
+}
+std::string SyntaxErrorResult::outputCSV() const
+{
+    return ErrorResult::outputCSV();
+}
 
 ParseErrorResult::ParseErrorResult()
 {
@@ -54,8 +68,7 @@ ParseErrorResult::ParseErrorResult(const std::string& tokenText)
     text = formatString("Invalid command. Error at or around '%s'.", tokenText.c_str());
 }
 
-SyntaxErrorBadValueResult::SyntaxErrorBadValueResult(TokenType type, const std::string& name,
-                                                     const std::string& value)
+SyntaxErrorBadValueResult::SyntaxErrorBadValueResult(TokenType type, const std::string& name, const std::string& value)
 {
     CLI_TRACE("SyntaxErrorBadValueResult");
     text = formatString("'%s' is not a valid setting for the %s '%s'.", value.c_str(),

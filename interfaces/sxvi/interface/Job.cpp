@@ -42,16 +42,9 @@ JobId Job::nextId()
 }
 
 Job::Job(const std::string& jobName)
-    : id(nextId()),
-      name(jobName),
-      progressReplies(false),
-      progress(0),
-      cancelled(false),
-      exclusive(false),
-      state(job_states::Created),
-      status(core::statuses::completedSuccessfully()),
-      startTime(boost::posix_time::not_a_date_time),
-      endTime(boost::posix_time::not_a_date_time)
+    : id(nextId()), name(jobName), progressReplies(false), progress(0), cancelled(false), exclusive(false),
+      state(job_states::Created), status(core::statuses::completedSuccessfully()),
+      startTime(boost::posix_time::not_a_date_time), endTime(boost::posix_time::not_a_date_time)
 {
 }
 

@@ -41,8 +41,7 @@ namespace sxvi {
 
 using DeviceList = std::vector<std::shared_ptr<core::Device>>;
 
-class Job
-{
+class Job {
 public:
     explicit Job(const std::string& name);
     virtual ~Job();

@@ -33,8 +33,8 @@ std::unique_ptr<cx::XmlObject> newRequest(const std::string& jobName, const std:
 
 } // namespace
 
-std::unique_ptr<core::xml::XmlObject> buildRequest(const std::string& jobName, const std::string& type,
-                                                   bool scan, const std::string& device)
+std::unique_ptr<core::xml::XmlObject> buildRequest(const std::string& jobName, const std::string& type, bool scan,
+                                                   const std::string& device)
 {
     auto request = newRequest(jobName, type, scan);
     if (device.empty()) {
@@ -54,9 +54,8 @@ std::unique_ptr<core::xml::XmlObject> buildRequest(const std::string& jobName, c
     return request;
 }
 
-std::unique_ptr<core::xml::XmlObject> buildRequest(const std::string& jobName, const std::string& type,
-                                                   bool scan, const std::string& device,
-                                                   const std::string& selectorKey)
+std::unique_ptr<core::xml::XmlObject> buildRequest(const std::string& jobName, const std::string& type, bool scan,
+                                                   const std::string& device, const std::string& selectorKey)
 {
     auto request = newRequest(jobName, type, scan);
     addDeviceSelector(*request, device, selectorKey);

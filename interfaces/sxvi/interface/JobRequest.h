@@ -46,8 +46,7 @@ constexpr JobState InvalidDrive = 8; // the device selection was refused
 } // namespace job_states
 
 // Where a job posts its replies. The callee receives the reply and owns it.
-struct JobMailCallback
-{
+struct JobMailCallback {
     void* context;
     void (*send)(void* context, JobId id, std::unique_ptr<core::xml::XmlObject> reply);
 
@@ -59,13 +58,12 @@ struct JobMailCallback
 // by "Index" when the text is all digits, by "Path" when it contains
 // "PHYSICALDRIVE" (ignoring case; a text that begins with it gets the
 // prefix "\\.\"), else by "SerialNumber".
-std::unique_ptr<core::xml::XmlObject> buildRequest(const std::string& jobName, const std::string& type,
-                                                   bool scan, const std::string& device);
+std::unique_ptr<core::xml::XmlObject> buildRequest(const std::string& jobName, const std::string& type, bool scan,
+                                                   const std::string& device);
 
 // As above, with the selector key given and the device text used unchanged.
-std::unique_ptr<core::xml::XmlObject> buildRequest(const std::string& jobName, const std::string& type,
-                                                   bool scan, const std::string& device,
-                                                   const std::string& selectorKey);
+std::unique_ptr<core::xml::XmlObject> buildRequest(const std::string& jobName, const std::string& type, bool scan,
+                                                   const std::string& device, const std::string& selectorKey);
 
 // Appends a "Devices" list holding one "Device" selector; nothing for an
 // empty value.

@@ -11,8 +11,11 @@ const CatalogueEntry rows[] = {SXV_SXVI_STATUSES(SXV_SXVI_STATUS_ROW)};
 #undef SXV_SXVI_STATUS_ROW
 } // namespace
 
-#define SXV_SXVI_DEFINE_STATUS(code, name, message) \
-    core::Status name() { return core::Status(CATEGORY, code, message); }
+#define SXV_SXVI_DEFINE_STATUS(code, name, message)                                                                    \
+    core::Status name()                                                                                                \
+    {                                                                                                                  \
+        return core::Status(CATEGORY, code, message);                                                                  \
+    }
 SXV_SXVI_STATUSES(SXV_SXVI_DEFINE_STATUS)
 #undef SXV_SXVI_DEFINE_STATUS
 

@@ -47,8 +47,7 @@ bool isDualControllerProduct(const std::string& product)
 
 const boost::posix_time::time_duration SXVInterface::REPLY_RETENTION = boost::posix_time::seconds(300);
 
-SXVInterface::SXVInterface(bool synchronousMode)
-    : synchronous(synchronousMode), isRunning(true), queueChanged(false)
+SXVInterface::SXVInterface(bool synchronousMode) : synchronous(synchronousMode), isRunning(true), queueChanged(false)
 {
     if (!synchronous) {
         watcherThread.reset(new std::thread(&SXVInterface::watcherMethod, this));
@@ -331,8 +330,8 @@ void SXVInterface::pairDualControllerDevices()
     partners.swap(found);
 }
 
-std::vector<std::shared_ptr<core::Device>> SXVInterface::getPartnerDevices(
-    const std::shared_ptr<core::Device>& device) const
+std::vector<std::shared_ptr<core::Device>>
+SXVInterface::getPartnerDevices(const std::shared_ptr<core::Device>& device) const
 {
     DeviceList result;
     if (!device) {

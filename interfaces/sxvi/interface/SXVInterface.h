@@ -59,8 +59,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class SXVInterface : public core::DeviceManager
-{
+class SXVInterface : public core::DeviceManager {
 public:
     // Called with the id after every reply stored. A listener may fetch mail
     // but must not add or remove listeners.

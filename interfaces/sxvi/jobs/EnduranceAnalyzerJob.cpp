@@ -61,8 +61,7 @@ core::Status EnduranceAnalyzerJob::getProperties(std::unique_ptr<core::xml::XmlO
         ea::EnduranceAnalyzer analyzer(device);
         // Without a named property the drive is asked only when the analyzer
         // can run on it at all.
-        const bool wanted = named ? requested.has(property)
-                                  : analyzer.canRun().succeeded();
+        const bool wanted = named ? requested.has(property) : analyzer.canRun().succeeded();
         if (!wanted) {
             continue;
         }
@@ -96,8 +95,8 @@ core::Status EnduranceAnalyzerJob::setProperty(const core::Attribute& requested)
         if (requested == ea::properties::EnduranceAnalyzer()) {
             SXV_LOG_INFO << "EnduranceAnalyzer reset desired.";
             const std::string value = requested.toString();
-            result = core::strings::equals(value, RESET_VALUE, true) ? analyzer.reset()
-                                                                      : core::statuses::invalidArguments();
+            result =
+                core::strings::equals(value, RESET_VALUE, true) ? analyzer.reset() : core::statuses::invalidArguments();
         }
     } else {
         result = features::statuses::noDeviceSelected();

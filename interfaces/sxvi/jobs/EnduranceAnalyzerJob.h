@@ -13,8 +13,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class EnduranceAnalyzerJob : public Job
-{
+class EnduranceAnalyzerJob : public Job {
 public:
     EnduranceAnalyzerJob();
     ~EnduranceAnalyzerJob() override;

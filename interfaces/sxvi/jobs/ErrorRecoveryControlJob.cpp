@@ -20,8 +20,7 @@ using features::error_recovery_control::ErrorRecoveryControl;
 const std::string ATA_COMMAND_SET = "ATA";
 
 // One timer: its property and the feature's getter and setter.
-struct Timer
-{
+struct Timer {
     core::Attribute (*property)();
     core::Status (ErrorRecoveryControl::*get)(uint16_t&);
     core::Status (ErrorRecoveryControl::*set)(uint16_t);

@@ -12,8 +12,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class ErrorRecoveryControlJob : public Job
-{
+class ErrorRecoveryControlJob : public Job {
 public:
     ErrorRecoveryControlJob();
     ~ErrorRecoveryControlJob() override;

@@ -14,8 +14,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class FirmwareUpdateJob : public Job
-{
+class FirmwareUpdateJob : public Job {
 public:
     FirmwareUpdateJob();
     ~FirmwareUpdateJob() override;

@@ -14,8 +14,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class FormatJob : public Job
-{
+class FormatJob : public Job {
 public:
     FormatJob();
     ~FormatJob() override;

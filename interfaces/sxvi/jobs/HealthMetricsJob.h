@@ -16,8 +16,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class HealthMetricsJob : public Job
-{
+class HealthMetricsJob : public Job {
 public:
     HealthMetricsJob();
     ~HealthMetricsJob() override;

@@ -41,7 +41,8 @@ std::unique_ptr<core::xml::XmlObject> HealthScanJob::describeXml() const
 core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& output)
 {
     SXV_LOG_SCOPE();
-    if (!output) output = std::make_unique<cx::XmlObject>();
+    if (!output)
+        output = std::make_unique<cx::XmlObject>();
     core::Status result = core::statuses::completedSuccessfully();
     const core::AttributeList parameters =
         getRequest() ? core::XmlConverter::toAttributeList(*getRequest()) : core::AttributeList();
@@ -64,7 +65,8 @@ core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& out
         if (storeLogs) {
             features::system_parser::SystemParser parser;
             const core::Status stored = parser.storeToolLogging(folderName);
-            if (!stored.succeeded()) SXV_LOG_WARNING << "Tool log not saved: " << stored.toString();
+            if (!stored.succeeded())
+                SXV_LOG_WARNING << "Tool log not saved: " << stored.toString();
         }
         const bool includeOS = health::isSet(parameters, health::properties::IncludeOS());
         const auto takenNames = std::make_shared<health::TakenNames>();
@@ -74,8 +76,10 @@ core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& out
             SXV_LOG_DEBUG << "Device SN = " << serial;
 
             std::vector<std::unique_ptr<health::HealthScanInterface>> scans;
-            if (readScan) scans.emplace_back(new health::ReadScan(device, parameters));
-            if (healthScan) scans.emplace_back(new health::HealthScan(device, parameters));
+            if (readScan)
+                scans.emplace_back(new health::ReadScan(device, parameters));
+            if (healthScan)
+                scans.emplace_back(new health::HealthScan(device, parameters));
             if (storeLogs) {
                 std::unique_ptr<health::StoreLogs> store(new health::StoreLogs(device, parameters));
                 store->setFolderName(folderName);

@@ -21,8 +21,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class HealthScanJob : public Job
-{
+class HealthScanJob : public Job {
 public:
     HealthScanJob();
     ~HealthScanJob() override;

@@ -41,8 +41,7 @@ std::unique_ptr<Job> LatencyTrackingJob::clone() const
 std::unique_ptr<core::xml::XmlObject> LatencyTrackingJob::describeXml() const
 {
     auto description = job_helpers::jobObject(jobs::LatencyTracking, xml::tags::types::SetProperty);
-    description->properties.push_back(
-        core::XmlConverter::attributeToXml(lt::properties::LatencyTrackingEnabled()));
+    description->properties.push_back(core::XmlConverter::attributeToXml(lt::properties::LatencyTrackingEnabled()));
     return description;
 }
 

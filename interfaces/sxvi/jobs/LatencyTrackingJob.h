@@ -13,8 +13,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class LatencyTrackingJob : public Job
-{
+class LatencyTrackingJob : public Job {
 public:
     LatencyTrackingJob();
     ~LatencyTrackingJob() override;

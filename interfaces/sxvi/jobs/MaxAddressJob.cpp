@@ -156,8 +156,8 @@ std::unique_ptr<Job> MaxAddressJob::clone() const
 std::unique_ptr<core::xml::XmlObject> MaxAddressJob::describeXml() const
 {
     auto description = job_helpers::jobObject(jobs::MaxAddress, xml::tags::types::Method);
-    for (const core::Attribute& parameter : {ma::properties::Capacity(), ma::properties::Value(),
-                                             ma::properties::Native(), ma::properties::Percent()}) {
+    for (const core::Attribute& parameter :
+         {ma::properties::Capacity(), ma::properties::Value(), ma::properties::Native(), ma::properties::Percent()}) {
         description->properties.push_back(core::XmlConverter::attributeToXml(parameter));
     }
     return description;

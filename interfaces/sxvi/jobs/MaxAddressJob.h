@@ -16,8 +16,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class MaxAddressJob : public Job
-{
+class MaxAddressJob : public Job {
 public:
     // The smallest LBA a "Value" parameter may give.
     static constexpr uint64_t MINIMUM_VALUE_PARAMETER = 0x1FFFFF;

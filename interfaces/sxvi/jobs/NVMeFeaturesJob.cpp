@@ -59,9 +59,10 @@ const KeyTable& propertyFeatureIds()
 
 // The fourteen features of a Method without "FeatureId", in order.
 const uint8_t DUMPED_FEATURES[] = {
-    ids::ARBITRATION,          ids::EVENTCONFIG,     ids::DYNAMIC_MMIO,       ids::ERROR_RECOVERY,
-    ids::INTERRUPT_COALESCING, ids::INTERRUPT_VECTOR_CONFIG, ids::LATENCY_TRACKING, ids::NATIVE_MAX_LBA,
-    ids::NUMBER_OF_QUEUES,     ids::POWER_MANAGEMENT, ids::SMBUS_ADDRESS,      ids::TEMP_THRESHOLD,
+    ids::ARBITRATION,          ids::EVENTCONFIG,          ids::DYNAMIC_MMIO,
+    ids::ERROR_RECOVERY,       ids::INTERRUPT_COALESCING, ids::INTERRUPT_VECTOR_CONFIG,
+    ids::LATENCY_TRACKING,     ids::NATIVE_MAX_LBA,       ids::NUMBER_OF_QUEUES,
+    ids::POWER_MANAGEMENT,     ids::SMBUS_ADDRESS,        ids::TEMP_THRESHOLD,
     ids::VOLATILE_WRITE_CACHE, ids::WRITE_ATOMICITY,
 };
 

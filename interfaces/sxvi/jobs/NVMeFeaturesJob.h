@@ -16,8 +16,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class NVMeFeaturesJob : public Job
-{
+class NVMeFeaturesJob : public Job {
 public:
     NVMeFeaturesJob();
     ~NVMeFeaturesJob() override;

@@ -56,8 +56,8 @@ core::Status PhyConfigJob::getProperties(std::unique_ptr<core::xml::XmlObject>& 
     SXV_LOG_SCOPE();
     const core::AttributeList requested = getRequestedProperties();
     const DeviceList devices = getDevices();
-    core::Status result = devices.empty() ? features::statuses::noDeviceSelected()
-                                          : core::statuses::completedSuccessfully();
+    core::Status result =
+        devices.empty() ? features::statuses::noDeviceSelected() : core::statuses::completedSuccessfully();
     for (const auto& device : devices) {
         const std::string serial = job_helpers::serialNumberOf(*device);
         SXV_LOG_DEBUG << "Device SN = " << serial;

@@ -11,8 +11,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class PhyConfigJob : public Job
-{
+class PhyConfigJob : public Job {
 public:
     PhyConfigJob();
     ~PhyConfigJob() override;

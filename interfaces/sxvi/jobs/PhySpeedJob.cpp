@@ -19,8 +19,7 @@ namespace ps = features::phy_speed;
 
 const std::string POWER_CYCLE_MESSAGE = "Please power cycle the device.";
 
-struct SpeedText
-{
+struct SpeedText {
     double speed;
     const char* text;
 };
@@ -101,8 +100,8 @@ core::Status PhySpeedJob::setProperty(const core::Attribute& property)
             const std::string text = property.toString();
             // A lone sign passes the number test but is no number.
             const bool number = core::strings::isNumber(text) && text.find_first_of("0123456789") != std::string::npos;
-            result = number ? phySpeed.setPhySpeed(core::strings::parseDouble(text))
-                            : features::statuses::invalidPhySpeed();
+            result =
+                number ? phySpeed.setPhySpeed(core::strings::parseDouble(text)) : features::statuses::invalidPhySpeed();
         }
         if (result.succeeded()) {
             result.setMessage(POWER_CYCLE_MESSAGE);

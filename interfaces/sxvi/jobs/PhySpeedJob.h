@@ -10,8 +10,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class PhySpeedJob : public Job
-{
+class PhySpeedJob : public Job {
 public:
     PhySpeedJob();
     ~PhySpeedJob() override;

@@ -17,8 +17,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class PowerGovernorJob : public Job
-{
+class PowerGovernorJob : public Job {
 public:
     PowerGovernorJob();
     ~PowerGovernorJob() override;

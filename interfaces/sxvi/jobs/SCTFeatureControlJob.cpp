@@ -31,8 +31,7 @@ core::Status notASixteenBitValue()
 }
 
 // How a state read back is shown.
-enum class Shown : uint8_t
-{
+enum class Shown : uint8_t {
     State,      // as read
     SectorSize, // 512 for state 0, else 4096
     OnOff,      // false for 0, true for 1, nothing for any other state
@@ -41,8 +40,7 @@ enum class Shown : uint8_t
 // One setting: its property, the feature that keeps it, the whole range a
 // request value may have (the feature narrows it further where it must), and
 // how the state is shown. In the order a Method's keys are tried.
-struct Setting
-{
+struct Setting {
     core::Attribute (*property)();
     std::unique_ptr<FeatureControl> (*make)(const std::shared_ptr<core::Device>&);
     int64_t high;
@@ -64,10 +62,10 @@ const Setting SETTINGS[] = {
      "minutes", true},
     {sp::PhysicalSectorSize, make<features::physical_sector_size::PhysicalSectorSize>, 0xFFFF,
      features::statuses::invalidSectorSize, Shown::SectorSize, "bytes", true},
-    {sp::TemperatureLoggingInterval, make<features::temperature_logging_interval::TemperatureLoggingInterval>,
-     0xFFFF, notASixteenBitValue, Shown::State, "minute(s)", true},
-    {sp::Word47, make<features::word47::Word47>, 1, core::statuses::invalidAttributeValueType, Shown::OnOff,
-     nullptr, false},
+    {sp::TemperatureLoggingInterval, make<features::temperature_logging_interval::TemperatureLoggingInterval>, 0xFFFF,
+     notASixteenBitValue, Shown::State, "minute(s)", true},
+    {sp::Word47, make<features::word47::Word47>, 1, core::statuses::invalidAttributeValueType, Shown::OnOff, nullptr,
+     false},
 };
 
 // Sets one setting from a request property; with `volatileFlag` the state
@@ -81,8 +79,8 @@ core::Status setSetting(const Setting& setting, const core::Attribute& property,
     bool isVolatile = false;
     if (result.succeeded() && volatileFlag != nullptr) {
         int64_t flag = 0;
-        result = rv::readChecked(*volatileFlag, sp::VolatileFlag(), 0, 1, core::statuses::invalidAttributeValueType,
-                                 flag);
+        result =
+            rv::readChecked(*volatileFlag, sp::VolatileFlag(), 0, 1, core::statuses::invalidAttributeValueType, flag);
         isVolatile = flag == 1;
     }
     if (!result.succeeded()) {
@@ -109,7 +107,8 @@ std::unique_ptr<Job> SCTFeatureControlJob::clone() const
 std::unique_ptr<core::xml::XmlObject> SCTFeatureControlJob::describeXml() const
 {
     auto description = job_helpers::jobObject(jobs::SCTFeatureControl, xml::tags::types::SetProperty);
-    for (auto property : {sp::PhysicalSectorSize, sp::TemperatureLoggingInterval, sp::PLITestTimeInterval, sp::Word47}) {
+    for (auto property :
+         {sp::PhysicalSectorSize, sp::TemperatureLoggingInterval, sp::PLITestTimeInterval, sp::Word47}) {
         description->properties.push_back(core::XmlConverter::attributeToXml(property()));
     }
     return description;
@@ -140,9 +139,7 @@ core::Status SCTFeatureControlJob::getProperties(std::unique_ptr<core::xml::XmlO
             }
             core::Attribute answer;
             switch (setting.shown) {
-            case Shown::State:
-                answer = core::Attribute(property, state);
-                break;
+            case Shown::State: answer = core::Attribute(property, state); break;
             case Shown::SectorSize:
                 answer = core::Attribute(property, static_cast<uint16_t>(state == 0 ? 512 : 4096));
                 break;

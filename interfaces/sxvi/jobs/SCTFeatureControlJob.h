@@ -15,8 +15,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class SCTFeatureControlJob : public Job
-{
+class SCTFeatureControlJob : public Job {
 public:
     SCTFeatureControlJob();
     ~SCTFeatureControlJob() override;

@@ -19,8 +19,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class SMARTJob : public Job
-{
+class SMARTJob : public Job {
 public:
     SMARTJob();
     ~SMARTJob() override;

@@ -24,8 +24,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class TavloSSDJob : public Job
-{
+class TavloSSDJob : public Job {
 public:
     // Ordered by key without regard to case.
     using PropertyJobs = std::map<core::Attribute, std::shared_ptr<Job>>;

@@ -49,8 +49,8 @@ core::Status runner(Job& job, const core::AttributeList& parameters)
     auto volatileFlag = parameters.find(features::sct::properties::VolatileFlag().getKey());
     if (volatileFlag != parameters.end()) {
         int64_t value = 0;
-        const core::Status read = rv::readChecked(volatileFlag->second, features::sct::properties::VolatileFlag(),
-                                                  0, 1, notABoolean, value);
+        const core::Status read =
+            rv::readChecked(volatileFlag->second, features::sct::properties::VolatileFlag(), 0, 1, notABoolean, value);
         if (!read.succeeded()) {
             return read;
         }

@@ -15,8 +15,7 @@ namespace sxv {
 namespace interfaces {
 namespace sxvi {
 
-class WriteCacheJob : public Job
-{
+class WriteCacheJob : public Job {
 public:
     WriteCacheJob();
     ~WriteCacheJob() override;

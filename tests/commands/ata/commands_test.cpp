@@ -18,13 +18,17 @@ using sxv::core::xml::XmlObject;
 
 namespace {
 
-std::string xmlText(const sxv::core::Command& command) {
+std::string xmlText(const sxv::core::Command& command)
+{
     std::string text;
     command.describeXml()->serializeTo(text);
     return text;
 }
 
-std::array<uint8_t, 8> bytesOf(const ata::TaskFile& file) { return file.toBytes(); }
+std::array<uint8_t, 8> bytesOf(const ata::TaskFile& file)
+{
+    return file.toBytes();
+}
 
 // Kind of a class: direction flags and DMA.
 enum Kind { ND, PI, PO, DI, DO, VU, GEN };
@@ -37,17 +41,22 @@ struct Row {
     uint8_t feature;
     bool extended;
     uint32_t blocks;
-    const char* commandName;  // nullptr: the class name
+    const char* commandName; // nullptr: the class name
 };
 
 template <class T>
-std::function<std::unique_ptr<ata::Command>()> make() {
+std::function<std::unique_ptr<ata::Command>()> make()
+{
     return [] { return std::unique_ptr<ata::Command>(new T()); };
 }
 
-#define ROW(Class, kind, cmd, feat, ext, blocks) {#Class, make<ata::Class>(), kind, cmd, feat, ext, blocks, nullptr}
+#define ROW(Class, kind, cmd, feat, ext, blocks)                                                                       \
+    {                                                                                                                  \
+#Class, make < ata::Class>(), kind, cmd, feat, ext, blocks, nullptr                                            \
+    }
 
-const std::vector<Row>& rows() {
+const std::vector<Row>& rows()
+{
     static const std::vector<Row> table = {
         ROW(CFAEraseSectors, ND, 0xC0, 0, false, 0),
         ROW(CFARequestExtendedErrorCode, ND, 0x03, 0, false, 0),
@@ -177,9 +186,10 @@ const std::vector<Special> specials = {
     {"SMARTWriteLog", {{3, 0x4F}, {4, 0xC2}}},
 };
 
-}  // namespace
+} // namespace
 
-TEST(AtaCommandClasses, EveryClassHasItsRegisterSignatureAndKind) {
+TEST(AtaCommandClasses, EveryClassHasItsRegisterSignatureAndKind)
+{
     std::size_t count = 0;
     ata::signatures::all(count);
     ASSERT_EQ(98u, rows().size());
@@ -224,7 +234,8 @@ TEST(AtaCommandClasses, EveryClassHasItsRegisterSignatureAndKind) {
     }
 }
 
-TEST(AtaCommandClasses, KindBasesAreTheDeclaredBaseClasses) {
+TEST(AtaCommandClasses, KindBasesAreTheDeclaredBaseClasses)
+{
     ata::IdentifyDevice identify;
     ata::ReadDMAExtended readDma;
     ata::WriteDMA writeDma;
@@ -239,7 +250,8 @@ TEST(AtaCommandClasses, KindBasesAreTheDeclaredBaseClasses) {
     EXPECT_NE(nullptr, dynamic_cast<ata::VendorUniqueExternalCommand*>(&vendor));
 }
 
-TEST(AtaCommandClasses, CloneIsTheFamilyBaseAndDescribesItselfIdentically) {
+TEST(AtaCommandClasses, CloneIsTheFamilyBaseAndDescribesItselfIdentically)
+{
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.className);
         std::unique_ptr<ata::Command> command = row.make();
@@ -253,7 +265,8 @@ TEST(AtaCommandClasses, CloneIsTheFamilyBaseAndDescribesItselfIdentically) {
     }
 }
 
-TEST(AtaCommandClasses, CloneKeepsTheAddressCopy) {
+TEST(AtaCommandClasses, CloneKeepsTheAddressCopy)
+{
     ata::ReadDMAExtended read;
     read.setLBA(0x123456789AULL);
     std::unique_ptr<sxv::core::Command> clone = read.clone();
@@ -272,7 +285,8 @@ struct SetterCase {
 };
 
 template <class T>
-std::function<std::unique_ptr<ata::Command>()> with(std::function<void(T&)> setters) {
+std::function<std::unique_ptr<ata::Command>()> with(std::function<void(T&)> setters)
+{
     return [setters] {
         std::unique_ptr<T> command(new T());
         setters(*command);
@@ -280,97 +294,205 @@ std::function<std::unique_ptr<ata::Command>()> with(std::function<void(T&)> sett
     };
 }
 
-}  // namespace
+} // namespace
 
-TEST(AtaCommandSetters, WriteTheirRegistersAndCounts) {
+TEST(AtaCommandSetters, WriteTheirRegistersAndCounts)
+{
     // Registers in byte order: features, count, lbaLow, lbaMid, lbaHigh, device, command, extra.
     const std::vector<SetterCase> cases = {
         {"28-bit LBA keeps the LBA bit and drops bits 31:28 from the registers",
          with<ata::ReadDMA>([](ata::ReadDMA& c) { c.setLBA(0x12345678); }),
-         {0, 0, 0x78, 0x56, 0x34, 0x42, 0xC8, 0}, {}, 0, 0x12345678},
+         {0, 0, 0x78, 0x56, 0x34, 0x42, 0xC8, 0},
+         {},
+         0,
+         0x12345678},
         {"48-bit LBA spreads over both task files and leaves DEVICE",
          with<ata::ReadDMAExtended>([](ata::ReadDMAExtended& c) { c.setLBA(0x123456789ABCULL); }),
-         {0, 0, 0xBC, 0x9A, 0x78, 0x40, 0x25, 0}, {0, 0, 0x56, 0x34, 0x12, 0, 0, 0}, 0, 0x123456789ABCULL},
+         {0, 0, 0xBC, 0x9A, 0x78, 0x40, 0x25, 0},
+         {0, 0, 0x56, 0x34, 0x12, 0, 0, 0},
+         0,
+         0x123456789ABCULL},
         {"8-bit transfer count 0 moves 256 blocks",
          with<ata::ReadPIO>([](ata::ReadPIO& c) { c.setSectorCount(0); }),
-         {0, 0, 0, 0, 0, 0x40, 0x20, 0}, {}, 256, 0},
+         {0, 0, 0, 0, 0, 0x40, 0x20, 0},
+         {},
+         256,
+         0},
         {"16-bit transfer count 0 moves 65536 blocks",
          with<ata::WriteDMAExtended>([](ata::WriteDMAExtended& c) { c.setSectorCount(0); }),
-         {0, 0, 0, 0, 0, 0x40, 0x35, 0}, {}, 65536, 0},
+         {0, 0, 0, 0, 0, 0x40, 0x35, 0},
+         {},
+         65536,
+         0},
         {"16-bit transfer count splits over both files",
          with<ata::WriteDMAExtended>([](ata::WriteDMAExtended& c) { c.setSectorCount(0x1234); }),
-         {0, 0x34, 0, 0, 0, 0x40, 0x35, 0}, {0, 0x12, 0, 0, 0, 0, 0, 0}, 0x1234, 0},
+         {0, 0x34, 0, 0, 0, 0x40, 0x35, 0},
+         {0, 0x12, 0, 0, 0, 0, 0, 0},
+         0x1234,
+         0},
         {"counted form with 0 moves nothing",
-         with<ata::SMARTReadLog>([](ata::SMARTReadLog& c) { c.setSectorCount(0); c.setLogAddress(0xA0); }),
-         {0xD5, 0, 0xA0, 0x4F, 0xC2, 0x40, 0xB0, 0}, {}, 0, 0},
+         with<ata::SMARTReadLog>([](ata::SMARTReadLog& c) {
+             c.setSectorCount(0);
+             c.setLogAddress(0xA0);
+         }),
+         {0xD5, 0, 0xA0, 0x4F, 0xC2, 0x40, 0xB0, 0},
+         {},
+         0,
+         0},
         {"a no-data command still copies a counted value",
          with<ata::SetMultipleMode>([](ata::SetMultipleMode& c) { c.setSectorCount(16); }),
-         {0, 16, 0, 0, 0, 0x40, 0xC6, 0}, {}, 16, 0},
+         {0, 16, 0, 0, 0, 0x40, 0xC6, 0},
+         {},
+         16,
+         0},
         {"read log: 16-bit features, count, page number and log address",
          with<ata::ReadLogExtended>([](ata::ReadLogExtended& c) {
-             c.setFeatures(0x0102); c.setSectorCount(0x0304); c.setPageNumber(0x0506); c.setLogAddress(0x07);
+             c.setFeatures(0x0102);
+             c.setSectorCount(0x0304);
+             c.setPageNumber(0x0506);
+             c.setLogAddress(0x07);
          }),
-         {0x02, 0x04, 0x07, 0x06, 0, 0x40, 0x2F, 0}, {0x01, 0x03, 0, 0x05, 0, 0, 0, 0}, 0x0304, 0},
+         {0x02, 0x04, 0x07, 0x06, 0, 0x40, 0x2F, 0},
+         {0x01, 0x03, 0, 0x05, 0, 0, 0, 0},
+         0x0304,
+         0},
         {"plain 16-bit count leaves the block count",
          with<ata::ReadVerifySectorsExtended>([](ata::ReadVerifySectorsExtended& c) { c.setSectorCount(0x0201); }),
-         {0, 0x01, 0, 0, 0, 0x40, 0x42, 0}, {0, 0x02, 0, 0, 0, 0, 0, 0}, 0, 0},
+         {0, 0x01, 0, 0, 0, 0x40, 0x42, 0},
+         {0, 0x02, 0, 0, 0, 0, 0, 0},
+         0,
+         0},
         {"queued count lives in FEATURE; tag then priority",
          with<ata::ReadFPDMAQueued>([](ata::ReadFPDMAQueued& c) {
-             c.setSectorCount(0x0810); c.setTag(5); c.setPriority(2); c.setFUA(true);
+             c.setSectorCount(0x0810);
+             c.setTag(5);
+             c.setPriority(2);
+             c.setFUA(true);
          }),
-         {0x10, 0x28, 0, 0, 0, 0xC0, 0x60, 0}, {0x08, 0x80, 0, 0, 0, 0, 0, 0}, 0x0810, 0},
+         {0x10, 0x28, 0, 0, 0, 0xC0, 0x60, 0},
+         {0x08, 0x80, 0, 0, 0, 0, 0, 0},
+         0x0810,
+         0},
         {"priority 0 clears only the priority bits",
-         with<ata::ReadFPDMAQueued>([](ata::ReadFPDMAQueued& c) { c.setTag(5); c.setPriority(2); c.setPriority(0); }),
-         {0, 0x28, 0, 0, 0, 0x40, 0x60, 0}, {}, 0, 0},
+         with<ata::ReadFPDMAQueued>([](ata::ReadFPDMAQueued& c) {
+             c.setTag(5);
+             c.setPriority(2);
+             c.setPriority(0);
+         }),
+         {0, 0x28, 0, 0, 0, 0x40, 0x60, 0},
+         {},
+         0,
+         0},
         {"queued subcommand keeps priority bits; trim in the extra byte",
          with<ata::SendFPDMAQueued>([](ata::SendFPDMAQueued& c) {
-             c.setPriority(3); c.setSubCommand(0x3F); c.setTrim(true);
+             c.setPriority(3);
+             c.setSubCommand(0x3F);
+             c.setTrim(true);
          }),
-         {0, 0, 0, 0, 0, 0x40, 0x64, 0x01}, {0, 0xDF, 0, 0, 0, 0, 0, 0}, 0, 0},
+         {0, 0, 0, 0, 0, 0x40, 0x64, 0x01},
+         {0, 0xDF, 0, 0, 0, 0, 0, 0},
+         0,
+         0},
         {"overwrite pass count keeps COUNT bits 7:4",
          with<ata::SanitizeOverwriteExtended>([](ata::SanitizeOverwriteExtended& c) {
-             c.setInvertPattern(true); c.setFailureMode(true); c.setOverwritePassCount(0x1F);
+             c.setInvertPattern(true);
+             c.setFailureMode(true);
+             c.setOverwritePassCount(0x1F);
              c.setOverwritePattern(0xA1B2C3D4);
          }),
-         {0x14, 0x9F, 0xD4, 0xC3, 0xB2, 0x40, 0xB4, 0}, {0, 0, 0xA1, 0x57, 0x4F, 0, 0, 0}, 0, 0},
+         {0x14, 0x9F, 0xD4, 0xC3, 0xB2, 0x40, 0xB4, 0},
+         {0, 0, 0xA1, 0x57, 0x4F, 0, 0, 0},
+         0,
+         0},
         {"time stamp fills the six LBA bytes and not the address copy",
          with<ata::SetDateAndTimeExtended>([](ata::SetDateAndTimeExtended& c) { c.setTimeStamp(0xFF010203040506ULL); }),
-         {0, 0, 0x06, 0x05, 0x04, 0x40, 0x77, 0}, {0, 0, 0x03, 0x02, 0x01, 0, 0, 0}, 0, 0},
+         {0, 0, 0x06, 0x05, 0x04, 0x40, 0x77, 0},
+         {0, 0, 0x03, 0x02, 0x01, 0, 0, 0},
+         0,
+         0},
         {"trusted: protocol in FEATURE, SP specific in LBA mid/high, length in COUNT/LBA low",
          with<ata::TrustedReceive>([](ata::TrustedReceive& c) {
-             c.setSecurityProtocol(0xEF); c.setSPSpecific(0x0102); c.setTransferLength(0x0304);
+             c.setSecurityProtocol(0xEF);
+             c.setSPSpecific(0x0102);
+             c.setTransferLength(0x0304);
          }),
-         {0xEF, 0x04, 0x03, 0x02, 0x01, 0x40, 0x5C, 0}, {}, 0x0304, 0},
+         {0xEF, 0x04, 0x03, 0x02, 0x01, 0x40, 0x5C, 0},
+         {},
+         0x0304,
+         0},
         {"trusted receive bit is DEVICE bit 0",
          with<ata::TrustedNonData>([](ata::TrustedNonData& c) { c.setTrustedReceive(true); }),
-         {0, 0, 0, 0, 0, 0x41, 0x5B, 0}, {}, 0, 0},
+         {0, 0, 0, 0, 0, 0x41, 0x5B, 0},
+         {},
+         0,
+         0},
         {"microcode: subcommand, block count, buffer offset",
          with<ata::DownloadMicrocodeDMA>([](ata::DownloadMicrocodeDMA& c) {
-             c.setSubCommand(0x0E); c.setBlockCount(0x0201); c.setBufferOffset(0x0403);
+             c.setSubCommand(0x0E);
+             c.setBlockCount(0x0201);
+             c.setBufferOffset(0x0403);
          }),
-         {0x0E, 0x01, 0x02, 0x03, 0x04, 0x40, 0x93, 0}, {}, 0x0201, 0},
+         {0x0E, 0x01, 0x02, 0x03, 0x04, 0x40, 0x93, 0},
+         {},
+         0x0201,
+         0},
         {"SMART attribute autosave enable",
          with<ata::SMARTAttributeAutosave>([](ata::SMARTAttributeAutosave& c) { c.enable(); }),
-         {0xD2, 0xF1, 0, 0x4F, 0xC2, 0x40, 0xB0, 0}, {}, 0, 0},
+         {0xD2, 0xF1, 0, 0x4F, 0xC2, 0x40, 0xB0, 0},
+         {},
+         0,
+         0},
         {"SMART offline immediate subcommand in LBA low",
          with<ata::SMARTExecuteOfflineImmediate>([](ata::SMARTExecuteOfflineImmediate& c) { c.setSubCommand(2); }),
-         {0xD4, 0, 0x02, 0x4F, 0xC2, 0x40, 0xB0, 0}, {}, 0, 0},
+         {0xD4, 0, 0x02, 0x4F, 0xC2, 0x40, 0xB0, 0},
+         {},
+         0,
+         0},
         {"set max address volatile bit and 48-bit address",
-         with<ata::SetMaxAddressExtended>([](ata::SetMaxAddressExtended& c) { c.setValueVolatile(true); c.setLBA(0x0102030405ULL); }),
-         {0, 0x01, 0x05, 0x04, 0x03, 0x40, 0x37, 0}, {0, 0, 0x02, 0x01, 0, 0, 0, 0}, 0, 0x0102030405ULL},
+         with<ata::SetMaxAddressExtended>([](ata::SetMaxAddressExtended& c) {
+             c.setValueVolatile(true);
+             c.setLBA(0x0102030405ULL);
+         }),
+         {0, 0x01, 0x05, 0x04, 0x03, 0x40, 0x37, 0},
+         {0, 0, 0x02, 0x01, 0, 0, 0, 0},
+         0,
+         0x0102030405ULL},
         {"data set management trim bit keeps FEATURE",
-         with<ata::DataSetManagement>([](ata::DataSetManagement& c) { c.setTrim(true); c.setSectorCount(1); }),
-         {0x01, 0x01, 0, 0, 0, 0x40, 0x06, 0}, {}, 1, 0},
+         with<ata::DataSetManagement>(
+             [](ata::DataSetManagement& c) {
+                 c.setTrim(true);
+                 c.setSectorCount(1);
+             }),
+         {0x01, 0x01, 0, 0, 0, 0x40, 0x06, 0},
+         {},
+         1,
+         0},
         {"generic 48: current then previous count gives the 16-bit block count",
          with<ata::Generic48>([](ata::Generic48& c) {
-             c.setCommand(0x25); c.setSectorCount(0x34); c.setPreviousSectorCount(0x12);
-             c.setPreviousFeatures(1); c.setPreviousLBALow(2); c.setPreviousLBAMid(3); c.setPreviousLBAHigh(4);
-             c.setDevice(0xE0); c.setExtra(9);
+             c.setCommand(0x25);
+             c.setSectorCount(0x34);
+             c.setPreviousSectorCount(0x12);
+             c.setPreviousFeatures(1);
+             c.setPreviousLBALow(2);
+             c.setPreviousLBAMid(3);
+             c.setPreviousLBAHigh(4);
+             c.setDevice(0xE0);
+             c.setExtra(9);
          }),
-         {0, 0x34, 0, 0, 0, 0xE0, 0x25, 9}, {1, 0x12, 2, 3, 4, 0, 0, 0}, 0x1234, 0},
+         {0, 0x34, 0, 0, 0, 0xE0, 0x25, 9},
+         {1, 0x12, 2, 3, 4, 0, 0, 0},
+         0x1234,
+         0},
         {"vendor unique: 28-bit LBA over DEVICE 0, counted count",
-         with<ata::VUCommandFBSeries>([](ata::VUCommandFBSeries& c) { c.setLBA(0x0A0B0C0D); c.setSubCommand(7); c.setSectorCount(3); }),
-         {0x07, 0x03, 0x0D, 0x0C, 0x0B, 0x0A, 0xFB, 0}, {}, 3, 0x0A0B0C0D},
+         with<ata::VUCommandFBSeries>([](ata::VUCommandFBSeries& c) {
+             c.setLBA(0x0A0B0C0D);
+             c.setSubCommand(7);
+             c.setSectorCount(3);
+         }),
+         {0x07, 0x03, 0x0D, 0x0C, 0x0B, 0x0A, 0xFB, 0},
+         {},
+         3,
+         0x0A0B0C0D},
     };
     for (const SetterCase& setterCase : cases) {
         SCOPED_TRACE(setterCase.name);
@@ -382,7 +504,8 @@ TEST(AtaCommandSetters, WriteTheirRegistersAndCounts) {
     }
 }
 
-TEST(AtaCommandSetters, VendorUniqueDirectionIsExclusive) {
+TEST(AtaCommandSetters, VendorUniqueDirectionIsExclusive)
+{
     ata::VUCommandFBSeries command;
     const ata::CommandFlags& flags = command.getFlags();
     EXPECT_EQ(0, flags.dataIn + flags.dataOut + flags.dataNone);
@@ -397,38 +520,38 @@ TEST(AtaCommandSetters, VendorUniqueDirectionIsExclusive) {
     EXPECT_EQ(1, flags.dataNone);
 }
 
-TEST(AtaCommandDescription, IdentifyDeviceText) {
-    const std::string expected =
-        "IdentifyDevice\n"
-        "Current Task File:\n"
-        "  Feature / Error  : 0x00 (0)\n"
-        "  Sector Count     : 0x01 (1)\n"
-        "  LBA Low          : 0x00 (0)\n"
-        "  LBA Mid          : 0x00 (0)\n"
-        "  LBA High         : 0x00 (0)\n"
-        "  Device           : 0x40 (64)\n"
-        "  Command / Status : 0xEC (236)\n"
-        "  Unused           : 0x00 (0)\n"
-        "\n"
-        "Flags:\n"
-        "  Data In   (From Drive)    : True\n"
-        "  Data Out    (To Drive)    : False\n"
-        "  Data None                 : False\n"
-        "  Device Diagnostic         : False\n"
-        "  DMA                       : False\n"
-        "  Extended                  : False\n"
-        "  Ignore Driver Limitations : False\n"
-        "  Clear Prior Sticky Abort  : True\n";
+TEST(AtaCommandDescription, IdentifyDeviceText)
+{
+    const std::string expected = "IdentifyDevice\n"
+                                 "Current Task File:\n"
+                                 "  Feature / Error  : 0x00 (0)\n"
+                                 "  Sector Count     : 0x01 (1)\n"
+                                 "  LBA Low          : 0x00 (0)\n"
+                                 "  LBA Mid          : 0x00 (0)\n"
+                                 "  LBA High         : 0x00 (0)\n"
+                                 "  Device           : 0x40 (64)\n"
+                                 "  Command / Status : 0xEC (236)\n"
+                                 "  Unused           : 0x00 (0)\n"
+                                 "\n"
+                                 "Flags:\n"
+                                 "  Data In   (From Drive)    : True\n"
+                                 "  Data Out    (To Drive)    : False\n"
+                                 "  Data None                 : False\n"
+                                 "  Device Diagnostic         : False\n"
+                                 "  DMA                       : False\n"
+                                 "  Extended                  : False\n"
+                                 "  Ignore Driver Limitations : False\n"
+                                 "  Clear Prior Sticky Abort  : True\n";
     EXPECT_EQ(expected, ata::IdentifyDevice().describe());
 }
 
-TEST(AtaCommandDescription, ExtendedCommandsPrintBothTaskFiles) {
+TEST(AtaCommandDescription, ExtendedCommandsPrintBothTaskFiles)
+{
     ata::SanitizeCryptoScrambleExtended sanitize;
     const std::string text = sanitize.describe();
-    EXPECT_NE(std::string::npos,
-              text.find("  Unused           : 0x00 (0)\n\nPrevious Task File:\n"
-                        "  Feature / Error  : 0x00 (0)\n  Sector Count     : 0x00 (0)\n"
-                        "  LBA Low          : 0x43 (67)\n"));
+    EXPECT_NE(std::string::npos, text.find("  Unused           : 0x00 (0)\n\nPrevious Task File:\n"
+                                           "  Feature / Error  : 0x00 (0)\n  Sector Count     : 0x00 (0)\n"
+                                           "  LBA Low          : 0x43 (67)\n"));
     EXPECT_NE(std::string::npos, text.find("  Extended                  : True\n"));
 
     ata::RequestSenseDataExtended sense;
@@ -439,7 +562,8 @@ TEST(AtaCommandDescription, ExtendedCommandsPrintBothTaskFiles) {
     EXPECT_EQ(std::string::npos, ata::ReadDMA().describe().find("Previous Task File"));
 }
 
-TEST(AtaCommandDescription, XmlCarriesBothTaskFilesAndTheBlockCount) {
+TEST(AtaCommandDescription, XmlCarriesBothTaskFilesAndTheBlockCount)
+{
     ata::IdentifyDevice identify;
     std::unique_ptr<XmlObject> xml = identify.describeXml();
     EXPECT_EQ("command", xml->getAttribute("category"));
@@ -458,7 +582,8 @@ TEST(AtaCommandDescription, XmlCarriesBothTaskFilesAndTheBlockCount) {
     EXPECT_EQ("1", xml->properties[2]->getAttribute("value"));
 }
 
-TEST(SmartCommands, CarryTheSmartCommandSetAndKeepItInClones) {
+TEST(SmartCommands, CarryTheSmartCommandSetAndKeepItInClones)
+{
     smart::SMARTReadData readData;
     EXPECT_EQ("SMART", readData.getCommandSetName());
     EXPECT_EQ("SMARTReadData", readData.getCommandName());

@@ -10,7 +10,8 @@
 
 using namespace sxv::commands;
 
-TEST(BlockCommands, NewCommandsAndTheirText) {
+TEST(BlockCommands, NewCommandsAndTheirText)
+{
     block::Read read;
     EXPECT_EQ("Block", read.getCommandSetName());
     EXPECT_EQ("Read", read.getCommandName());
@@ -29,7 +30,8 @@ TEST(BlockCommands, NewCommandsAndTheirText) {
     EXPECT_EQ("Read\nLBA: 4294967296\nBlocks: 8\n", read.describe());
 }
 
-TEST(BlockCommands, XmlHoldsAddressAndCount) {
+TEST(BlockCommands, XmlHoldsAddressAndCount)
+{
     block::Write write;
     write.setLBA(2048);
     write.setTransferBlocks(8);
@@ -47,7 +49,8 @@ TEST(BlockCommands, XmlHoldsAddressAndCount) {
     EXPECT_EQ("8", xml->properties[1]->getAttribute("value"));
 }
 
-TEST(BlockCommands, CloneKeepsFlagsAddressCountAndQueueParameters) {
+TEST(BlockCommands, CloneKeepsFlagsAddressCountAndQueueParameters)
+{
     block::Write write;
     write.setLBA(77);
     write.setTransferBlocks(3);

@@ -13,7 +13,8 @@
 
 using namespace sxv::commands;
 
-TEST(LinuxNvmeDriverCommands, ResetsCarryTheirRequestCodes) {
+TEST(LinuxNvmeDriverCommands, ResetsCarryTheirRequestCodes)
+{
     linux_nvme_driver::NVMeReset reset;
     EXPECT_EQ("nvme::linux::driver", reset.getCommandSetName());
     EXPECT_EQ("NVMe Reset", reset.getCommandName());
@@ -30,7 +31,8 @@ TEST(LinuxNvmeDriverCommands, ResetsCarryTheirRequestCodes) {
     EXPECT_EQ("    IOCTL Code: 0\n", text.substr(text.size() - 18));
 }
 
-TEST(LinuxNvmeDriverCommands, XmlHoldsTheRequestCodeAsEightBytes) {
+TEST(LinuxNvmeDriverCommands, XmlHoldsTheRequestCodeAsEightBytes)
+{
     linux_nvme_driver::NVMeReset reset;
     std::unique_ptr<sxv::core::xml::XmlObject> xml = reset.describeXml();
     EXPECT_EQ("command", xml->getAttribute("category"));
@@ -43,7 +45,8 @@ TEST(LinuxNvmeDriverCommands, XmlHoldsTheRequestCodeAsEightBytes) {
     EXPECT_EQ("8", xml->properties[0]->getAttribute("size"));
 }
 
-TEST(LinuxNvmeDriverCommands, CloneIsTheBaseWithTheSameCode) {
+TEST(LinuxNvmeDriverCommands, CloneIsTheBaseWithTheSameCode)
+{
     linux_nvme_driver::NVMeSubsystemReset subsystem;
     std::unique_ptr<sxv::core::Command> copy = subsystem.clone();
     ASSERT_EQ(typeid(linux_nvme_driver::Command), typeid(*copy));
@@ -53,10 +56,9 @@ TEST(LinuxNvmeDriverCommands, CloneIsTheBaseWithTheSameCode) {
     EXPECT_EQ(0x4E45u, clone.getIoctlCode());
 }
 
-
 // The codes are the kernel's, and the header lives next to the kernel's macros.
-TEST(LinuxNvmeDriverCommands, CodesAreTheKernelRequests) {
+TEST(LinuxNvmeDriverCommands, CodesAreTheKernelRequests)
+{
     EXPECT_EQ(static_cast<uint32_t>(NVME_IOCTL_RESET), linux_nvme_driver::NVMeReset().getIoctlCode());
-    EXPECT_EQ(static_cast<uint32_t>(NVME_IOCTL_SUBSYS_RESET),
-              linux_nvme_driver::NVMeSubsystemReset().getIoctlCode());
+    EXPECT_EQ(static_cast<uint32_t>(NVME_IOCTL_SUBSYS_RESET), linux_nvme_driver::NVMeSubsystemReset().getIoctlCode());
 }

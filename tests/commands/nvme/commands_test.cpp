@@ -15,7 +15,8 @@ using namespace sxv::commands;
 
 namespace {
 
-std::string xmlText(const sxv::core::Command& command) {
+std::string xmlText(const sxv::core::Command& command)
+{
     std::string text;
     command.describeXml()->serializeTo(text);
     return text;
@@ -24,7 +25,8 @@ std::string xmlText(const sxv::core::Command& command) {
 // Flags a new command has: In, Out, None, Bi, Admin, Asynchronous.
 enum : unsigned { IN = 1, OUT = 2, NONE = 4, BI = 8, ADMIN = 16, ASYNC = 32 };
 
-unsigned flagsOf(const nvme::Command& command) {
+unsigned flagsOf(const nvme::Command& command)
+{
     const nvme::CommandFlags& f = *command.getFlags();
     return (f.DataIn ? IN : 0) | (f.DataOut ? OUT : 0) | (f.DataNone ? NONE : 0) | (f.DataBi ? BI : 0) |
            (f.Admin ? ADMIN : 0) | (f.Asynchronous ? ASYNC : 0);
@@ -40,13 +42,18 @@ struct Row {
 };
 
 template <class T>
-std::function<std::unique_ptr<nvme::Command>()> make() {
+std::function<std::unique_ptr<nvme::Command>()> make()
+{
     return [] { return std::unique_ptr<nvme::Command>(new T()); };
 }
 
-#define ROW(Class, opcode, flags, bytes, cdw10) {#Class, make<nvme::Class>(), opcode, flags, bytes, cdw10}
+#define ROW(Class, opcode, flags, bytes, cdw10)                                                                        \
+    {                                                                                                                  \
+#Class, make < nvme::Class>(), opcode, flags, bytes, cdw10                                                     \
+    }
 
-const std::vector<Row>& rows() {
+const std::vector<Row>& rows()
+{
     static const std::vector<Row> table = {
         ROW(Abort, 0x08, NONE | ADMIN, 0, 0),
         ROW(AsynchronousEventRequest, 0x0C, NONE | ADMIN | ASYNC, 0, 0),
@@ -92,21 +99,22 @@ const std::vector<Row>& rows() {
         ROW(VUStartForceFlush, 0xF3, NONE | ADMIN, 0, 0),
         ROW(VUStopForceFlush, 0xF4, NONE | ADMIN, 0, 0),
         ROW(AdminCommand, 0x00, NONE | ADMIN, 0, 0),
-        {"Mixed", [] { return std::unique_ptr<nvme::Command>(new nvme::BiDirectionalCommand("Mixed")); },
-         0x00, BI, 0, 0},
+        {"Mixed", [] { return std::unique_ptr<nvme::Command>(new nvme::BiDirectionalCommand("Mixed")); }, 0x00, BI, 0,
+         0},
     };
     return table;
 }
 
 #undef ROW
 
-}  // namespace
+} // namespace
 
-TEST(NvmeCommandClasses, EveryClassHasItsOpcodeQueueAndFlags) {
+TEST(NvmeCommandClasses, EveryClassHasItsOpcodeQueueAndFlags)
+{
     std::size_t count = 0;
     nvme::signatures::all(count);
     ASSERT_EQ(45u, rows().size());
-    ASSERT_EQ(rows().size(), count + 2);  // AdminCommand and BiDirectionalCommand are built by hand
+    ASSERT_EQ(rows().size(), count + 2); // AdminCommand and BiDirectionalCommand are built by hand
 
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.name);
@@ -125,7 +133,8 @@ TEST(NvmeCommandClasses, EveryClassHasItsOpcodeQueueAndFlags) {
     }
 }
 
-TEST(NvmeCommandClasses, CloneIsTheFamilyBaseAndDescribesItselfIdentically) {
+TEST(NvmeCommandClasses, CloneIsTheFamilyBaseAndDescribesItselfIdentically)
+{
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<nvme::Command> command = row.make();
@@ -138,31 +147,31 @@ TEST(NvmeCommandClasses, CloneIsTheFamilyBaseAndDescribesItselfIdentically) {
     }
 }
 
-TEST(NvmeCommandRecord, NewCommandText) {
+TEST(NvmeCommandRecord, NewCommandText)
+{
     nvme::Command command("Blank");
     const std::string text = command.describe();
     const std::string dumpLine = "0000: 00 00 00 00 00 00 00 00  ........\n";
     EXPECT_EQ(0u, text.find("Blank\n" + dumpLine));
-    EXPECT_NE(std::string::npos,
-              text.find("0038: 00 00 00 00 00 00 00 00  ........\n\nNVMe Admin Command:\n"
-                        "  DWord 0:           0x00000000 (0)\n"
-                        "    OPC:             0x00000000 (0)\n"));
-    EXPECT_NE(std::string::npos,
-              text.find("  DWord 15:          0x00000000 (0)\n\nFlags:\n"
-                        "  Data In   (From Drive)    : False\n"
-                        "  Data Out    (To Drive)    : False\n"
-                        "  Data None                 : False\n"
-                        "  Data Bi   (In and Out)    : False\n"
-                        "  Admin                     : False\n"
-                        "  Asynchronous              : False\n"));
+    EXPECT_NE(std::string::npos, text.find("0038: 00 00 00 00 00 00 00 00  ........\n\nNVMe Admin Command:\n"
+                                           "  DWord 0:           0x00000000 (0)\n"
+                                           "    OPC:             0x00000000 (0)\n"));
+    EXPECT_NE(std::string::npos, text.find("  DWord 15:          0x00000000 (0)\n\nFlags:\n"
+                                           "  Data In   (From Drive)    : False\n"
+                                           "  Data Out    (To Drive)    : False\n"
+                                           "  Data None                 : False\n"
+                                           "  Data Bi   (In and Out)    : False\n"
+                                           "  Admin                     : False\n"
+                                           "  Asynchronous              : False\n"));
     EXPECT_EQ(text.size() - 1, text.rfind('\n'));
 }
 
-TEST(NvmeCommandRecord, TextDecodesTheEntryFields) {
+TEST(NvmeCommandRecord, TextDecodesTheEntryFields)
+{
     nvme::Command command("Fields");
     nvme::SubmissionQueueEntry& entry = *command.getSubmissionQueueEntry();
     entry.opcode = 0xC2;
-    entry.flags = 0x0D;  // FUSE 1, reserved 3
+    entry.flags = 0x0D; // FUSE 1, reserved 3
     entry.commandId = 0x1234;
     command.setNamespaceId(0xFFFFFFFF);
     command.setPrpEntry1(0x1122334455667788ULL);
@@ -177,7 +186,8 @@ TEST(NvmeCommandRecord, TextDecodesTheEntryFields) {
     EXPECT_NE(std::string::npos, text.find("    DWord 7 (PRP1):  0x11223344 (287454020)\n"));
 }
 
-TEST(NvmeCommandRecord, XmlHoldsTheEntryAndThreeNumbers) {
+TEST(NvmeCommandRecord, XmlHoldsTheEntryAndThreeNumbers)
+{
     nvme::Identify identify;
     identify.setControllerNamespaceStructure(1);
     std::unique_ptr<sxv::core::xml::XmlObject> xml = identify.describeXml();
@@ -190,7 +200,7 @@ TEST(NvmeCommandRecord, XmlHoldsTheEntryAndThreeNumbers) {
     const std::string value = xml->properties[0]->getAttribute("value");
     ASSERT_EQ(128u, value.size());
     EXPECT_EQ("06", value.substr(0, 2));
-    EXPECT_EQ("01000000", value.substr(80, 8));  // CDW10 little-endian
+    EXPECT_EQ("01000000", value.substr(80, 8)); // CDW10 little-endian
     const char* names[] = {"transferBlocks", "transferBytes", "submissionQueueId"};
     const char* types[] = {"uint32", "uint64", "uint16"};
     const char* values[] = {"0", "4096", "0"};
@@ -201,14 +211,15 @@ TEST(NvmeCommandRecord, XmlHoldsTheEntryAndThreeNumbers) {
     }
 }
 
-TEST(NvmeCommandRecord, VendorSpecificRangesAndDirectionSetters) {
+TEST(NvmeCommandRecord, VendorSpecificRangesAndDirectionSetters)
+{
     struct Case {
         bool admin;
         uint8_t opcode;
         bool vendor;
     };
-    for (const Case& c : {Case{true, 0xC0, true}, Case{true, 0xBF, false}, Case{false, 0x80, true},
-                          Case{false, 0x7F, false}}) {
+    for (const Case& c :
+         {Case{true, 0xC0, true}, Case{true, 0xBF, false}, Case{false, 0x80, true}, Case{false, 0x7F, false}}) {
         nvme::Command command("X");
         command.getFlags()->Admin = c.admin;
         command.setOpcode(c.opcode);
@@ -223,7 +234,8 @@ TEST(NvmeCommandRecord, VendorSpecificRangesAndDirectionSetters) {
     EXPECT_EQ(NONE | BI, flagsOf(both));
 }
 
-TEST(NvmeCommandRecord, CopyFromCarriesAWideTransferSize) {
+TEST(NvmeCommandRecord, CopyFromCarriesAWideTransferSize)
+{
     nvme::GetLogPage big;
     big.setNumberOfDwords(0xFFFFFFFF);
     nvme::Command copy("Copy");
@@ -245,7 +257,8 @@ struct SetterCase {
 };
 
 template <class T>
-std::function<std::unique_ptr<nvme::Command>()> with(std::function<void(T&)> setters) {
+std::function<std::unique_ptr<nvme::Command>()> with(std::function<void(T&)> setters)
+{
     return [setters] {
         std::unique_ptr<T> command(new T());
         setters(*command);
@@ -253,79 +266,135 @@ std::function<std::unique_ptr<nvme::Command>()> with(std::function<void(T&)> set
     };
 }
 
-}  // namespace
+} // namespace
 
-TEST(NvmeCommandSetters, PlaceTheirFieldsAndSizes) {
+TEST(NvmeCommandSetters, PlaceTheirFieldsAndSizes)
+{
     using namespace nvme;
     const std::vector<SetterCase> cases = {
         {"format fields in any order", with<FormatNVM>([](FormatNVM& c) {
-             c.setSecureEraseSettings(1); c.setProtectionInformationLocation(0); c.setLBAFormat(2);
-             c.setProtectionInformation(0); c.setMetadataSettings(1);
-         }), 0x212, 0, 0, 0, 0, 0, 0, 0},
+             c.setSecureEraseSettings(1);
+             c.setProtectionInformationLocation(0);
+             c.setLBAFormat(2);
+             c.setProtectionInformation(0);
+             c.setMetadataSettings(1);
+         }),
+         0x212, 0, 0, 0, 0, 0, 0, 0},
         {"read: starting LBA and zero-based block count", with<Read>([](Read& c) {
-             c.setStartingLBA(0x0000000100000002ULL); c.setNumberOfLogicalBlocks(7);
-             c.setProtectionInformation(0xF); c.setProtectionInformation(0); c.setLimitedRetry(true);
-             c.setAccessLatency(7); c.setExpectedLogicalBlockApplicationTagMask(0xBEEF);
-         }), 2, 1, 0x80000007, 0x30, 0, 0xBEEF0000, 0, 8},
+             c.setStartingLBA(0x0000000100000002ULL);
+             c.setNumberOfLogicalBlocks(7);
+             c.setProtectionInformation(0xF);
+             c.setProtectionInformation(0);
+             c.setLimitedRetry(true);
+             c.setAccessLatency(7);
+             c.setExpectedLogicalBlockApplicationTagMask(0xBEEF);
+         }),
+         2, 1, 0x80000007, 0x30, 0, 0xBEEF0000, 0, 8},
         {"write zeroes keeps the block count", with<WriteZeroes>([](WriteZeroes& c) {
-             c.setNumberOfLogicalBlocks(7); c.setDeallocate(true);
-         }), 0, 0, 0x02000007, 0, 0, 0, 0, 0},
+             c.setNumberOfLogicalBlocks(7);
+             c.setDeallocate(true);
+         }),
+         0, 0, 0x02000007, 0, 0, 0, 0, 0},
         {"write uncorrectable keeps the block count",
-         with<WriteUncorrectable>([](WriteUncorrectable& c) { c.setNumberOfLogicalBlocks(7); }),
-         0, 0, 7, 0, 0, 0, 0, 0},
+         with<WriteUncorrectable>([](WriteUncorrectable& c) { c.setNumberOfLogicalBlocks(7); }), 0, 0, 7, 0, 0, 0, 0,
+         0},
         {"write directive fields", with<Write>([](Write& c) {
-             c.setDirectiveType(0x1F); c.setDirectiveSpecific(0xABCD); c.setNumberOfLogicalBlocks(0);
-         }), 0, 0, 0x00F00000, 0xABCD0000, 0, 0, 0, 1},
+             c.setDirectiveType(0x1F);
+             c.setDirectiveSpecific(0xABCD);
+             c.setNumberOfLogicalBlocks(0);
+         }),
+         0, 0, 0x00F00000, 0xABCD0000, 0, 0, 0, 1},
         {"get log page: LSP then count keeps LSP and RAE", with<GetLogPage>([](GetLogPage& c) {
-             c.setLogPageId(0x02); c.setLogSpecificField(5); c.setRetainAsynchronousEvent(true);
+             c.setLogPageId(0x02);
+             c.setLogSpecificField(5);
+             c.setRetainAsynchronousEvent(true);
              c.setNumberOfDwords(255);
-         }), 0x00FF8502, 0, 0, 0, 0, 0, 1024, 0},
+         }),
+         0x00FF8502, 0, 0, 0, 0, 0, 1024, 0},
         {"get log page: count above 16 bits", with<GetLogPage>([](GetLogPage& c) {
-             c.setDword11(0xAAAA0000); c.setNumberOfDwords(0x1FFFF); c.setLogPageOffset(0x0000000500000004ULL);
-         }), 0xFFFF0000, 0xAAAA0001, 4, 5, 0, 0, 0x80000, 0},
-        {"virtualization: controller id survives resource type", with<VirtualizationManagement>(
-             [](VirtualizationManagement& c) { c.setControllerId(0x1234); c.setResourceType(0xF); c.setAction(9); }),
+             c.setDword11(0xAAAA0000);
+             c.setNumberOfDwords(0x1FFFF);
+             c.setLogPageOffset(0x0000000500000004ULL);
+         }),
+         0xFFFF0000, 0xAAAA0001, 4, 5, 0, 0, 0x80000, 0},
+        {"virtualization: controller id survives resource type",
+         with<VirtualizationManagement>([](VirtualizationManagement& c) {
+             c.setControllerId(0x1234);
+             c.setResourceType(0xF);
+             c.setAction(9);
+         }),
          0x12340709, 0, 0, 0, 0, 0, 0, 0},
-        {"reservation report", with<ReservationReport>([](ReservationReport& c) { c.setNumberOfDwords(3); }),
-         3, 0, 0, 0, 0, 0, 16, 0},
+        {"reservation report", with<ReservationReport>([](ReservationReport& c) { c.setNumberOfDwords(3); }), 3, 0, 0,
+         0, 0, 0, 16, 0},
         {"dataset management one range", with<DatasetManagement>([](DatasetManagement& c) { c.setNumberOfRanges(0); }),
          0, 0, 0, 0, 0, 0, 16, 0},
         {"dataset management 256 ranges", with<DatasetManagement>([](DatasetManagement& c) {
-             c.setNumberOfRanges(255); c.setDeallocate(true);
-         }), 255, 4, 0, 0, 0, 0, 4096, 0},
+             c.setNumberOfRanges(255);
+             c.setDeallocate(true);
+         }),
+         255, 4, 0, 0, 0, 0, 4096, 0},
         {"queue priority masked to two bits", with<CreateIOSubmissionQueue>([](CreateIOSubmissionQueue& c) {
-             c.setQueuePriority(7); c.setQueueId(1); c.setQueueSize(63); c.setCompletionQueueId(2);
-         }), 0x003F0001, 0x00020006, 0, 0, 0, 0, 0, 0},
+             c.setQueuePriority(7);
+             c.setQueueId(1);
+             c.setQueueSize(63);
+             c.setCompletionQueueId(2);
+         }),
+         0x003F0001, 0x00020006, 0, 0, 0, 0, 0, 0},
         {"persist through power loss masked", with<ReservationRegister>([](ReservationRegister& c) {
-             c.setChangePersistThroughPowerLoss(5); c.setIgnoreExistingKey(3); c.setRegistrationAction(9);
-         }), 0x40000009, 0, 0, 0, 0, 0, 16, 0},
+             c.setChangePersistThroughPowerLoss(5);
+             c.setIgnoreExistingKey(3);
+             c.setRegistrationAction(9);
+         }),
+         0x40000009, 0, 0, 0, 0, 0, 16, 0},
         {"namespace management delete has no data",
          with<NamespaceManagement>([](NamespaceManagement& c) { c.setSelect(1); }), 1, 0, 0, 0, 0, 0, 0, 0},
         {"namespace management create keeps 4096",
          with<NamespaceManagement>([](NamespaceManagement& c) { c.setSelect(0); }), 0, 0, 0, 0, 0, 0, 4096, 0},
         {"firmware commit", with<FirmwareCommit>([](FirmwareCommit& c) {
-             c.setFirmwareSlot(9); c.setCommitAction(3); c.setBootPartitionId(true);
-         }), 0x80000019, 0, 0, 0, 0, 0, 0, 0},
+             c.setFirmwareSlot(9);
+             c.setCommitAction(3);
+             c.setBootPartitionId(true);
+         }),
+         0x80000019, 0, 0, 0, 0, 0, 0, 0},
         {"security receive", with<SecurityReceive>([](SecurityReceive& c) {
-             c.setSecurityProtocol(0xEA); c.setSecurityProtocolSpecific(0x1234); c.setNvmeSecuritySpecificField(0x56);
+             c.setSecurityProtocol(0xEA);
+             c.setSecurityProtocolSpecific(0x1234);
+             c.setNvmeSecuritySpecificField(0x56);
              c.setAllocationLength(512);
-         }), 0xEA123456, 512, 0, 0, 0, 0, 512, 0},
+         }),
+         0xEA123456, 512, 0, 0, 0, 0, 512, 0},
         {"set features", with<SetFeatures>([](SetFeatures& c) {
-             c.setFeatureId(0x0B); c.setSave(true); c.setNumberOfDwords(0x40000000);
-         }), 0x8000000B, 0, 0, 0, 0, 0, 0x100000000ULL, 0},
+             c.setFeatureId(0x0B);
+             c.setSave(true);
+             c.setNumberOfDwords(0x40000000);
+         }),
+         0x8000000B, 0, 0, 0, 0, 0, 0x100000000ULL, 0},
         {"vendor read command", with<VUReadCommand>([](VUReadCommand& c) {
-             c.setDword12(0xFFFFFFFF); c.setSubCommand(0x21); c.setNumberOfDwords(256); c.setDword13(0xCAFE);
-         }), 256, 0, 0x21, 0xCAFE, 0, 0, 1024, 0},
+             c.setDword12(0xFFFFFFFF);
+             c.setSubCommand(0x21);
+             c.setNumberOfDwords(256);
+             c.setDword13(0xCAFE);
+         }),
+         256, 0, 0x21, 0xCAFE, 0, 0, 1024, 0},
         {"test command 8-bit dword 13", with<TestCmdRead>([](TestCmdRead& c) {
-             c.setDword13(static_cast<uint8_t>(0x7F)); c.setNumberOfDwords(2);
-         }), 2, 0, 0, 0x7F, 0, 0, 8, 0},
+             c.setDword13(static_cast<uint8_t>(0x7F));
+             c.setNumberOfDwords(2);
+         }),
+         2, 0, 0, 0x7F, 0, 0, 8, 0},
         {"directive receive", with<DirectiveReceive>([](DirectiveReceive& c) {
-             c.setNumberOfDwords(0xFFFFFFFF); c.setDirectiveOperation(1); c.setDirectiveType(2); c.setDirectiveSpecific(3);
-         }), 0xFFFFFFFF, 0x00030201, 0, 0, 0, 0, 0x400000000ULL, 0},
+             c.setNumberOfDwords(0xFFFFFFFF);
+             c.setDirectiveOperation(1);
+             c.setDirectiveType(2);
+             c.setDirectiveSpecific(3);
+         }),
+         0xFFFFFFFF, 0x00030201, 0, 0, 0, 0, 0x400000000ULL, 0},
         {"sanitize", with<nvme::Sanitize>([](nvme::Sanitize& c) {
-             c.setSanitizeAction(2); c.setOverwritePassCount(0x1F); c.setNoDeallocateAfterSanitize(true);
+             c.setSanitizeAction(2);
+             c.setOverwritePassCount(0x1F);
+             c.setNoDeallocateAfterSanitize(true);
              c.setOverwritePattern(0xDEADBEEF);
-         }), 0x2F2, 0xDEADBEEF, 0, 0, 0, 0, 0, 0},
+         }),
+         0x2F2, 0xDEADBEEF, 0, 0, 0, 0, 0, 0},
     };
     for (const SetterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,7 +411,8 @@ TEST(NvmeCommandSetters, PlaceTheirFieldsAndSizes) {
     }
 }
 
-TEST(NvmeCommandSetters, FirmwareDownloadCounts) {
+TEST(NvmeCommandSetters, FirmwareDownloadCounts)
+{
     nvme::FirmwareImageDownload download;
     EXPECT_EQ(0, download.setNumberOfDwords(1024).getCode());
     EXPECT_EQ(1023u, download.getSubmissionQueueEntry()->cdw10);
@@ -362,7 +432,8 @@ TEST(NvmeCommandSetters, FirmwareDownloadCounts) {
     EXPECT_EQ(0x200u, download.getSubmissionQueueEntry()->cdw11);
 }
 
-TEST(NvmeCommandSetters, ClassSlotsApplyToTheBuiltObjectOnly) {
+TEST(NvmeCommandSetters, ClassSlotsApplyToTheBuiltObjectOnly)
+{
     nvme::Identify identify;
     nvme::Command* asBase = &identify;
     identify.setControllerNamespaceStructure(1);

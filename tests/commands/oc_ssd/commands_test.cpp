@@ -14,7 +14,8 @@
 using namespace sxv::commands;
 using sxv::core::Payload;
 
-TEST(OcSsdCommandClasses, EveryClassHasItsOpcodeAndFlags) {
+TEST(OcSsdCommandClasses, EveryClassHasItsOpcodeAndFlags)
+{
     struct Row {
         const char* name;
         std::function<std::unique_ptr<oc_ssd::Command>()> make;
@@ -23,11 +24,16 @@ TEST(OcSsdCommandClasses, EveryClassHasItsOpcodeAndFlags) {
         uint64_t transferBytes;
     };
     const std::vector<Row> rows = {
-        {"VectorChunkReset", [] { return std::unique_ptr<oc_ssd::Command>(new oc_ssd::VectorChunkReset()); }, 0x90, false, false, false, true, 0},
-        {"VectorChunkWrite", [] { return std::unique_ptr<oc_ssd::Command>(new oc_ssd::VectorChunkWrite()); }, 0x91, false, false, true, false, 0},
-        {"VectorChunkRead", [] { return std::unique_ptr<oc_ssd::Command>(new oc_ssd::VectorChunkRead()); }, 0x92, false, true, false, false, 0},
-        {"VectorChunkCopy", [] { return std::unique_ptr<oc_ssd::Command>(new oc_ssd::VectorChunkCopy()); }, 0x93, false, false, false, true, 0},
-        {"Geometry", [] { return std::unique_ptr<oc_ssd::Command>(new oc_ssd::Geometry()); }, 0xE2, true, true, false, false, 4096},
+        {"VectorChunkReset", [] { return std::unique_ptr<oc_ssd::Command>(new oc_ssd::VectorChunkReset()); }, 0x90,
+         false, false, false, true, 0},
+        {"VectorChunkWrite", [] { return std::unique_ptr<oc_ssd::Command>(new oc_ssd::VectorChunkWrite()); }, 0x91,
+         false, false, true, false, 0},
+        {"VectorChunkRead", [] { return std::unique_ptr<oc_ssd::Command>(new oc_ssd::VectorChunkRead()); }, 0x92, false,
+         true, false, false, 0},
+        {"VectorChunkCopy", [] { return std::unique_ptr<oc_ssd::Command>(new oc_ssd::VectorChunkCopy()); }, 0x93, false,
+         false, false, true, 0},
+        {"Geometry", [] { return std::unique_ptr<oc_ssd::Command>(new oc_ssd::Geometry()); }, 0xE2, true, true, false,
+         false, 4096},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -51,7 +57,8 @@ TEST(OcSsdCommandClasses, EveryClassHasItsOpcodeAndFlags) {
     }
 }
 
-TEST(OcSsdCommands, LbaListSetsTheBlockCountField) {
+TEST(OcSsdCommands, LbaListSetsTheBlockCountField)
+{
     struct Case {
         std::size_t entries;
         uint32_t nlb;
@@ -73,7 +80,8 @@ TEST(OcSsdCommands, LbaListSetsTheBlockCountField) {
     EXPECT_EQ(3u, read.getSubmissionQueueEntry()->cdw12);
 }
 
-TEST(OcSsdCommands, ListLongerThanOneCommandAddressesIsRefused) {
+TEST(OcSsdCommands, ListLongerThanOneCommandAddressesIsRefused)
+{
     oc_ssd::VectorChunkWrite write;
     ASSERT_EQ(0, write.setLBAList({1, 2, 3}).getCode());
     const sxv::core::Status refused = write.setLBAList(std::vector<uint64_t>(65, 9));
@@ -82,7 +90,8 @@ TEST(OcSsdCommands, ListLongerThanOneCommandAddressesIsRefused) {
     EXPECT_EQ(2u, write.getSubmissionQueueEntry()->cdw12);
 }
 
-TEST(OcSsdCommands, DescriptionsAddTheMetadata) {
+TEST(OcSsdCommands, DescriptionsAddTheMetadata)
+{
     oc_ssd::VectorChunkWrite write;
     const std::string empty = write.describe();
     const std::string emptyLine = "\nMetadata Size:       0x00000000 (0)\n";
@@ -102,7 +111,8 @@ TEST(OcSsdCommands, DescriptionsAddTheMetadata) {
     EXPECT_EQ("16", xml->properties[4]->getAttribute("size"));
 }
 
-TEST(OcSsdCommands, CloneHasItsOwnMetadataBytes) {
+TEST(OcSsdCommands, CloneHasItsOwnMetadataBytes)
+{
     oc_ssd::VectorChunkWrite write;
     Payload metadata(4);
     metadata[0] = 0xAA;

@@ -20,7 +20,7 @@ std::vector<uint8_t> lastBlock;
 std::vector<uint8_t> lastFrame;
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> replies;
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -57,10 +57,22 @@ __attribute__((visibility("default"))) void fake_raid_reset()
     replies.clear();
 }
 
-__attribute__((visibility("default"))) void fake_raid_set_probe_result(int32_t value) { probeResult = value; }
-__attribute__((visibility("default"))) void fake_raid_set_result(int32_t value) { passThroughResult = value; }
-__attribute__((visibility("default"))) int fake_raid_probe_count() { return probeCount; }
-__attribute__((visibility("default"))) int fake_raid_probe_buffer_was_zero() { return probeBufferWasZero ? 1 : 0; }
+__attribute__((visibility("default"))) void fake_raid_set_probe_result(int32_t value)
+{
+    probeResult = value;
+}
+__attribute__((visibility("default"))) void fake_raid_set_result(int32_t value)
+{
+    passThroughResult = value;
+}
+__attribute__((visibility("default"))) int fake_raid_probe_count()
+{
+    return probeCount;
+}
+__attribute__((visibility("default"))) int fake_raid_probe_buffer_was_zero()
+{
+    return probeBufferWasZero ? 1 : 0;
+}
 
 // Bytes written into the frame at `offset` before the library returns.
 __attribute__((visibility("default"))) void fake_raid_add_reply(uint32_t offset, const uint8_t* bytes, uint32_t length)

@@ -9,18 +9,24 @@
 using namespace sxv::core::xml;
 
 // The texts are part of the kit's XML form, read by peers: a changed letter breaks them.
-TEST(XmlVocabulary, SelectorNamesAreTheirOwnNamesExceptThePluralCsmi) {
+TEST(XmlVocabulary, SelectorNamesAreTheirOwnNamesExceptThePluralCsmi)
+{
     const std::vector<std::pair<std::string, std::string>> selectors = {
-        {"Device", identifiers::Device},       {"Devices", identifiers::Devices},
-        {"DriveId", identifiers::DriveId},     {"DriveLetter", identifiers::DriveLetter},
-        {"Index", identifiers::Index},         {"Path", identifiers::Path},
+        {"Device", identifiers::Device},
+        {"Devices", identifiers::Devices},
+        {"DriveId", identifiers::DriveId},
+        {"DriveLetter", identifiers::DriveLetter},
+        {"Index", identifiers::Index},
+        {"Path", identifiers::Path},
         {"SerialNumber", identifiers::SerialNumber},
     };
-    for (const auto& s : selectors) EXPECT_EQ(s.first, s.second);
+    for (const auto& s : selectors)
+        EXPECT_EQ(s.first, s.second);
     EXPECT_EQ(identifiers::CSMIIdentifier, "CSMIIdentifiers");
 }
 
-TEST(XmlVocabulary, TagsAndCategories) {
+TEST(XmlVocabulary, TagsAndCategories)
+{
     EXPECT_EQ(tags::Category, "category");
     EXPECT_EQ(tags::Description, "description");
     EXPECT_EQ(tags::DisplayName, "displayName");
@@ -32,17 +38,15 @@ TEST(XmlVocabulary, TagsAndCategories) {
     EXPECT_EQ(tags::Value, "value");
 
     const std::vector<std::string> all = {
-        categories::Attribute,     categories::AttributeList,  categories::Command,
-        categories::CommandPath,   categories::CommandPathList, categories::CommandSet,
-        categories::CommandSetList, categories::Connection,    categories::ConnectionList,
-        categories::Device,        categories::DeviceList,     categories::Output,
-        categories::Partition,     categories::PartitionList,  categories::Payload,
-        categories::ProtocolResult, categories::Status};
+        categories::Attribute,       categories::AttributeList, categories::Command,        categories::CommandPath,
+        categories::CommandPathList, categories::CommandSet,    categories::CommandSetList, categories::Connection,
+        categories::ConnectionList,  categories::Device,        categories::DeviceList,     categories::Output,
+        categories::Partition,       categories::PartitionList, categories::Payload,        categories::ProtocolResult,
+        categories::Status};
     const std::vector<std::string> expected = {
-        "attribute",  "attributeList",  "command",    "commandPath",   "commandPathList",
-        "commandSet", "commandSetList", "connection", "connectionList", "device",
-        "deviceList", "Output",         "partition",  "partitionList", "payload",
-        "protocolResult", "status"};
+        "attribute",      "attributeList", "command",        "commandPath",    "commandPathList", "commandSet",
+        "commandSetList", "connection",    "connectionList", "device",         "deviceList",      "Output",
+        "partition",      "partitionList", "payload",        "protocolResult", "status"};
     EXPECT_EQ(all, expected);
     // "Output" is the only category that starts with a capital letter.
     for (const auto& c : all) {

@@ -11,26 +11,31 @@ using namespace sxv::core::xml;
 
 namespace {
 
-std::string text(const XmlElement& e) {
+std::string text(const XmlElement& e)
+{
     std::string out;
     e.serializeTo(out);
     return out;
 }
 
-std::unique_ptr<XmlProperty> property(const std::string& name, const std::string& value = "") {
+std::unique_ptr<XmlProperty> property(const std::string& name, const std::string& value = "")
+{
     auto p = std::make_unique<XmlProperty>();
     (*p)["name"] = name;
-    if (!value.empty()) (*p)["value"] = value;
+    if (!value.empty())
+        (*p)["value"] = value;
     return p;
 }
 
-std::unique_ptr<XmlObject> object(const std::string& name) {
+std::unique_ptr<XmlObject> object(const std::string& name)
+{
     auto o = std::make_unique<XmlObject>();
     (*o)["name"] = name;
     return o;
 }
 
-std::unique_ptr<XmlList> list(const std::string& name) {
+std::unique_ptr<XmlList> list(const std::string& name)
+{
     auto l = std::make_unique<XmlList>();
     (*l)["name"] = name;
     return l;
@@ -38,7 +43,8 @@ std::unique_ptr<XmlList> list(const std::string& name) {
 
 // Root object "root" holding: property "p1"; list "l1" with object "lo" (which holds property
 // "lp"); object "o1" with property "p2" and object "o2" (which holds property "p3").
-std::unique_ptr<XmlObject> sampleTree() {
+std::unique_ptr<XmlObject> sampleTree()
+{
     auto root = object("root");
     root->properties.push_back(property("p1", "1"));
     auto l1 = list("l1");
@@ -55,17 +61,20 @@ std::unique_ptr<XmlObject> sampleTree() {
     return root;
 }
 
-std::vector<std::string> names(const XmlElements& found) {
+std::vector<std::string> names(const XmlElements& found)
+{
     std::vector<std::string> out;
-    for (const auto& e : found) out.push_back(e->getType() + ":" + e->getAttribute("name"));
+    for (const auto& e : found)
+        out.push_back(e->getType() + ":" + e->getAttribute("name"));
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // ---- writing ---------------------------------------------------------------------------------
 
-TEST(XmlElementWrite, EmptyElementsOfEveryKind) {
+TEST(XmlElementWrite, EmptyElementsOfEveryKind)
+{
     EXPECT_EQ(text(XmlProperty()), "<Property/>");
     EXPECT_EQ(text(XmlList()), "<List></List>");
     EXPECT_EQ(text(XmlObject()), "<Object></Object>");
@@ -76,13 +85,14 @@ TEST(XmlElementWrite, EmptyElementsOfEveryKind) {
     EXPECT_EQ(XmlMessage::_type, "Message");
 }
 
-TEST(XmlElementWrite, AttributesSortByteWiseAndReplaceInPlace) {
+TEST(XmlElementWrite, AttributesSortByteWiseAndReplaceInPlace)
+{
     XmlProperty p;
     p["value"] = "v";
     p["category"] = "c";
     p["Name"] = "n";
     EXPECT_EQ(text(p), "<Property Name=\"n\" category=\"c\" value=\"v\"/>");
-    p["category"] = "d";  // replaces, keeps its place
+    p["category"] = "d"; // replaces, keeps its place
     EXPECT_EQ(text(p), "<Property Name=\"n\" category=\"d\" value=\"v\"/>");
     // A byte above 127 sorts after every ASCII letter, a prefix before its extensions.
     XmlProperty q;
@@ -92,7 +102,8 @@ TEST(XmlElementWrite, AttributesSortByteWiseAndReplaceInPlace) {
     EXPECT_EQ(text(q), "<Property a=\"3\" ab=\"2\" \xC3\xA9=\"1\"/>");
 }
 
-TEST(XmlElementWrite, ObjectWritesPropertiesThenListsThenObjects) {
+TEST(XmlElementWrite, ObjectWritesPropertiesThenListsThenObjects)
+{
     for (int kind = 0; kind < 2; ++kind) {
         std::unique_ptr<XmlElement> holder;
         std::string tag;
@@ -119,21 +130,21 @@ TEST(XmlElementWrite, ObjectWritesPropertiesThenListsThenObjects) {
     }
 }
 
-TEST(XmlElementWrite, AppendsWithoutClearingAndWholeTreeIsOneLine) {
+TEST(XmlElementWrite, AppendsWithoutClearingAndWholeTreeIsOneLine)
+{
     std::string out = "prefix";
     sampleTree()->serializeTo(out);
     EXPECT_EQ(out.rfind("prefix<Object name=\"root\">", 0), 0u);
     EXPECT_EQ(out.find('\n'), std::string::npos);
-    EXPECT_EQ(out,
-              "prefix<Object name=\"root\"><Property name=\"p1\" value=\"1\"/>"
-              "<List name=\"l1\"><Object name=\"lo\"><Property name=\"lp\"/></Object></List>"
-              "<Object name=\"o1\"><Property name=\"p2\"/><Object name=\"o2\">"
-              "<Property name=\"p3\"/></Object></Object></Object>");
+    EXPECT_EQ(out, "prefix<Object name=\"root\"><Property name=\"p1\" value=\"1\"/>"
+                   "<List name=\"l1\"><Object name=\"lo\"><Property name=\"lp\"/></Object></List>"
+                   "<Object name=\"o1\"><Property name=\"p2\"/><Object name=\"o2\">"
+                   "<Property name=\"p3\"/></Object></Object></Object>");
 }
 
-TEST(XmlElementWrite, DocumentIsHeaderThenElement) {
-    EXPECT_EQ(XmlObject().getXmlDocument(),
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?><Object></Object>");
+TEST(XmlElementWrite, DocumentIsHeaderThenElement)
+{
+    EXPECT_EQ(XmlObject().getXmlDocument(), "<?xml version=\"1.0\" encoding=\"utf-8\"?><Object></Object>");
     EXPECT_EQ(XmlElement::documentHeader().size(), 38u);
 }
 
@@ -142,7 +153,8 @@ struct EscapeCase {
     std::string written;
 };
 
-TEST(XmlElementWrite, EscapesMarkupAndControlCharacters) {
+TEST(XmlElementWrite, EscapesMarkupAndControlCharacters)
+{
     const std::vector<EscapeCase> cases = {
         {"a<b & 'c'", "a&lt;b &amp; &apos;c&apos;"},
         {"&lt;", "&amp;lt;"},
@@ -151,7 +163,7 @@ TEST(XmlElementWrite, EscapesMarkupAndControlCharacters) {
         {"line1\r\nline2", "line1&#x0D;&#x0A;line2"},
         {std::string("\x01\x1F\x7F", 3), "&#x01;&#x1F;&#x7F;"},
         {std::string("a\0b", 3), "a&#x00;b"},
-        {"caf\xC3\xA9", "caf\xC3\xA9"},  // bytes above 127 unchanged
+        {"caf\xC3\xA9", "caf\xC3\xA9"}, // bytes above 127 unchanged
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -164,7 +176,8 @@ TEST(XmlElementWrite, EscapesMarkupAndControlCharacters) {
 // Boost's XML reader (the kit's reader) gives back exactly the bytes that were written, control
 // characters included; before they were escaped, TAB/CR/LF and the other control bytes either
 // broke the document or came back changed.
-TEST(XmlElementWrite, EscapedValuesReadBackUnchanged) {
+TEST(XmlElementWrite, EscapedValuesReadBackUnchanged)
+{
     std::string tricky = "a<b>&\"q\" 'x' &amp; \t\r\n end";
     tricky += std::string("\x00\x01\x02\x1B\x7F", 5);
     tricky += "\xC3\xA9";
@@ -186,7 +199,8 @@ TEST(XmlElementWrite, EscapedValuesReadBackUnchanged) {
 
 // ---- attributes ------------------------------------------------------------------------------
 
-TEST(XmlElementAttributes, GetDoesNotAddButIndexDoes) {
+TEST(XmlElementAttributes, GetDoesNotAddButIndexDoes)
+{
     XmlProperty p;
     EXPECT_EQ(p.getAttribute("missing"), "");
     EXPECT_TRUE(p.isEmpty());
@@ -194,16 +208,17 @@ TEST(XmlElementAttributes, GetDoesNotAddButIndexDoes) {
     p["missing"];
     EXPECT_FALSE(p.isEmpty());
     EXPECT_EQ(text(p), "<Property missing=\"\"/>");
-    EXPECT_EQ(p.getAttribute("MISSING"), "");  // names are exact, case-sensitive
+    EXPECT_EQ(p.getAttribute("MISSING"), ""); // names are exact, case-sensitive
     p.clearAttributes();
     EXPECT_EQ(text(p), "<Property/>");
 }
 
-TEST(XmlElementAttributes, ReadsXmlAttributesOfANode) {
+TEST(XmlElementAttributes, ReadsXmlAttributesOfANode)
+{
     boost::property_tree::ptree node;
     node.add("<xmlattr>.b", "2");
     node.add("<xmlattr>.a", "1");
-    node.add("<xmlattr>.b", "3");  // later duplicate wins
+    node.add("<xmlattr>.b", "3"); // later duplicate wins
     XmlProperty p;
     p["keep"] = "k";
     p.readXmlAttributes(node);
@@ -215,17 +230,18 @@ TEST(XmlElementAttributes, ReadsXmlAttributesOfANode) {
     EXPECT_EQ(text(untouched), "<Property x=\"y\"/>");
 }
 
-TEST(XmlElementAttributes, ObjectConstructorAndAppendProperty) {
+TEST(XmlElementAttributes, ObjectConstructorAndAppendProperty)
+{
     XmlObject o("Word 0", "General configuration", "0x0040");
     o.appendProperty("Bit 6", "Not removable", "1");
-    EXPECT_EQ(text(o),
-              "<Object description=\"General configuration\" name=\"Word 0\" value=\"0x0040\">"
-              "<Property description=\"Not removable\" name=\"Bit 6\" value=\"1\"/></Object>");
+    EXPECT_EQ(text(o), "<Object description=\"General configuration\" name=\"Word 0\" value=\"0x0040\">"
+                       "<Property description=\"Not removable\" name=\"Bit 6\" value=\"1\"/></Object>");
 }
 
 // ---- emptiness -------------------------------------------------------------------------------
 
-TEST(XmlElementEmpty, EveryMemberCounts) {
+TEST(XmlElementEmpty, EveryMemberCounts)
+{
     EXPECT_TRUE(XmlObject().isEmpty());
     EXPECT_TRUE(XmlMessage().isEmpty());
     EXPECT_TRUE(XmlList().isEmpty());
@@ -240,15 +256,16 @@ TEST(XmlElementEmpty, EveryMemberCounts) {
     listWithChild.children.push_back(std::make_unique<XmlObject>());
     XmlList listWithAttribute;
     listWithAttribute["name"] = "";
-    for (const XmlElement* e : std::vector<const XmlElement*>{
-             &withList, &withProperty, &withObject, &listWithChild, &listWithAttribute}) {
+    for (const XmlElement* e :
+         std::vector<const XmlElement*>{&withList, &withProperty, &withObject, &listWithChild, &listWithAttribute}) {
         EXPECT_FALSE(e->isEmpty()) << text(*e);
     }
 }
 
 // ---- cloning ---------------------------------------------------------------------------------
 
-TEST(XmlElementClone, DeepCopyOfSameKindWritesSameText) {
+TEST(XmlElementClone, DeepCopyOfSameKindWritesSameText)
+{
     auto tree = sampleTree();
     auto copy = tree->clone();
     EXPECT_EQ(text(*copy), text(*tree));
@@ -284,7 +301,8 @@ struct FindCase {
     std::vector<std::string> expected;
 };
 
-TEST(XmlElementFind, SearchesByTypeKeyAndDepth) {
+TEST(XmlElementFind, SearchesByTypeKeyAndDepth)
+{
     auto tree = sampleTree();
     const std::vector<FindCase> cases = {
         // Everything down to the depth, receiver first, objects before lists before properties.
@@ -294,15 +312,15 @@ TEST(XmlElementFind, SearchesByTypeKeyAndDepth) {
          "",
          "",
          3,
-         {"Object:root", "Object:o1", "Object:o2", "Property:p3", "Property:p2", "List:l1",
-          "Object:lo", "Property:lp", "Property:p1"}},
+         {"Object:root", "Object:o1", "Object:o2", "Property:p3", "Property:p2", "List:l1", "Object:lo", "Property:lp",
+          "Property:p1"}},
         {"", "", "", 0, {}},
         {"Property", "", "", 3, {"Property:p3", "Property:p2", "Property:lp", "Property:p1"}},
         {"Object", "name", "o2", 3, {"Object:o2"}},
         {"Object", "name", "o2", 2, {}},
         {"List", "name", "l1", 2, {"List:l1"}},
         {"Property", "value", "1", 9, {"Property:p1"}},
-        {"object", "", "", 3, {}},  // type is case-sensitive
+        {"object", "", "", 3, {}}, // type is case-sensitive
     };
     for (const auto& c : cases) {
         EXPECT_EQ(names(tree->findElements(c.type, c.key, c.value, c.depth)), c.expected)
@@ -310,7 +328,8 @@ TEST(XmlElementFind, SearchesByTypeKeyAndDepth) {
     }
 }
 
-TEST(XmlElementFind, EdgeCasesOfTheSelfTest) {
+TEST(XmlElementFind, EdgeCasesOfTheSelfTest)
+{
     // A missing attribute reads as the empty value.
     XmlObject unnamed;
     EXPECT_EQ(unnamed.findElements("Object", "name", "", 1).size(), 1u);
@@ -338,12 +357,13 @@ TEST(XmlElementFind, EdgeCasesOfTheSelfTest) {
 
 // ---- removing properties ---------------------------------------------------------------------
 
-TEST(XmlObjectRemove, RemovePropertyTakesFirstMatchOnly) {
+TEST(XmlObjectRemove, RemovePropertyTakesFirstMatchOnly)
+{
     XmlObject o;
     o.properties.push_back(property("a", "1"));
     o.properties.push_back(property("b"));
     o.properties.push_back(property("a", "2"));
-    o.properties.push_back(std::make_unique<XmlProperty>());  // counts as named ""
+    o.properties.push_back(std::make_unique<XmlProperty>()); // counts as named ""
     EXPECT_TRUE(o.removeProperty("a"));
     EXPECT_EQ(text(o), "<Object><Property name=\"b\"/><Property name=\"a\" value=\"2\"/><Property/></Object>");
     EXPECT_FALSE(o.removeProperty("missing"));
@@ -352,7 +372,8 @@ TEST(XmlObjectRemove, RemovePropertyTakesFirstMatchOnly) {
     EXPECT_EQ(o.properties.size(), 2u);
 }
 
-TEST(XmlObjectRemove, RemovePropertiesRecursesIntoObjectsButNotLists) {
+TEST(XmlObjectRemove, RemovePropertiesRecursesIntoObjectsButNotLists)
+{
     XmlObject root;
     root.properties.push_back(property("x"));
     root.properties.push_back(property("keep"));
@@ -370,9 +391,8 @@ TEST(XmlObjectRemove, RemovePropertiesRecursesIntoObjectsButNotLists) {
     root.lists.push_back(std::move(l));
 
     root.removeProperties({"x", "nothing"});
-    EXPECT_EQ(text(root),
-              "<Object><Property name=\"keep\"/>"
-              "<List name=\"l\"><Object name=\"inList\"><Property name=\"x\"/></Object></List>"
-              "<Object name=\"child\"><Object name=\"grand\"><Property name=\"x\" value=\"second\"/>"
-              "</Object></Object></Object>");
+    EXPECT_EQ(text(root), "<Object><Property name=\"keep\"/>"
+                          "<List name=\"l\"><Object name=\"inList\"><Property name=\"x\"/></Object></List>"
+                          "<Object name=\"child\"><Object name=\"grand\"><Property name=\"x\" value=\"second\"/>"
+                          "</Object></Object></Object>");
 }

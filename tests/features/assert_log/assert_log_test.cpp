@@ -22,8 +22,7 @@ constexpr uint64_t CAP = 64ull * 1024 * 1024;
 
 TEST(AssertLogFront, OnlyAnAssertedDriveIsRead)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         bool present;
         std::string errorString;
@@ -85,8 +84,7 @@ TEST(AssertLogFront, ReaderChoice)
 
 // --- ATA ------------------------------------------------------------------------
 
-struct AtaAssert
-{
+struct AtaAssert {
     ATALogDrive drive;
     explicit AtaAssert(const Payload& header, uint32_t logSectors = 600)
     {
@@ -106,8 +104,7 @@ Payload ataHeader(bool signature, uint32_t length)
 
 TEST(ATAAssertLogReader, SectorCountFromTheHeader)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         bool signature;
         uint32_t length;
@@ -116,10 +113,8 @@ TEST(ATAAssertLogReader, SectorCountFromTheHeader)
         uint32_t sectors;
     };
     const Case cases[] = {
-        {"no signature", false, 1, true, 512, 500},
-        {"65537 bytes", true, 65537, true, 512, 129},
-        {"no sector size", true, 65537, false, 0, 129},
-        {"4096-byte sectors", true, 65537, true, 4096, 17},
+        {"no signature", false, 1, true, 512, 500},           {"65537 bytes", true, 65537, true, 512, 129},
+        {"no sector size", true, 65537, false, 0, 129},       {"4096-byte sectors", true, 65537, true, 4096, 17},
         {"length 0 reads one sector", true, 0, true, 512, 1},
     };
     for (const Case& c : cases) {
@@ -145,18 +140,16 @@ TEST(ATAAssertLogReader, SectorCountFromTheHeader)
 
 TEST(ATAAssertLogReader, LengthBeyondTheLogsPagesIsRefused)
 {
-    struct Case
-    {
+    struct Case {
         uint32_t length;
         uint32_t sectorSize;
         int code;
     };
     const Case cases[] = {
-        {65536u * 512u, 512, 0},          // exactly the 65,536 pages
-        {65536u * 512u + 1, 512, 92},     // one byte more
-        {0xFFFFFFFFu, 512, 92},
-        {0xFFFFFFFFu, 65535, 92},         // 65,537 sectors even of the largest size
-        {0x7FFFFFFFu, 65535, 0},          // large sectors keep the count small
+        {65536u * 512u, 512, 0},                                // exactly the 65,536 pages
+        {65536u * 512u + 1, 512, 92},                           // one byte more
+        {0xFFFFFFFFu, 512, 92},       {0xFFFFFFFFu, 65535, 92}, // 65,537 sectors even of the largest size
+        {0x7FFFFFFFu, 65535, 0},                                // large sectors keep the count small
     };
     for (const Case& c : cases) {
         AtaAssert assertLog(ataHeader(true, c.length), 1);
@@ -190,8 +183,7 @@ TEST(ATAAssertLogReader, FailedReadsStoreNothing)
 
 // --- NVMe -----------------------------------------------------------------------
 
-struct Core
-{
+struct Core {
     uint32_t offsetDwords;
     uint32_t lengthDwords;
 };
@@ -208,8 +200,7 @@ Payload nvmeHeader(uint32_t headerSize, uint32_t count, const std::vector<Core>&
     return header;
 }
 
-struct NvmeAssert
-{
+struct NvmeAssert {
     NVMeLogDrive drive;
     explicit NvmeAssert(const Payload& header, uint32_t logBytes = 64 * 1024)
     {
@@ -269,8 +260,7 @@ TEST(NVMeAssertLogReader, FailedCoresAreLeftOutAndReported)
 
 TEST(NVMeAssertLogReader, HostileHeadersAreRefusedBeforeAnyCoreIsRead)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         uint32_t headerSize;
         uint32_t count;
@@ -282,7 +272,10 @@ TEST(NVMeAssertLogReader, HostileHeadersAreRefusedBeforeAnyCoreIsRead)
         {"core count 0xFFFFFFFF", 1024, 0xFFFFFFFFu, {}},
         {"length whose bytes wrap 32 bits", 1024, 1, {{1024, 0x40000001u}}},
         {"length of 16 GiB", 1024, 1, {{1024, 0xFFFFFFFFu}}},
-        {"cores together past the cap", 1024, 2, {{1024, static_cast<uint32_t>(CAP / 8)}, {1024, static_cast<uint32_t>(CAP / 8)}}},
+        {"cores together past the cap",
+         1024,
+         2,
+         {{1024, static_cast<uint32_t>(CAP / 8)}, {1024, static_cast<uint32_t>(CAP / 8)}}},
     };
     for (const Case& c : cases) {
         NvmeAssert assertLog(nvmeHeader(c.headerSize, c.count, c.cores));

@@ -65,8 +65,7 @@ TEST(NVMeCommandVersions, OneVendorReadOfTheWholeTable)
 
 TEST(NVMeCommandVersions, AnAnswerOfAnyOtherLengthIsNoTable)
 {
-    struct Case
-    {
+    struct Case {
         bool fails;
         uint32_t size;
         int code;
@@ -91,8 +90,7 @@ TEST(NVMeCommandVersions, AnAnswerOfAnyOtherLengthIsNoTable)
 TEST(ATACommandVersions, EachSeriesSectorIsKeptWhenItsOwnCommandGaveIt)
 {
     enum Answer { Good, Failed, Short, Long };
-    struct Case
-    {
+    struct Case {
         Answer f0;
         Answer fb;
         int code;
@@ -100,12 +98,8 @@ TEST(ATACommandVersions, EachSeriesSectorIsKeptWhenItsOwnCommandGaveIt)
         bool keepsFB;
     };
     const Case cases[] = {
-        {Good, Good, 0, true, true},
-        {Failed, Good, 0, false, true},
-        {Good, Failed, 10, true, false},
-        {Short, Good, 0, false, true},
-        {Good, Short, 49, true, false},
-        {Good, Long, 37, true, false},
+        {Good, Good, 0, true, true},        {Failed, Good, 0, false, true}, {Good, Failed, 10, true, false},
+        {Short, Good, 0, false, true},      {Good, Short, 49, true, false}, {Good, Long, 37, true, false},
         {Failed, Failed, 10, false, false},
     };
     const Payload f0Sector = filled(512, 0x10);
@@ -117,14 +111,10 @@ TEST(ATACommandVersions, EachSeriesSectorIsKeptWhenItsOwnCommandGaveIt)
             const bool f0 = ataOpcode(command) == 0xF0;
             const Payload& sector = f0 ? f0Sector : fbSector;
             switch (f0 ? c.f0 : c.fb) {
-            case Failed:
-                return Reply::fail(core::statuses::ataCommandProblem());
-            case Short:
-                return Reply::ok(Payload(sector.data(), 511));
-            case Long:
-                return Reply::ok(filled(1024, 0));
-            default:
-                return Reply::ok(sector);
+            case Failed: return Reply::fail(core::statuses::ataCommandProblem());
+            case Short: return Reply::ok(Payload(sector.data(), 511));
+            case Long: return Reply::ok(filled(1024, 0));
+            default: return Reply::ok(sector);
             }
         };
         CommandVersions versions(markedDevice(script, {"ATA"}));
@@ -144,17 +134,18 @@ TEST(ATACommandVersions, EachSeriesSectorIsKeptWhenItsOwnCommandGaveIt)
             EXPECT_EQ(512u, script->sent[i].data.size());
         }
         Payload expected;
-        if (c.keepsF0) expected.append(f0Sector);
-        if (c.keepsFB) expected.append(fbSector);
+        if (c.keepsF0)
+            expected.append(f0Sector);
+        if (c.keepsFB)
+            expected.append(fbSector);
         EXPECT_TRUE(versions.getData().equals(expected)) << versions.getData().size() << " bytes kept";
     }
 }
 
 TEST(ATACommandVersions, OneSectorIsTheDrivesSectorSize)
 {
-    struct Case
-    {
-        int sectorSize;  // -1: property absent
+    struct Case {
+        int sectorSize; // -1: property absent
         uint32_t expected;
         int code;
     };
@@ -181,10 +172,9 @@ TEST(ATACommandVersions, OneSectorIsTheDrivesSectorSize)
 
 TEST(CommandVersions, OnlyMarkedDrivesWithACommandSetAreServed)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
-        int smi;  // -1: property absent
+        int smi; // -1: property absent
         std::vector<std::string> sets;
         int category;
         int code;

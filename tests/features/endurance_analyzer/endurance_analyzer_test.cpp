@@ -17,8 +17,7 @@ namespace products = sxv::features::product_identifiers::tavlo_ssd::products;
 
 // A maker's ATA drive whose SMART data holds E2 and E4 with the given raw
 // values (an id of 0 leaves the attribute out).
-struct WorkloadDrive
-{
+struct WorkloadDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<sxv::core::Device> device;
     uint64_t wear;
@@ -62,8 +61,7 @@ TEST(EnduranceAnalyzer, ExtrapolatesTheWearToFullLife)
 
 TEST(EnduranceAnalyzer, NoValidWorkloadGivesAStatusAndNoYears)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         uint64_t wear;
         uint64_t minutes;
@@ -98,8 +96,7 @@ TEST(EnduranceAnalyzer, MissingTimerIsNotSupported)
 
 TEST(EnduranceAnalyzer, CanRunRefusesInOrder)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         bool raid;
         bool tavlo;

@@ -26,8 +26,7 @@ constexpr uint64_t CAP = 64ull * 1024 * 1024;
 
 TEST(EventLogFront, ChoosesTheReaderByPropertiesAndCommandSets)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::vector<std::string> sets;
         bool gen3Sata, tavloNvme, smi, lsi;
@@ -161,8 +160,7 @@ TEST(NVMeMakerEventLog, HeaderAloneWhenTheLogIsOnlyItsHeader)
 
 TEST(NVMeMakerEventLog, HostileHeadersAreRefusedWithInvalidEventLogData)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         uint32_t headerDwords, logDwords;
     };
@@ -204,8 +202,7 @@ TEST(NVMeMakerEventLog, FailedRestLeavesTheHeaderWithTheReader)
 
 // --- NVMe drives with an SMI controller -----------------------------------------
 
-struct SmiNvme
-{
+struct SmiNvme {
     NVMeLogDrive drive{false};
     Payload header = pattern(8192, 40);
     uint32_t headerBytes = 8192;
@@ -279,8 +276,7 @@ TEST(SMINVMeEventLog, FailedEventKeepsTheHeaderAndTheEventsBefore)
 
 TEST(SMINVMeEventLog, BadHeadersStoreNothing)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         uint32_t headerBytes;
         uint8_t units;
@@ -330,14 +326,13 @@ TEST(NVMeEventLogReader, CanRunNeedsTheSetAndAFlag)
 
 TEST(ATAEventLogAddress, FollowsProductAndFirmwareRevision)
 {
-    struct Case
-    {
+    struct Case {
         std::string product;
         std::string firmware;
         uint8_t address;
     };
     const Case cases[] = {
-        {products::Matnex, "ABCD", 0xDE},           // four characters: no revision
+        {products::Matnex, "ABCD", 0xDE}, // four characters: no revision
         {products::Pamgal, "ABC", 0xDE},
         {products::Matnex, "ABCD9999", 0xD1},
         {products::Matnex_Tamnix, "ABCD0360", 0xD1},
@@ -350,7 +345,7 @@ TEST(ATAEventLogAddress, FollowsProductAndFirmwareRevision)
         {"bArPuX", "ABCD0267", 0xD1},
         {products::Barpux3, "ABCD0267", 0xD1},
         {products::Barpux, "ABCD0268", 0xDE},
-        {products::Barpux, "ABCD026", 0xD1},         // a proper prefix sorts first
+        {products::Barpux, "ABCD026", 0xD1}, // a proper prefix sorts first
         {products::Zalgak, "ABCDZZZZ", 0xD1},
         {products::Pamgal_M2, "ABCD0001", 0xB9},
         {"", "ABCD0001", 0xDE},
@@ -367,8 +362,7 @@ TEST(ATAEventLogAddress, FollowsProductAndFirmwareRevision)
 
 TEST(ATAMakerEventLog, SectorCountFollowsTheSectorSize)
 {
-    struct Case
-    {
+    struct Case {
         bool present;
         uint32_t sectorSize;
         uint32_t sectors;
@@ -420,8 +414,7 @@ TEST(ATALSIEventLog, ReadsSixteenSectorsOfLogB7)
     EXPECT_TRUE(reader.getEventLogData().equals(drive.logs[0xB7]));
 }
 
-struct SmiAta
-{
+struct SmiAta {
     ATALogDrive drive;
     Payload countSector = pattern(512, 8);
     int failEvent = -1;
@@ -470,8 +463,7 @@ TEST(SMIATAEventLog, ReadingTwiceGivesTheSameLog)
 
 TEST(SMIATAEventLog, CountsAndFailures)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         uint16_t events;
         uint32_t countBytes;

@@ -30,15 +30,13 @@ namespace fwtest {
 using sxv::core::Payload;
 using sxv::core::Status;
 
-struct Answer
-{
+struct Answer {
     Status status;
     Payload data;
-    Payload completion;  // 16-byte NVMe completion entry, when the test gives one
+    Payload completion; // 16-byte NVMe completion entry, when the test gives one
 };
 
-struct Sent
-{
+struct Sent {
     std::shared_ptr<sxv::core::Command> command;
     Payload data;
     int timeout;
@@ -59,29 +57,29 @@ struct Sent
     }
 };
 
-struct Drive
-{
+struct Drive {
     std::function<Answer(const sxv::core::Command&)> handler;
     std::vector<Sent> sent;
 
     std::vector<std::string> names() const
     {
         std::vector<std::string> result;
-        for (const Sent& s : sent) result.push_back(s.name());
+        for (const Sent& s : sent)
+            result.push_back(s.name());
         return result;
     }
     std::vector<const Sent*> named(const std::string& name) const
     {
         std::vector<const Sent*> result;
         for (const Sent& s : sent) {
-            if (s.name() == name) result.push_back(&s);
+            if (s.name() == name)
+                result.push_back(&s);
         }
         return result;
     }
 };
 
-class RecordingPath : public sxv::core::CommandPath
-{
+class RecordingPath : public sxv::core::CommandPath {
 public:
     RecordingPath(const std::string& name, std::shared_ptr<Drive> drive)
         : CommandPath(std::make_shared<featuretest::NullConnection>(), name), drive(std::move(drive))
@@ -121,13 +119,11 @@ public:
 // Sets "Firmware" to the next scripted revision on every identification (the last one
 // stays) and answers the scripted status: a failing identification may leave a revision read
 // halfway.
-class RevisionIdentifier : public sxv::core::ProtocolIdentifier
-{
+class RevisionIdentifier : public sxv::core::ProtocolIdentifier {
 public:
-    struct Script
-    {
+    struct Script {
         std::vector<std::string> revisions;
-        Status failure;  // success: identification works
+        Status failure; // success: identification works
         std::size_t calls = 0;
     };
     explicit RevisionIdentifier(std::shared_ptr<Script> script) : script(std::move(script)) {}
@@ -153,7 +149,8 @@ inline std::shared_ptr<sxv::core::Device> makeDrive(const std::shared_ptr<Drive>
 {
     auto device = std::make_shared<sxv::core::Device>();
     device->addCommandPath(std::make_shared<RecordingPath>("recording", drive));
-    for (const std::string& set : commandSets) device->addCommandSet(set, "recording");
+    for (const std::string& set : commandSets)
+        device->addCommandSet(set, "recording");
     device->setAttribute(sxv::core::Attribute(sxv::core::properties::Tavlo(), true));
     device->setAttribute(sxv::core::Attribute(sxv::core::properties::SerialNumber(), std::string("SN0001")));
     return device;
@@ -177,13 +174,13 @@ inline std::shared_ptr<sxv::core::Device> makeNvmeDrive(const std::shared_ptr<Dr
 inline Payload image(uint32_t size)
 {
     Payload bytes(size);
-    for (uint32_t i = 0; i < size; ++i) bytes.at(i) = static_cast<uint8_t>(i * 7 + 1);
+    for (uint32_t i = 0; i < size; ++i)
+        bytes.at(i) = static_cast<uint8_t>(i * 7 + 1);
     return bytes;
 }
 
 // The senders' settling wait, recorded instead of slept, for the life of the object.
-struct NoWait
-{
+struct NoWait {
     std::vector<uint32_t> waits;
     NoWait()
     {

@@ -14,8 +14,7 @@
 
 namespace fwtest {
 
-class ModuleDirectory
-{
+class ModuleDirectory {
 public:
     ModuleDirectory()
     {
@@ -48,7 +47,8 @@ template <typename Function>
 Function moduleControl(const std::string& copy, const char* name)
 {
     void* handle = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) handle = ::dlopen(copy.c_str(), RTLD_NOW);
+    if (handle == nullptr)
+        handle = ::dlopen(copy.c_str(), RTLD_NOW);
     return handle ? reinterpret_cast<Function>(::dlsym(handle, name)) : nullptr;
 }
 

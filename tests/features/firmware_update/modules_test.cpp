@@ -26,10 +26,9 @@ using sxv::core::AttributeList;
 
 namespace {
 
-struct Module
-{
+struct Module {
     const char* library;
-    const char* name;  // name in the directory: fixes the listing order
+    const char* name; // name in the directory: fixes the listing order
 };
 
 // The update's options searching `directories` (joined by "~").
@@ -43,15 +42,16 @@ AttributeList searching(const std::string& directories)
 std::vector<uint32_t> sizes(const std::vector<Payload>& images)
 {
     std::vector<uint32_t> result;
-    for (const Payload& p : images) result.push_back(p.size());
+    for (const Payload& p : images)
+        result.push_back(p.size());
     return result;
 }
 
 std::string firstBytes(const Payload& image, std::size_t count)
 {
-    return image.data() ? std::string(reinterpret_cast<const char*>(image.data()),
-                                      std::min<std::size_t>(count, image.size()))
-                        : std::string();
+    return image.data()
+               ? std::string(reinterpret_cast<const char*>(image.data()), std::min<std::size_t>(count, image.size()))
+               : std::string();
 }
 
 int32_t mappingStatus(fw::FirmwareUpdate& update)
@@ -62,7 +62,8 @@ int32_t mappingStatus(fw::FirmwareUpdate& update)
 std::shared_ptr<sxv::core::Device> nvmeDrive(const std::string& oem = "")
 {
     auto device = makeNvmeDrive(std::make_shared<Drive>());
-    if (!oem.empty()) device->setAttribute(Attribute(cp::OEM(), oem));
+    if (!oem.empty())
+        device->setAttribute(Attribute(cp::OEM(), oem));
     return device;
 }
 
@@ -81,18 +82,42 @@ TEST(FirmwareModules, TheChosenModuleDecidesMappingAndImages)
         const char* name;
         std::vector<Module> modules;
         std::string oem;
-        std::string audience;  // option "TargetModuleAudience"
+        std::string audience; // option "TargetModuleAudience"
         int32_t status;
         std::vector<uint32_t> images;
-        std::string firstImage;  // first bytes of the first image
+        std::string firstImage; // first bytes of the first image
     };
     const Case cases[] = {
         {"no module", {}, "", "", 71, {}, ""},
         {"one valid module", {{FWMOD_VALID, "a.so"}}, "", "", 65, {10, 3000}, "ssss"},
-        {"newer date wins, listed second", {{FWMOD_OLDER, "a.so"}, {FWMOD_VALID, "b.so"}}, "", "", 65, {10, 3000}, "ssss"},
-        {"newer date wins, listed first", {{FWMOD_VALID, "a.so"}, {FWMOD_OLDER, "b.so"}}, "", "", 65, {10, 3000}, "ssss"},
-        {"equal dates: first listed", {{FWMOD_VALID, "a.so"}, {FWMOD_SAME_DATE, "b.so"}}, "", "", 65, {10, 3000}, "ssss"},
-        {"equal dates: first listed, swapped", {{FWMOD_SAME_DATE, "a.so"}, {FWMOD_VALID, "b.so"}}, "", "", 65, {600}, "seco"},
+        {"newer date wins, listed second",
+         {{FWMOD_OLDER, "a.so"}, {FWMOD_VALID, "b.so"}},
+         "",
+         "",
+         65,
+         {10, 3000},
+         "ssss"},
+        {"newer date wins, listed first",
+         {{FWMOD_VALID, "a.so"}, {FWMOD_OLDER, "b.so"}},
+         "",
+         "",
+         65,
+         {10, 3000},
+         "ssss"},
+        {"equal dates: first listed",
+         {{FWMOD_VALID, "a.so"}, {FWMOD_SAME_DATE, "b.so"}},
+         "",
+         "",
+         65,
+         {10, 3000},
+         "ssss"},
+        {"equal dates: first listed, swapped",
+         {{FWMOD_SAME_DATE, "a.so"}, {FWMOD_VALID, "b.so"}},
+         "",
+         "",
+         65,
+         {600},
+         "seco"},
         {"other module type only", {{FWMOD_TYPE1, "a.so"}}, "", "", 71, {}, ""},
         {"other module type is passed over", {{FWMOD_TYPE1, "a.so"}, {FWMOD_OLDER, "b.so"}}, "", "", 65, {600}, "olde"},
         {"no module type", {{FWMOD_NO_TYPE, "a.so"}}, "", "", 71, {}, ""},
@@ -100,16 +125,46 @@ TEST(FirmwareModules, TheChosenModuleDecidesMappingAndImages)
         {"audience compared exactly", {{FWMOD_AUDIENCE_ABC, "a.so"}}, "", "abc", 71, {}, ""},
         {"audience matches", {{FWMOD_AUDIENCE_ABC, "a.so"}}, "", "ABC", 65, {}, ""},
         {"no audience asked: considered", {{FWMOD_AUDIENCE_ABC, "a.so"}}, "", "", 65, {}, ""},
-        {"OEM module seen later but older", {{FWMOD_OEM_OTHER, "a.so"}, {FWMOD_OEM_XYZ, "b.so"}}, "Xyz", "", 65, {600}, "othe"},
-        {"OEM module first: later others not considered", {{FWMOD_OEM_XYZ, "a.so"}, {FWMOD_OEM_OTHER, "b.so"}}, "Xyz", "", 65, {600}, "xyzx"},
+        {"OEM module seen later but older",
+         {{FWMOD_OEM_OTHER, "a.so"}, {FWMOD_OEM_XYZ, "b.so"}},
+         "Xyz",
+         "",
+         65,
+         {600},
+         "othe"},
+        {"OEM module first: later others not considered",
+         {{FWMOD_OEM_XYZ, "a.so"}, {FWMOD_OEM_OTHER, "b.so"}},
+         "Xyz",
+         "",
+         65,
+         {600},
+         "xyzx"},
         {"current firmware", {{FWMOD_CURRENT, "a.so"}}, "", "", 64, {}, ""},
-        {"an update beats a newer current answer", {{FWMOD_CURRENT, "a.so"}, {FWMOD_OLDER, "b.so"}}, "", "", 65, {600}, "olde"},
+        {"an update beats a newer current answer",
+         {{FWMOD_CURRENT, "a.so"}, {FWMOD_OLDER, "b.so"}},
+         "",
+         "",
+         65,
+         {600},
+         "olde"},
         {"refusal", {{FWMOD_REFUSAL, "a.so"}}, "", "", 66, {}, ""},
         {"other tool", {{FWMOD_OTHER_TOOL, "a.so"}}, "", "", 158, {}, ""},
         // A module that could not map the drive is never chosen, however new.
         {"failed mapping alone", {{FWMOD_MAPPING_FAILS, "a.so"}}, "", "", 71, {}, ""},
-        {"failed mapping beside a valid one", {{FWMOD_MAPPING_FAILS, "a.so"}, {FWMOD_OLDER, "b.so"}}, "", "", 65, {600}, "olde"},
-        {"failed mapping beside a current one", {{FWMOD_MAPPING_FAILS, "a.so"}, {FWMOD_CURRENT, "b.so"}}, "", "", 64, {}, ""},
+        {"failed mapping beside a valid one",
+         {{FWMOD_MAPPING_FAILS, "a.so"}, {FWMOD_OLDER, "b.so"}},
+         "",
+         "",
+         65,
+         {600},
+         "olde"},
+        {"failed mapping beside a current one",
+         {{FWMOD_MAPPING_FAILS, "a.so"}, {FWMOD_CURRENT, "b.so"}},
+         "",
+         "",
+         64,
+         {},
+         ""},
         {"no mapping export", {{FWMOD_NO_MAPPING_EXPORT, "a.so"}}, "", "", 71, {}, ""},
         {"mapping asks twice", {{FWMOD_TOO_SMALL, "a.so"}, {FWMOD_OLDER, "b.so"}}, "", "", 65, {600}, "olde"},
         {"mapping asks for 2 GB", {{FWMOD_ASKS_HUGE, "a.so"}, {FWMOD_OLDER, "b.so"}}, "", "", 65, {600}, "olde"},
@@ -120,13 +175,16 @@ TEST(FirmwareModules, TheChosenModuleDecidesMappingAndImages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModuleDirectory directory;
-        for (const Module& m : c.modules) directory.add(m.library, m.name);
+        for (const Module& m : c.modules)
+            directory.add(m.library, m.name);
         AttributeList options = searching(directory.path);
-        if (!c.audience.empty()) options.set(Attribute(fw::properties::TargetModuleAudience(), c.audience));
+        if (!c.audience.empty())
+            options.set(Attribute(fw::properties::TargetModuleAudience(), c.audience));
         fw::FirmwareUpdate update(nvmeDrive(c.oem), options);
         EXPECT_EQ(c.status, mappingStatus(update));
         EXPECT_EQ(c.images, sizes(update.getFirmwareImages()));
-        if (!c.firstImage.empty()) EXPECT_EQ(c.firstImage, firstBytes(update.getFirmwareImages().at(0), 4));
+        if (!c.firstImage.empty())
+            EXPECT_EQ(c.firstImage, firstBytes(update.getFirmwareImages().at(0), 4));
     }
 }
 
@@ -170,48 +228,75 @@ TEST(FirmwareModules, OnlyModulesAndDirectoriesOfTrustedOwnersLoad)
 {
     struct Case {
         const char* name;
-        std::function<std::string(ModuleDirectory&)> setUp;  // gives the directory list
+        std::function<std::string(ModuleDirectory&)> setUp; // gives the directory list
         int32_t status;
     };
     const bool root = ::geteuid() == 0;
     const Case cases[] = {
-        {"plain module", [](ModuleDirectory& d) { d.add(FWMOD_VALID, "a.so"); return d.path; }, 65},
-        {"link to a module", [](ModuleDirectory& d) {
+        {"plain module",
+         [](ModuleDirectory& d) {
+             d.add(FWMOD_VALID, "a.so");
+             return d.path;
+         },
+         65},
+        {"link to a module",
+         [](ModuleDirectory& d) {
              // The link's target is a module the rule would load by itself.
              static ModuleDirectory elsewhere;
              const std::string real = elsewhere.add(FWMOD_VALID, "real.so");
              ::symlink(real.c_str(), (d.path + "/a.so").c_str());
              return d.path;
-         }, 71},
-        {"module writable by group", [](ModuleDirectory& d) { d.add(FWMOD_VALID, "a.so", 0775); return d.path; }, 71},
-        {"module writable by others", [](ModuleDirectory& d) { d.add(FWMOD_VALID, "a.so", 0757); return d.path; }, 71},
-        {"directory writable by group", [](ModuleDirectory& d) {
+         },
+         71},
+        {"module writable by group",
+         [](ModuleDirectory& d) {
+             d.add(FWMOD_VALID, "a.so", 0775);
+             return d.path;
+         },
+         71},
+        {"module writable by others",
+         [](ModuleDirectory& d) {
+             d.add(FWMOD_VALID, "a.so", 0757);
+             return d.path;
+         },
+         71},
+        {"directory writable by group",
+         [](ModuleDirectory& d) {
              d.add(FWMOD_VALID, "a.so");
              ::chmod(d.path.c_str(), 0775);
              return d.path;
-         }, 71},
-        {"directory through a link", [](ModuleDirectory& d) {
+         },
+         71},
+        {"directory through a link",
+         [](ModuleDirectory& d) {
              d.add(FWMOD_VALID, "a.so");
              const std::string link = d.path + ".link";
              ::symlink(d.path.c_str(), link.c_str());
              return link;
-         }, 71},
-        {"relative directory", [](ModuleDirectory& d) {
+         },
+         71},
+        {"relative directory",
+         [](ModuleDirectory& d) {
              d.add(FWMOD_VALID, "a.so");
              return std::string("tmp/") + boost::filesystem::path(d.path).filename().string();
-         }, 71},
-        {"a text file and a folder beside a module", [](ModuleDirectory& d) {
+         },
+         71},
+        {"a text file and a folder beside a module",
+         [](ModuleDirectory& d) {
              std::ofstream(d.path + "/0notes.txt") << "not a library";
              ::chmod((d.path + "/0notes.txt").c_str(), 0644);
              ::mkdir((d.path + "/1folder").c_str(), 0755);
              d.add(FWMOD_OLDER, "1folder/inner.so");
              d.add(FWMOD_VALID, "a.so");
              return d.path;
-         }, 65},
-        {"second of two directories", [](ModuleDirectory& d) {
+         },
+         65},
+        {"second of two directories",
+         [](ModuleDirectory& d) {
              d.add(FWMOD_VALID, "a.so");
              return std::string("/nonexistent-fw-dir~") + d.path;
-         }, 65},
+         },
+         65},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +324,7 @@ TEST(FirmwareModules, UpdateStatusSaysCurrentOnlyWhenAModuleSaidSo)
 {
     struct Case {
         const char* name;
-        const char* module;  // null: none
+        const char* module; // null: none
         bool firmwareFile;
         sxv::core::Status expected;
     };
@@ -256,9 +341,11 @@ TEST(FirmwareModules, UpdateStatusSaysCurrentOnlyWhenAModuleSaidSo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModuleDirectory directory;
-        if (c.module) directory.add(c.module, "a.so");
+        if (c.module)
+            directory.add(c.module, "a.so");
         AttributeList options = searching(directory.path);
-        if (c.firmwareFile) options.set(Attribute(fw::properties::FirmwareFile(), std::string("/nonexistent.bin")));
+        if (c.firmwareFile)
+            options.set(Attribute(fw::properties::FirmwareFile(), std::string("/nonexistent.bin")));
         fw::FirmwareUpdate update(nvmeDrive(), options);
         const sxv::core::Status status = update.getUpdateStatus();
         EXPECT_EQ(c.expected, status);
@@ -327,6 +414,6 @@ TEST(FirmwareImageSources, FirmwareFileIsTheOneSourceWhenNamed)
         options.set(Attribute(fw::properties::FirmwareFile(), c.path));
         fw::FirmwareUpdate update(nvmeDrive(), options);
         EXPECT_EQ(c.images, sizes(update.getFirmwareImages()));
-        EXPECT_EQ(71, mappingStatus(update));  // no module was loaded
+        EXPECT_EQ(71, mappingStatus(update)); // no module was loaded
     }
 }

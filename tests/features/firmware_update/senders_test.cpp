@@ -26,11 +26,10 @@ const std::string SMART_OFF = "SMARTDisableOperations";
 const std::string SMART_ON = "SMARTEnableOperations";
 const std::string STANDBY = "StandbyImmediate";
 
-struct Chunk
-{
-    int count;     // count register
-    int lbaLow;    // block count bits 15:8
-    int offset;    // LBA mid | LBA high << 8
+struct Chunk {
+    int count;  // count register
+    int lbaLow; // block count bits 15:8
+    int offset; // LBA mid | LBA high << 8
     uint32_t bytes;
 };
 
@@ -63,7 +62,7 @@ TEST(AtaSender, ChunksAndOffsetsFollowTheDrive)
     struct Case {
         const char* name;
         uint32_t imageBytes;
-        uint32_t sectorSize;  // 0: property absent
+        uint32_t sectorSize; // 0: property absent
         bool ideMode;
         std::string driver;
         bool raidMember;
@@ -71,13 +70,27 @@ TEST(AtaSender, ChunksAndOffsetsFollowTheDrive)
     };
     const Case cases[] = {
         {"1000 bytes in two blocks", 1000, 512, false, "", false, {{2, 0, 0, 1024}}},
-        {"300 blocks: 256 then 44", 300 * 512, 512, false, "", false,
-         {{0, 1, 0, 256 * 512}, {44, 0, 256, 44 * 512}}},
-        {"IDE mode: one block per command", 3 * 512, 512, true, "", false,
+        {"300 blocks: 256 then 44", 300 * 512, 512, false, "", false, {{0, 1, 0, 256 * 512}, {44, 0, 256, 44 * 512}}},
+        {"IDE mode: one block per command",
+         3 * 512,
+         512,
+         true,
+         "",
+         false,
          {{1, 0, 0, 512}, {1, 0, 1, 512}, {1, 0, 2, 512}}},
-        {"LSI member: 255 per command", 600 * 512, 512, false, "LSI API", true,
+        {"LSI member: 255 per command",
+         600 * 512,
+         512,
+         false,
+         "LSI API",
+         true,
          {{255, 0, 0, 255 * 512}, {255, 0, 255, 255 * 512}, {90, 0, 510, 90 * 512}}},
-        {"driver name in another case is another driver", 300 * 512, 512, false, "lsi api", true,
+        {"driver name in another case is another driver",
+         300 * 512,
+         512,
+         false,
+         "lsi api",
+         true,
          {{0, 1, 0, 256 * 512}, {44, 0, 256, 44 * 512}}},
         {"no sector size: 512-byte blocks", 513, 0, false, "", false, {{2, 0, 0, 1024}}},
         {"4096-byte blocks", 5000, 4096, false, "", false, {{2, 0, 0, 8192}}},
@@ -88,7 +101,8 @@ TEST(AtaSender, ChunksAndOffsetsFollowTheDrive)
         auto drive = std::make_shared<Drive>();
         auto device = makeAtaDrive(drive);
         device->removeAttribute(cp::SectorSize());
-        if (c.sectorSize) device->setAttribute(Attribute(cp::SectorSize(), c.sectorSize));
+        if (c.sectorSize)
+            device->setAttribute(Attribute(cp::SectorSize(), c.sectorSize));
         device->setAttribute(Attribute(cp::ControllerIDEMode(), c.ideMode));
         device->setAttribute(Attribute(cp::DriverManufacturer(), c.driver));
         device->setAttribute(Attribute(cp::RAIDMember(), c.raidMember));
@@ -107,7 +121,8 @@ TEST(AtaSender, ChunksAndOffsetsFollowTheDrive)
         }
         ASSERT_GE(carried.size(), c.imageBytes);
         EXPECT_TRUE(std::equal(bytes.data(), bytes.data() + c.imageBytes, carried.begin()));
-        for (std::size_t i = c.imageBytes; i < carried.size(); ++i) ASSERT_EQ(0, carried[i]) << i;
+        for (std::size_t i = c.imageBytes; i < carried.size(); ++i)
+            ASSERT_EQ(0, carried[i]) << i;
 
         // A RAID member is neither put in standby nor has its SMART switched.
         const bool prepared = !c.raidMember;
@@ -121,8 +136,8 @@ TEST(AtaSender, PreparationRunsInOrderAndSmartEndsAsItWas)
     struct Case {
         const char* name;
         bool smartOn;
-        std::string failing;  // command that fails ("" none)
-        int failingIndex;     // which occurrence of it fails
+        std::string failing; // command that fails ("" none)
+        int failingIndex;    // which occurrence of it fails
         bool succeeds;
         std::vector<std::string> expected;
     };
@@ -134,7 +149,11 @@ TEST(AtaSender, PreparationRunsInOrderAndSmartEndsAsItWas)
         {"standby fails with SMART off", false, STANDBY, 0, false, {STANDBY}},
         {"download fails: SMART put back", true, DM, 0, false, {SMART_OFF, STANDBY, DM, SMART_ON}},
         {"download fails with SMART off: left off", false, DM, 0, false, {STANDBY, DM}},
-        {"failed SMART restore after a download is reported", true, SMART_ON, 0, false,
+        {"failed SMART restore after a download is reported",
+         true,
+         SMART_ON,
+         0,
+         false,
          {SMART_OFF, STANDBY, DM, STANDBY, SMART_ON}},
     };
     for (const Case& c : cases) {
@@ -144,7 +163,8 @@ TEST(AtaSender, PreparationRunsInOrderAndSmartEndsAsItWas)
         int seen = 0;
         drive->handler = [&](const sxv::core::Command& command) {
             Answer answer;
-            if (command.getCommandName() == c.failing && seen++ == c.failingIndex) answer.status = nvmeFailure();
+            if (command.getCommandName() == c.failing && seen++ == c.failingIndex)
+                answer.status = nvmeFailure();
             return answer;
         };
         auto device = makeAtaDrive(drive);
@@ -153,7 +173,8 @@ TEST(AtaSender, PreparationRunsInOrderAndSmartEndsAsItWas)
         sender.setFirmwareImage(image(1000));
         const Status status = sender.sendFirmware();
         EXPECT_EQ(c.succeeds, status.succeeded()) << status.toString();
-        if (!c.succeeds) EXPECT_EQ(nvmeFailure(), status);
+        if (!c.succeeds)
+            EXPECT_EQ(nvmeFailure(), status);
         EXPECT_EQ(c.expected, drive->names());
         EXPECT_EQ(c.succeeds || c.failing == SMART_ON ? std::vector<uint32_t>{5} : std::vector<uint32_t>{},
                   noWait.waits);
@@ -168,30 +189,40 @@ TEST(AtaSender, RefusalsTouchNothing)
         Status expected;
     };
     const Case cases[] = {
-        {"no ATA command set", [](sxv::core::Device& d, sxv::core::AttributeList&, Payload&) {
+        {"no ATA command set",
+         [](sxv::core::Device& d, sxv::core::AttributeList&, Payload&) {
              d.removeCommandSet(sxv::commands::ata::commandSetName);
-         }, sxv::core::statuses::commandSetNotSupported()},
-        {"download microcode not possible", [](sxv::core::Device& d, sxv::core::AttributeList&, Payload&) {
+         },
+         sxv::core::statuses::commandSetNotSupported()},
+        {"download microcode not possible",
+         [](sxv::core::Device& d, sxv::core::AttributeList&, Payload&) {
              d.setAttribute(Attribute(cp::DownloadMicrocodePossible(), false));
-         }, sxv::core::statuses::ideModeFirmwareUpdate()},
-        {"commit action given", [](sxv::core::Device&, sxv::core::AttributeList& o, Payload&) {
+         },
+         sxv::core::statuses::ideModeFirmwareUpdate()},
+        {"commit action given",
+         [](sxv::core::Device&, sxv::core::AttributeList& o, Payload&) {
              o.set(Attribute(fw::properties::CommitAction(), static_cast<uint8_t>(1)));
-         }, sxv::core::statuses::invalidArguments()},
-        {"firmware slot given", [](sxv::core::Device&, sxv::core::AttributeList& o, Payload&) {
+         },
+         sxv::core::statuses::invalidArguments()},
+        {"firmware slot given",
+         [](sxv::core::Device&, sxv::core::AttributeList& o, Payload&) {
              o.set(Attribute(fw::properties::FirmwareSlot(), static_cast<uint8_t>(1)));
-         }, sxv::core::statuses::invalidArguments()},
+         },
+         sxv::core::statuses::invalidArguments()},
         {"no image", [](sxv::core::Device&, sxv::core::AttributeList&, Payload& p) { p = Payload(); },
          fs::noFirmwareFile()},
         {"empty image", [](sxv::core::Device&, sxv::core::AttributeList&, Payload& p) { p = Payload(0u); },
          fs::noFirmwareFile()},
         // 65,537 blocks: the last chunk of 256 would start at block 65,536.
-        {"chunks past block 65,535", [](sxv::core::Device&, sxv::core::AttributeList&, Payload& p) {
-             p = Payload(65537u * 512);
-         }, sxv::core::statuses::outOfBounds()},
-        {"IDE mode: one block past the offset field", [](sxv::core::Device& d, sxv::core::AttributeList&, Payload& p) {
+        {"chunks past block 65,535",
+         [](sxv::core::Device&, sxv::core::AttributeList&, Payload& p) { p = Payload(65537u * 512); },
+         sxv::core::statuses::outOfBounds()},
+        {"IDE mode: one block past the offset field",
+         [](sxv::core::Device& d, sxv::core::AttributeList&, Payload& p) {
              d.setAttribute(Attribute(cp::ControllerIDEMode(), true));
              p = Payload(65537u * 512);
-         }, sxv::core::statuses::outOfBounds()},
+         },
+         sxv::core::statuses::outOfBounds()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,8 +256,7 @@ TEST(AtaSender, LastAddressableChunkIsSent)
 
 namespace {
 
-struct Download
-{
+struct Download {
     uint32_t numd;
     uint32_t offset;
     uint32_t bytes;
@@ -251,7 +281,7 @@ TEST(NvmeSender, DownloadsInChunksOf1024DwordsThenCommits)
     struct Case {
         const char* name;
         uint32_t imageBytes;
-        std::vector<std::vector<uint32_t>> expected;  // NUMD, OFST, bytes
+        std::vector<std::vector<uint32_t>> expected; // NUMD, OFST, bytes
     };
     const Case cases[] = {
         {"10,000 bytes", 10000, {{1023, 0, 4096}, {1023, 1024, 4096}, {451, 2048, 1808}}},
@@ -270,19 +300,21 @@ TEST(NvmeSender, DownloadsInChunksOf1024DwordsThenCommits)
         ASSERT_TRUE(sender.sendFirmware().succeeded());
         std::vector<std::vector<uint32_t>> got;
         std::vector<uint8_t> carried;
-        for (const Download& d : downloads(*drive)) got.push_back({d.numd, d.offset, d.bytes});
+        for (const Download& d : downloads(*drive))
+            got.push_back({d.numd, d.offset, d.bytes});
         for (const Sent* s : drive->named("FirmwareImageDownload")) {
             const auto b = s->bytes();
             carried.insert(carried.end(), b.begin(), b.end());
         }
         EXPECT_EQ(c.expected, got);
         EXPECT_TRUE(std::equal(bytes.data(), bytes.data() + c.imageBytes, carried.begin()));
-        for (std::size_t i = c.imageBytes; i < carried.size(); ++i) EXPECT_EQ(0, carried[i]);
+        for (std::size_t i = c.imageBytes; i < carried.size(); ++i)
+            EXPECT_EQ(0, carried[i]);
 
         const auto commits = drive->named("FirmwareActivate");
         ASSERT_EQ(1u, commits.size());
         EXPECT_EQ(0x10, commits[0]->nvme()->getSubmissionQueueEntry()->opcode);
-        EXPECT_EQ(1u | 1u << 3, commits[0]->nvme()->getSubmissionQueueEntry()->cdw10);  // slot 1, action 1
+        EXPECT_EQ(1u | 1u << 3, commits[0]->nvme()->getSubmissionQueueEntry()->cdw10); // slot 1, action 1
         EXPECT_EQ(200, commits[0]->timeout);
         EXPECT_EQ(30, device->getCommandPathTimeouts().begin()->second);
         EXPECT_EQ(90, sender.getProgress());
@@ -295,10 +327,10 @@ TEST(NvmeSender, SlotsAndActionsFromTheOptions)
     struct Case {
         const char* name;
         std::string product;
-        int slot;    // -1: absent
-        int action;  // -1: absent
+        int slot;   // -1: absent
+        int action; // -1: absent
         Status expected;
-        int commitDword;  // -1: no commit sent
+        int commitDword; // -1: no commit sent
         bool downloads;
     };
     const std::string vangun = sxv::features::product_identifiers::tavlo_ssd::products::Vangun;
@@ -319,8 +351,10 @@ TEST(NvmeSender, SlotsAndActionsFromTheOptions)
         auto device = makeNvmeDrive(drive);
         device->setAttribute(Attribute(cp::Product(), c.product));
         sxv::core::AttributeList options;
-        if (c.slot >= 0) options.set(Attribute(fw::properties::FirmwareSlot(), static_cast<uint8_t>(c.slot)));
-        if (c.action >= 0) options.set(Attribute(fw::properties::CommitAction(), static_cast<uint8_t>(c.action)));
+        if (c.slot >= 0)
+            options.set(Attribute(fw::properties::FirmwareSlot(), static_cast<uint8_t>(c.slot)));
+        if (c.action >= 0)
+            options.set(Attribute(fw::properties::CommitAction(), static_cast<uint8_t>(c.action)));
         fw::SendFirmware_NVMe sender(device, options);
         sender.setFirmwareImage(image(100));
         EXPECT_EQ(c.expected, sender.sendFirmware());

@@ -26,14 +26,14 @@ namespace {
 AttributeList withImages(const std::vector<uint32_t>& sizes)
 {
     std::vector<Payload> images;
-    for (uint32_t size : sizes) images.push_back(image(size));
+    for (uint32_t size : sizes)
+        images.push_back(image(size));
     AttributeList options;
     options.set(Attribute(fw::properties::FirmwareBinaryPayloads(), images));
     return options;
 }
 
-struct Progress
-{
+struct Progress {
     std::vector<int> values;
     sxv::features::FeatureCallbacks callbacks()
     {
@@ -57,7 +57,10 @@ std::shared_ptr<RevisionIdentifier::Script> identifyAs(sxv::core::Device& device
 }
 
 const std::string DOWNLOAD = "FirmwareImageDownload";
-const std::string vangun() { return sxv::features::product_identifiers::tavlo_ssd::products::Vangun; }
+const std::string vangun()
+{
+    return sxv::features::product_identifiers::tavlo_ssd::products::Vangun;
+}
 
 } // namespace
 
@@ -69,29 +72,35 @@ TEST(FirmwareUpdateFlow, ChecksRefuseBeforeTheDriveIsTouched)
         Status expected;
     };
     const Case cases[] = {
-        {"not the maker's drive", [](sxv::core::Device& d, AttributeList&) {
-             d.setAttribute(Attribute(cp::Tavlo(), false));
-         }, fs::driveNotFromMaker()},
-        {"disable logical state", [](sxv::core::Device& d, AttributeList&) {
+        {"not the maker's drive",
+         [](sxv::core::Device& d, AttributeList&) { d.setAttribute(Attribute(cp::Tavlo(), false)); },
+         fs::driveNotFromMaker()},
+        {"disable logical state",
+         [](sxv::core::Device& d, AttributeList&) {
              d.setAttribute(Attribute(cp::ErrorString(), std::string("asserted")));
-         }, fs::disableLogicalState()},
+         },
+         fs::disableLogicalState()},
         {"RAID volume", [](sxv::core::Device& d, AttributeList&) { d.setAttribute(Attribute(cp::RAID(), true)); },
          fs::raidVolume()},
         {"no image and no module", [](sxv::core::Device&, AttributeList& o) { o = AttributeList(); },
          fs::noFirmwareModule()},
-        {"no image, commit option on ATA: the sender refuses", [](sxv::core::Device&, AttributeList& o) {
+        {"no image, commit option on ATA: the sender refuses",
+         [](sxv::core::Device&, AttributeList& o) {
              o = AttributeList();
              o.set(Attribute(fw::properties::CommitAction(), static_cast<uint8_t>(2)));
-         }, sxv::core::statuses::invalidArguments()},
-        {"neither ATA nor NVMe", [](sxv::core::Device& d, AttributeList&) {
-             d.removeCommandSet(sxv::commands::ata::commandSetName);
-         }, sxv::core::statuses::commandSetNotSupported()},
+         },
+         sxv::core::statuses::invalidArguments()},
+        {"neither ATA nor NVMe",
+         [](sxv::core::Device& d, AttributeList&) { d.removeCommandSet(sxv::commands::ata::commandSetName); },
+         sxv::core::statuses::commandSetNotSupported()},
         // An image that could not be had stops the update before anything is sent.
-        {"an empty image among others", [](sxv::core::Device&, AttributeList& o) {
+        {"an empty image among others",
+         [](sxv::core::Device&, AttributeList& o) {
              o = AttributeList();
              std::vector<Payload> images = {image(1000), Payload(0u)};
              o.set(Attribute(fw::properties::FirmwareBinaryPayloads(), images));
-         }, fs::noFirmwareFile()},
+         },
+         fs::noFirmwareFile()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +161,8 @@ TEST(FirmwareUpdateFlow, ImagesGoOutInOrderUnderTenSecondTimeouts)
     EXPECT_EQ(image(1000).at(999), downloads[0]->bytes()[999]);
     EXPECT_EQ(2, downloads[0]->ata()->getCurrentTaskFile().sectorCount);
     EXPECT_EQ(image(600).at(599), downloads[1]->bytes()[599]);
-    for (const Sent* s : downloads) EXPECT_EQ(10, s->timeout);
+    for (const Sent* s : downloads)
+        EXPECT_EQ(10, s->timeout);
     EXPECT_EQ(30, device->getCommandPathTimeouts().begin()->second);
 }
 
@@ -161,7 +171,7 @@ TEST(FirmwareUpdateFlow, AFailedSendCountsOnlyWhenTheDriveReportsANewRevision)
     struct Case {
         const char* name;
         std::string before;
-        std::vector<std::string> after;  // per identification
+        std::vector<std::string> after; // per identification
         Status identification;
         bool securityEnabled;
         Status expected;
@@ -171,8 +181,7 @@ TEST(FirmwareUpdateFlow, AFailedSendCountsOnlyWhenTheDriveReportsANewRevision)
         {"new revision of the same length", "REV00001", {"REV00002", "REV00003"}, Status(), false, Status()},
         {"revision of another length", "REV00001", {"REV0002"}, Status(), false, fs::firmwareUpdateFailed()},
         {"same revision", "REV00001", {"REV00001"}, Status(), false, fs::firmwareUpdateFailed()},
-        {"identification failed halfway", "REV00001", {"REV00002"}, identifyFailed, false,
-         fs::firmwareUpdateFailed()},
+        {"identification failed halfway", "REV00001", {"REV00002"}, identifyFailed, false, fs::firmwareUpdateFailed()},
         {"security enabled", "REV00001", {"REV00001"}, Status(), true, fs::ataSecurityEnabled()},
     };
     for (const Case& c : cases) {
@@ -181,7 +190,8 @@ TEST(FirmwareUpdateFlow, AFailedSendCountsOnlyWhenTheDriveReportsANewRevision)
         auto drive = std::make_shared<Drive>();
         drive->handler = [](const sxv::core::Command& command) {
             Answer answer;
-            if (command.getCommandName() == DOWNLOAD) answer.status = nvmeFailure();
+            if (command.getCommandName() == DOWNLOAD)
+                answer.status = nvmeFailure();
             return answer;
         };
         auto device = makeNvmeDrive(drive);
@@ -221,7 +231,7 @@ TEST(FirmwareUpdateFlow, PpidIsLaidOverTheDrivesPpidAfterTheFlash)
             Answer answer;
             if (command.getCommandName() == "ReadLogExtended") {
                 answer.data = Payload(512u);
-                const char stored[] = "BADCFEHGJILKNMPORQTSVUXW";  // "ABCDEFGHIJKLMNOPQRSTUVWX", words swapped
+                const char stored[] = "BADCFEHGJILKNMPORQTSVUXW"; // "ABCDEFGHIJKLMNOPQRSTUVWX", words swapped
                 std::memcpy(answer.data.data(), stored, 24);
             }
             return answer;
@@ -245,7 +255,7 @@ TEST(FirmwareUpdateFlow, PpidIsLaidOverTheDrivesPpidAfterTheFlash)
         std::string target;
         bool smi;
         Status warning;
-        uint32_t written;  // dword 13 of the write; 0: no write
+        uint32_t written; // dword 13 of the write; 0: no write
     };
     const Case cases[] = {
         {"NVMe: three characters", "XYZ", true, Status(), 'X' << 16 | 'Y' << 8 | 'Z'},

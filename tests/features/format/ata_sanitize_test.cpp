@@ -37,15 +37,14 @@ Answer errorAnswer(uint8_t reason)
     return answer;
 }
 
-struct SanitizeFixture : ::testing::Test
-{
+struct SanitizeFixture : ::testing::Test {
     SanitizeFixture()
     {
         system.addDisk("sda", "8:0");
         system.addGenericNode("sg0", "sda");
         device = makeDrive(drive, {"ATA"}, "/dev/sg0");
-        for (const auto& property :
-             {props::SanitizeSupported(), props::SanitizeBlockEraseSupported(), props::SanitizeCryptoScrambleSupported()}) {
+        for (const auto& property : {props::SanitizeSupported(), props::SanitizeBlockEraseSupported(),
+                                     props::SanitizeCryptoScrambleSupported()}) {
             device->setAttribute(sxv::core::Attribute(property, true));
         }
         // Not frozen, then in progress twice, then done.
@@ -80,8 +79,7 @@ struct SanitizeFixture : ::testing::Test
 
 TEST_F(SanitizeFixture, StatusDecodingFromTheHighOrderRegisters)
 {
-    struct Case
-    {
+    struct Case {
         Answer answer;
         SanitizeState state;
     };
@@ -98,7 +96,7 @@ TEST_F(SanitizeFixture, StatusDecodingFromTheHighOrderRegisters)
         {errorAnswer(2), fmt::SANITIZE_UNSUPPORTED_VALUE},
         {errorAnswer(3), fmt::SANITIZE_FROZEN},
         {errorAnswer(7), fmt::SANITIZE_UNKNOWN},
-        {Answer::ok(), fmt::SANITIZE_UNKNOWN},                         // no registers
+        {Answer::ok(), fmt::SANITIZE_UNKNOWN}, // no registers
         {Answer::fail(cs::commandSetNotSupported()), fmt::SANITIZE_UNKNOWN},
     };
     int i = 0;
@@ -111,8 +109,7 @@ TEST_F(SanitizeFixture, StatusDecodingFromTheHighOrderRegisters)
 
 TEST_F(SanitizeFixture, BlockEraseAndCryptoScrambleCarryTheirSignatures)
 {
-    struct Case
-    {
+    struct Case {
         bool crypto;
         const char* name;
         uint8_t features;
@@ -144,14 +141,13 @@ TEST_F(SanitizeFixture, BlockEraseAndCryptoScrambleCarryTheirSignatures)
 
 TEST_F(SanitizeFixture, TheLastPolledStateDecidesTheResult)
 {
-    struct Case
-    {
+    struct Case {
         Answer last;
         int category;
         int code;
     };
     const Case cases[] = {
-        {errorAnswer(0), 10, 25}, {errorAnswer(1), 10, 25}, {errorAnswer(2), 10, 24},
+        {errorAnswer(0), 10, 25},     {errorAnswer(1), 10, 25}, {errorAnswer(2), 10, 24},
         {statusAnswer(0x20), 10, 23}, {Answer::ok(), 10, 26},
     };
     for (const Case& c : cases) {
@@ -214,8 +210,7 @@ TEST_F(SanitizeFixture, CancelBeforeTheCommandSendsNothing)
 
 TEST_F(SanitizeFixture, RefusalsInTheirOrder)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::function<void(sxv::core::Device&, sxv::core::AttributeList&)> setUp;
         int category;
@@ -228,10 +223,15 @@ TEST_F(SanitizeFixture, RefusalsInTheirOrder)
         };
     };
     const Case cases[] = {
-        {"RAID", [](sxv::core::Device& d, sxv::core::AttributeList&) { d.setAttribute(sxv::core::Attribute(props::RAID(), true)); }, 10, 11, 0},
+        {"RAID",
+         [](sxv::core::Device& d, sxv::core::AttributeList&) {
+             d.setAttribute(sxv::core::Attribute(props::RAID(), true));
+         },
+         10, 11, 0},
         {"not the maker's", clear(props::Tavlo()), 10, 1, 0},
         {"no ATA", [](sxv::core::Device& d, sxv::core::AttributeList&) { d.removeCommandSet("ATA"); }, 0, 35, 0},
-        {"partitions", [](sxv::core::Device& d, sxv::core::AttributeList&) { d.addPartition(sxv::core::Partition()); }, 10, 94, 0},
+        {"partitions", [](sxv::core::Device& d, sxv::core::AttributeList&) { d.addPartition(sxv::core::Partition()); },
+         10, 94, 0},
         {"no sanitize", clear(props::SanitizeSupported()), 10, 20, 0},
         {"no crypto scramble",
          [](sxv::core::Device& d, sxv::core::AttributeList& o) {
@@ -241,7 +241,8 @@ TEST_F(SanitizeFixture, RefusalsInTheirOrder)
          10, 21, 0},
         {"no block erase", clear(props::SanitizeBlockEraseSupported()), 10, 22, 0},
         {"disable-logical state, before the status query",
-         [](sxv::core::Device& d, sxv::core::AttributeList&) { d.setAttributeValue(props::ErrorString(), "X"); }, 10, 2, 0},
+         [](sxv::core::Device& d, sxv::core::AttributeList&) { d.setAttributeValue(props::ErrorString(), "X"); }, 10, 2,
+         0},
     };
     for (const Case& c : cases) {
         drive->sent.clear();

@@ -20,12 +20,11 @@ namespace props = sxv::core::properties;
 namespace fprops = sxv::features::format::properties;
 namespace cs = sxv::core::statuses;
 
-const std::vector<std::string> FULL_RUN = {"SecuritySetPassword",  "StandbyImmediate", "SecurityErasePrepare",
-                                           "SecurityEraseUnit",    "StandbyImmediate", "SecurityUnlock",
+const std::vector<std::string> FULL_RUN = {"SecuritySetPassword",    "StandbyImmediate", "SecurityErasePrepare",
+                                           "SecurityEraseUnit",      "StandbyImmediate", "SecurityUnlock",
                                            "SecurityDisablePassword"};
 
-struct SecureEraseFixture : ::testing::Test
-{
+struct SecureEraseFixture : ::testing::Test {
     SecureEraseFixture()
     {
         system.addDisk("sda", "8:0");
@@ -109,8 +108,7 @@ TEST_F(SecureEraseFixture, DataBlockCarriesThePasswordAndTheEnhancedBitInEveryDa
 
 TEST_F(SecureEraseFixture, EachFailingStepHasItsStatusAndStillCleansUp)
 {
-    struct Case
-    {
+    struct Case {
         std::string failing;
         int code;
         std::vector<std::string> sequence;
@@ -183,8 +181,7 @@ TEST_F(SecureEraseFixture, CancelAfterThePasswordSkipsTheEraseButNotTheCleanUp)
 
 TEST_F(SecureEraseFixture, RefusalsInTheirOrderWithoutTouchingTheData)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::function<void(sxv::core::Device&)> setUp;
         int category;
@@ -211,8 +208,8 @@ TEST_F(SecureEraseFixture, RefusalsInTheirOrderWithoutTouchingTheData)
              d.setAttributeValue(props::ErrorString(), "BAD CONTEXT");
          },
          10, 2},
-        {"no security", [](sxv::core::Device& d) { d.setAttribute(sxv::core::Attribute(props::SecuritySupported(), false)); },
-         10, 14},
+        {"no security",
+         [](sxv::core::Device& d) { d.setAttribute(sxv::core::Attribute(props::SecuritySupported(), false)); }, 10, 14},
         {"partitions", [](sxv::core::Device& d) { d.addPartition(sxv::core::Partition()); }, 10, 94},
         {"security enabled", flag(props::SecurityEnabled()), 10, 202},
     };

@@ -18,8 +18,7 @@ namespace props = sxv::core::properties;
 // one partition; each case changes the system one way.
 TEST(DriveInUse, MountsSwapHoldersAndTheSystemPartitionRefuseUnknownsFailClosed)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::string devicePath;
         std::function<void(FakeSystem&, sxv::core::Device&)> setUp;
@@ -37,8 +36,8 @@ TEST(DriveInUse, MountsSwapHoldersAndTheSystemPartitionRefuseUnknownsFailClosed)
          [](FakeSystem& s, sxv::core::Device&) { s.mount("0:33", "/dev/sda1", "/home"); }, 10, 192},
         {"another disk mounted", "/dev/nvme0n1",
          [](FakeSystem& s, sxv::core::Device&) { s.mount("8:1", "/dev/sda1", "/home"); }, -1, 0},
-        {"partition used as swap", "/dev/nvme0n1",
-         [](FakeSystem& s, sxv::core::Device&) { s.swap("/dev/nvme0n1p2"); }, 10, 192},
+        {"partition used as swap", "/dev/nvme0n1", [](FakeSystem& s, sxv::core::Device&) { s.swap("/dev/nvme0n1p2"); },
+         10, 192},
         {"partition under a volume group", "/dev/nvme0n1",
          [](FakeSystem& s, sxv::core::Device&) { s.hold("nvme0n1/nvme0n1p1", "dm-0"); }, 10, 192},
         {"system partition found at discovery", "/dev/nvme0n1",
@@ -50,7 +49,9 @@ TEST(DriveInUse, MountsSwapHoldersAndTheSystemPartitionRefuseUnknownsFailClosed)
          10, 192},
         {"user-space driver node", "/var/tmp/vomu/dev/nvme3n1", [](FakeSystem&, sxv::core::Device&) {}, -1, 0},
         {"SCSI device that is no disk", "/dev/sg5",
-         [](FakeSystem& s, sxv::core::Device&) { s.addGenericNode("sg5", "x"), s.remove("/sys/class/scsi_generic/sg5/device/block"); },
+         [](FakeSystem& s, sxv::core::Device&) {
+             s.addGenericNode("sg5", "x"), s.remove("/sys/class/scsi_generic/sg5/device/block");
+         },
          -1, 0},
         {"unknown node", "/dev/nvme9n1", [](FakeSystem&, sxv::core::Device&) {}, 0, 9},
         {"no device path", "", [](FakeSystem&, sxv::core::Device&) {}, 0, 9},

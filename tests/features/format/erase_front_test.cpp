@@ -22,8 +22,7 @@ namespace props = sxv::core::properties;
 namespace fprops = sxv::features::format::properties;
 namespace products = sxv::features::product_identifiers::tavlo_ssd::products;
 
-struct FrontFixture : ::testing::Test
-{
+struct FrontFixture : ::testing::Test {
     FrontFixture()
     {
         system.addDisk("sda", "8:0");
@@ -34,8 +33,8 @@ struct FrontFixture : ::testing::Test
     std::shared_ptr<sxv::core::Device> ataDrive()
     {
         auto device = makeDrive(drive, {"ATA"}, "/dev/sg0");
-        for (const auto& property : {props::SecuritySupported(), props::SanitizeSupported(),
-                                     props::SanitizeBlockEraseSupported()}) {
+        for (const auto& property :
+             {props::SecuritySupported(), props::SanitizeSupported(), props::SanitizeBlockEraseSupported()}) {
             device->setAttribute(sxv::core::Attribute(property, true));
         }
         return device;
@@ -97,8 +96,8 @@ TEST_F(FrontFixture, AFrozenAtaDriveIsSanitizedInstead)
     EXPECT_TRUE(erase->format().succeeded());
     // The front's check and the sanitize's own each ask the state, then the
     // erase and its poll.
-    EXPECT_EQ((std::vector<std::string>{"SanitizeStatusExtended", "SanitizeStatusExtended", "SanitizeBlockEraseExtended",
-                                        "SanitizeStatusExtended"}),
+    EXPECT_EQ((std::vector<std::string>{"SanitizeStatusExtended", "SanitizeStatusExtended",
+                                        "SanitizeBlockEraseExtended", "SanitizeStatusExtended"}),
               drive->names());
 }
 
@@ -132,8 +131,7 @@ TEST_F(FrontFixture, AnNvmeDriveGetsFormatNvm)
 
 TEST_F(FrontFixture, NeitherSetGivesThirtyFiveUnlessRaid)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::function<void(sxv::core::Device&)> setUp;
         int category;
@@ -141,8 +139,10 @@ TEST_F(FrontFixture, NeitherSetGivesThirtyFiveUnlessRaid)
     };
     const Case cases[] = {
         {"plain", [](sxv::core::Device&) {}, 0, 35},
-        {"RAID volume", [](sxv::core::Device& d) { d.setAttribute(sxv::core::Attribute(props::RAID(), true)); }, 10, 11},
-        {"RAID member", [](sxv::core::Device& d) { d.setAttribute(sxv::core::Attribute(props::RAIDMember(), true)); }, 10, 12},
+        {"RAID volume", [](sxv::core::Device& d) { d.setAttribute(sxv::core::Attribute(props::RAID(), true)); }, 10,
+         11},
+        {"RAID member", [](sxv::core::Device& d) { d.setAttribute(sxv::core::Attribute(props::RAIDMember(), true)); },
+         10, 12},
     };
     for (const Case& c : cases) {
         auto device = makeDrive(drive, {"SCSI"}, "/dev/sg0");
@@ -178,8 +178,7 @@ TEST_F(FrontFixture, TheSystemDriverGetsTheGenericEraseWhichNeverClaimsSuccess)
 
 TEST_F(FrontFixture, GenericEraseRefusalsInTheirOrder)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::function<void(sxv::core::Device&, sxv::core::AttributeList&)> setUp;
         int code;

@@ -19,8 +19,7 @@ namespace fprops = sxv::features::format::properties;
 namespace cs = sxv::core::statuses;
 namespace products = sxv::features::product_identifiers::tavlo_ssd::products;
 
-struct NVMeFormatFixture : ::testing::Test
-{
+struct NVMeFormatFixture : ::testing::Test {
     NVMeFormatFixture()
     {
         system.addDisk("nvme0n1", "259:0");
@@ -76,20 +75,26 @@ TEST_F(NVMeFormatFixture, WithoutOptionsTheNamespaceKeepsItsGeometryAndGetsACryp
 
 TEST_F(NVMeFormatFixture, OptionsAreJudgedAgainstTheNamespace)
 {
-    struct Case
-    {
+    struct Case {
         sxv::core::Attribute key;
         uint8_t value;
         int code; // 0: passes
     };
     const Case cases[] = {
-        {fprops::SecureEraseSetting(), 0, 0},  {fprops::SecureEraseSetting(), 1, 0},
-        {fprops::SecureEraseSetting(), 2, 0},  {fprops::SecureEraseSetting(), 3, 27},
-        {fprops::LBAFormat(), 3, 0},           {fprops::LBAFormat(), 4, 28},
-        {fprops::ProtectionInformation(), 0, 0}, {fprops::ProtectionInformation(), 1, 0},
-        {fprops::ProtectionInformation(), 2, 29}, {fprops::ProtectionInformation(), 4, 29},
-        {fprops::ProtectionInformationLocation(), 0, 0}, {fprops::ProtectionInformationLocation(), 2, 30},
-        {fprops::MetadataSettings(), 1, 0},    {fprops::MetadataSettings(), 2, 31},
+        {fprops::SecureEraseSetting(), 0, 0},
+        {fprops::SecureEraseSetting(), 1, 0},
+        {fprops::SecureEraseSetting(), 2, 0},
+        {fprops::SecureEraseSetting(), 3, 27},
+        {fprops::LBAFormat(), 3, 0},
+        {fprops::LBAFormat(), 4, 28},
+        {fprops::ProtectionInformation(), 0, 0},
+        {fprops::ProtectionInformation(), 1, 0},
+        {fprops::ProtectionInformation(), 2, 29},
+        {fprops::ProtectionInformation(), 4, 29},
+        {fprops::ProtectionInformationLocation(), 0, 0},
+        {fprops::ProtectionInformationLocation(), 2, 30},
+        {fprops::MetadataSettings(), 1, 0},
+        {fprops::MetadataSettings(), 2, 31},
     };
     for (const Case& c : cases) {
         drive->sent.clear();
@@ -128,8 +133,7 @@ TEST_F(NVMeFormatFixture, OnlyTheDrivesOwnNamespaceIsFormatted)
 
 TEST_F(NVMeFormatFixture, RefusalsInTheirOrder)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::function<void(sxv::core::Device&)> setUp;
         int category;
@@ -150,8 +154,11 @@ TEST_F(NVMeFormatFixture, RefusalsInTheirOrder)
              d.setAttribute(sxv::core::Attribute(props::StorageSpaceMember(), true));
          },
          10, 165},
-        {"RAID driver", [](sxv::core::Device& d) { d.setAttribute(sxv::core::Attribute(props::IsCommandPathNVMeMXQ(), true)); }, 10, 165},
-        {"Storage Space", [](sxv::core::Device& d) { d.setAttribute(sxv::core::Attribute(props::StorageSpaceMember(), true)); }, 10, 13},
+        {"RAID driver",
+         [](sxv::core::Device& d) { d.setAttribute(sxv::core::Attribute(props::IsCommandPathNVMeMXQ(), true)); }, 10,
+         165},
+        {"Storage Space",
+         [](sxv::core::Device& d) { d.setAttribute(sxv::core::Attribute(props::StorageSpaceMember(), true)); }, 10, 13},
         {"partitions", [](sxv::core::Device& d) { d.addPartition(sxv::core::Partition()); }, 10, 94},
     };
     for (const Case& c : cases) {
@@ -213,8 +220,7 @@ TEST_F(NVMeFormatFixture, QuickFormatOnlyForItsFamiliesOnItsKernel)
 
 // The two families on the kernel release that needs it: the quick format is
 // switched on before Format NVM and polled every fifth second afterwards.
-struct QuickFormatFixture : NVMeFormatFixture
-{
+struct QuickFormatFixture : NVMeFormatFixture {
     QuickFormatFixture()
     {
         device->setAttributeValue(props::Product(), products::Gitbin);

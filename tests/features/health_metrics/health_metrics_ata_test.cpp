@@ -60,26 +60,41 @@ TEST(HealthMetricsATA, EmptyRequestGetsAllSixteenMetrics)
     AttributeList list;
     ASSERT_EQ(Status(), metrics.getHealthProperties(list));
 
-    const std::set<std::string> expected = {
-        "AverageNandEraseCycles", "CrcErrorCount", "DeviceStatus", "EndToEndErrorDetectionCount",
-        "EnduranceAnalyzer", "EraseFailCount", "FailureLog", "MaxNandEraseCycles", "MinNandEraseCycles",
-        "PercentageUsed", "PowerOnHours", "ProgramFailCount", "Temperature", "ThermalThrottleCount",
-        "ThermalThrottleStatus", "UnsafeShutdowns"};
+    const std::set<std::string> expected = {"AverageNandEraseCycles",
+                                            "CrcErrorCount",
+                                            "DeviceStatus",
+                                            "EndToEndErrorDetectionCount",
+                                            "EnduranceAnalyzer",
+                                            "EraseFailCount",
+                                            "FailureLog",
+                                            "MaxNandEraseCycles",
+                                            "MinNandEraseCycles",
+                                            "PercentageUsed",
+                                            "PowerOnHours",
+                                            "ProgramFailCount",
+                                            "Temperature",
+                                            "ThermalThrottleCount",
+                                            "ThermalThrottleStatus",
+                                            "UnsafeShutdowns"};
     EXPECT_EQ(expected, keysOf(list));
     // Filled in map order: keys compared upper-cased.
     EXPECT_EQ("AverageNandEraseCycles", list.begin()->first);
 
-    struct Value
-    {
+    struct Value {
         const char* key;
         uint64_t number;
         uint32_t size;
     };
     const Value values[] = {
-        {"AverageNandEraseCycles", 3, 2}, {"MaxNandEraseCycles", 2, 2}, {"MinNandEraseCycles", 1, 2},
-        {"CrcErrorCount", 14, 8},         {"EndToEndErrorDetectionCount", 13, 8},
-        {"EraseFailCount", 12, 8},        {"ProgramFailCount", 11, 8},
-        {"PercentageUsed", 3, 4},         {"ThermalThrottleCount", 291, 4},
+        {"AverageNandEraseCycles", 3, 2},
+        {"MaxNandEraseCycles", 2, 2},
+        {"MinNandEraseCycles", 1, 2},
+        {"CrcErrorCount", 14, 8},
+        {"EndToEndErrorDetectionCount", 13, 8},
+        {"EraseFailCount", 12, 8},
+        {"ProgramFailCount", 11, 8},
+        {"PercentageUsed", 3, 4},
+        {"ThermalThrottleCount", 291, 4},
         {"ThermalThrottleStatus", 5, 8},
     };
     for (const Value& v : values) {
@@ -119,8 +134,7 @@ TEST(HealthMetricsATA, RequestKeysMatchWithoutRegardToCase)
 
 TEST(HealthMetricsATA, PercentageUsedIsClampedAndTemperatureStaysSigned)
 {
-    struct Case
-    {
+    struct Case {
         uint8_t normalized;
         uint32_t used;
     };
@@ -187,8 +201,7 @@ TEST(HealthMetricsATA, SecondCallDoesNotReuseTheFirstCallsSmartData)
 
 TEST(HealthMetricsATA, VerdictTestsInOrder)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::vector<SmartEntry> entries;
         std::string errorString;

@@ -19,8 +19,7 @@ namespace props = sxv::core::properties;
 
 TEST(HealthMetricsFront, PicksAtaFirstThenNvme)
 {
-    struct Case
-    {
+    struct Case {
         std::vector<std::string> sets;
         const char* expected;
     };
@@ -47,8 +46,7 @@ TEST(HealthMetricsFront, PicksAtaFirstThenNvme)
 
 TEST(HealthMetricsFront, RefusesForeignDrivesBeforeRaidVolumes)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         bool tavlo;
         bool raid;

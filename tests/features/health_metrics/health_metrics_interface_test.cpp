@@ -10,14 +10,13 @@ namespace {
 
 using namespace featuretest;
 using sxv::core::Attribute;
-using sxv::features::health_metrics::HealthMetrics;
 using sxv::features::health_metrics::attributeText;
+using sxv::features::health_metrics::HealthMetrics;
 namespace props = sxv::core::properties;
 
 TEST(HealthMetricsLifespan, YearsAreWrittenWithTwoDecimals)
 {
-    struct Case
-    {
+    struct Case {
         uint64_t wear;
         uint64_t minutes;
         const char* text;

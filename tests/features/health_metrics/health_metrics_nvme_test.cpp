@@ -44,8 +44,8 @@ Payload temperatureStatistics()
 
 std::vector<SmartEntry> vendorEntries()
 {
-    return {{0xAB, 0, 100, 11, 0},  {0xAC, 0, 100, 12, 0}, {0xAD, 0, 100, 0x000300020001ull, 0},
-            {0xB8, 0, 100, 13, 0},  {0xC7, 0, 100, 14, 0}, {0xE2, 0, 100, 512, 0},
+    return {{0xAB, 0, 100, 11, 0},  {0xAC, 0, 100, 12, 0},     {0xAD, 0, 100, 0x000300020001ull, 0},
+            {0xB8, 0, 100, 13, 0},  {0xC7, 0, 100, 14, 0},     {0xE2, 0, 100, 512, 0},
             {0xE4, 0, 100, 120, 0}, {0xEA, 0, 100, 0x12305, 0}};
 }
 
@@ -83,8 +83,7 @@ TEST(HealthMetricsNVMe, EmptyRequestGetsAllTwentyEightMetrics)
     ASSERT_EQ(Status(), metrics.getHealthProperties(list));
     EXPECT_EQ(28u, list.size());
 
-    struct Value
-    {
+    struct Value {
         const char* key;
         uint64_t number;
         uint32_t size;
@@ -148,8 +147,7 @@ TEST(HealthMetricsNVMe, CounterTextReadsAsOneNumber)
 
 TEST(HealthMetricsNVMe, LowestSetWarningBitNamesTheStatus)
 {
-    struct Case
-    {
+    struct Case {
         uint8_t warnings;
         std::string errorString;
         std::string expected;
@@ -197,8 +195,8 @@ TEST(HealthMetricsNVMe, UnreadableHealthLogIsNamedAndItsMetricsRemoved)
     AttributeList list;
     ASSERT_EQ(Status(), metrics.getHealthProperties(list));
     const std::set<std::string> keys = keysOf(list);
-    for (const char* fromHealthLog : {"Temperature", "AvailableSpare", "PercentageUsed", "PowerOnHours",
-                                      "MediaErrors", "ReadOnlyMode", "ReliabilityDegraded"}) {
+    for (const char* fromHealthLog : {"Temperature", "AvailableSpare", "PercentageUsed", "PowerOnHours", "MediaErrors",
+                                      "ReadOnlyMode", "ReliabilityDegraded"}) {
         EXPECT_EQ(0u, keys.count(fromHealthLog)) << fromHealthLog;
     }
     EXPECT_EQ(1u, keys.count("HighestLifetimeTemperature"));

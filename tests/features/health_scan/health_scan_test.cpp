@@ -29,7 +29,8 @@ constexpr uint8_t SMART_WRITE_LOG = 0xD6;
 Bytes ataNlogOf(const std::vector<Words>& eventsOldestFirst)
 {
     Words words = event(OTHER_HEADER_0, 0x13, 0x14);
-    for (const Words& e : eventsOldestFirst) words.insert(words.end(), e.begin(), e.end());
+    for (const Words& e : eventsOldestFirst)
+        words.insert(words.end(), e.begin(), e.end());
     Buffer b;
     b.writeOffset = static_cast<uint32_t>(words.size());
     b.ring = ring(static_cast<uint32_t>(words.size()) + 3, b.writeOffset, words);
@@ -42,14 +43,14 @@ Bytes ataNlogOf(const std::vector<Words>& eventsOldestFirst)
 Payload panicHeaders(std::vector<uint32_t> validSlots)
 {
     Payload headers(1024);
-    for (uint32_t slot : validSlots) featuretest::putLe(headers, slot * 36 + 32, 1, 2);
+    for (uint32_t slot : validSlots)
+        featuretest::putLe(headers, slot * 36 + 32, 1, 2);
     return headers;
 }
 
 // An ATA maker drive behind an LSI controller (so its panic log is read over
 // SCT) whose nlog lies in log 0xDF.
-struct HealthDrive
-{
+struct HealthDrive {
     std::shared_ptr<featuretest::Script> script = std::make_shared<featuretest::Script>();
     std::shared_ptr<sxv::core::Device> device;
     Bytes nlog = ataNlogOf({event(HEADER_0)});
@@ -75,12 +76,14 @@ struct HealthDrive
         const auto& registers = ata->getCurrentTaskFile();
         const uint32_t bytes = ata->getTransferBlocks() * 512;
         if (registers.command == READ_LOG_EXT) {
-            if (nlogFails) return Reply::fail(sxv::core::statuses::ataCommandProblem());
+            if (nlogFails)
+                return Reply::fail(sxv::core::statuses::ataCommandProblem());
             const uint32_t page = registers.lbaMid | (ata->getPreviousTaskFile().lbaMid << 8);
             Payload data(bytes);
             for (uint32_t i = 0; i < bytes; ++i) {
                 const uint64_t at = 512ull * page + i;
-                if (registers.lbaLow == 0xDF && at < nlog.size()) data.at(i) = nlog[at];
+                if (registers.lbaLow == 0xDF && at < nlog.size())
+                    data.at(i) = nlog[at];
             }
             return Reply::ok(data);
         }
@@ -93,8 +96,7 @@ struct HealthDrive
         return Reply::ok(Payload(bytes == 0 ? 512 : bytes));
     }
 
-    struct Verdict
-    {
+    struct Verdict {
         Status status;
         std::string name;
         std::string value;
@@ -118,7 +120,8 @@ struct HealthDrive
 std::vector<int> codes(const std::vector<Status>& findings)
 {
     std::vector<int> c;
-    for (const Status& s : findings) c.push_back(s.getCode());
+    for (const Status& s : findings)
+        c.push_back(s.getCode());
     return c;
 }
 
@@ -141,8 +144,7 @@ TEST(HealthScan, AHealthyDrivePasses)
 
 TEST(HealthScan, EachFailureClassFailsTheDriveWithItsOwnStatus)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void(HealthDrive&)> setUp;
         std::vector<int> findings;
@@ -150,14 +152,26 @@ TEST(HealthScan, EachFailureClassFailsTheDriveWithItsOwnStatus)
     };
     const std::vector<Case> cases = {
         {"nlog: die offline",
-         [](HealthDrive& d) { d.nlog = ataNlogOf({event(HEADER_0), event(0x24753e02, 0x11, 0x22, {0x40, 0x41})}); },
-         {180}, Status(10, 180, "Die offline. Data loss possible.")},
+         [](HealthDrive& d) {
+             d.nlog = ataNlogOf({event(HEADER_0), event(0x24753e02, 0x11, 0x22, {0x40, 0x41})});
+         },
+         {180},
+         Status(10, 180, "Die offline. Data loss possible.")},
         {"nlog: XOR disabling",
-         [](HealthDrive& d) { d.nlog = ataNlogOf({event(HEADER_0), event(0x8f321900, 0x11, 0x22, {})}); },
-         {187}, Status(10, 187, "XOR disabling. Data loss will occur on the next NAND fatal event.")},
-        {"device status", [](HealthDrive& d) { featuretest::setText(*d.device, props::DeviceStatus(), "Worn out"); },
-         {0}, Status(10, 191, "Worn out")},
-        {"two valid panic headers", [](HealthDrive& d) { d.headers = panicHeaders({2, 9}); }, {191, 191},
+         [](HealthDrive& d) {
+             d.nlog = ataNlogOf({event(HEADER_0), event(0x8f321900, 0x11, 0x22, {})});
+         },
+         {187},
+         Status(10, 187, "XOR disabling. Data loss will occur on the next NAND fatal event.")},
+        {"device status",
+         [](HealthDrive& d) { featuretest::setText(*d.device, props::DeviceStatus(), "Worn out"); },
+         {0},
+         Status(10, 191, "Worn out")},
+        {"two valid panic headers",
+         [](HealthDrive& d) {
+             d.headers = panicHeaders({2, 9});
+         },
+         {191, 191},
          Status(10, 191, "Failure detected in log data.")},
         {"all three: the nlog finding comes first",
          [](HealthDrive& d) {
@@ -165,7 +179,8 @@ TEST(HealthScan, EachFailureClassFailsTheDriveWithItsOwnStatus)
              featuretest::setText(*d.device, props::DeviceStatus(), "Worn out");
              d.headers = panicHeaders({0});
          },
-         {181, 0, 191}, Status(10, 181, "Critical error caught by drive. Drive is in a disable logical state.")},
+         {181, 0, 191},
+         Status(10, 181, "Critical error caught by drive. Drive is in a disable logical state.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,15 +215,15 @@ TEST(HealthScan, AFailedReadingEndsOnlyItsOwnCheck)
 
 TEST(HealthScan, RefusedDrivesAreNeverReportedAsPassed)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void(HealthDrive&)> setUp;
         Status expected;
     };
     const std::vector<Case> cases = {
         {"RAID volume", [](HealthDrive& d) { featuretest::setFlag(*d.device, props::RAID(), true); },
-         Status(10, 11, "This feature cannot run on a RAID volume. Select a specific RAID member to run this feature.")},
+         Status(10, 11,
+                "This feature cannot run on a RAID volume. Select a specific RAID member to run this feature.")},
         {"another maker", [](HealthDrive& d) { featuretest::setFlag(*d.device, props::Tavlo(), false); },
          Status(10, 1, "Drive is not an Tavlo SSD.")},
     };
@@ -266,7 +281,9 @@ TEST(HealthScan, ADriveNoCheckCouldReadIsNotPassed)
 TEST(HealthScan, AnUnreadableSmartReportIsAFinding)
 {
     HealthDrive drive;
-    drive.script->handler = [](const sxv::core::Command&) { return Reply::fail(sxv::core::statuses::ataCommandProblem()); };
+    drive.script->handler = [](const sxv::core::Command&) {
+        return Reply::fail(sxv::core::statuses::ataCommandProblem());
+    };
     HealthScan scan(drive.device);
     const auto verdict = drive.run(scan);
     EXPECT_EQ("FAILURE", verdict.name);

@@ -32,8 +32,7 @@ namespace tags = sxv::core::xml::tags;
 
 namespace {
 
-struct Read
-{
+struct Read {
     std::string name;
     uint64_t lba;
     uint32_t count;
@@ -42,29 +41,32 @@ struct Read
 
 uint64_t lbaOf(const sxv::core::Command& command)
 {
-    if (auto block = dynamic_cast<const sxv::commands::block::Command*>(&command)) return block->getLBA();
+    if (auto block = dynamic_cast<const sxv::commands::block::Command*>(&command))
+        return block->getLBA();
     auto ata = dynamic_cast<const sxv::commands::ata::Command*>(&command);
     const auto& now = ata->getCurrentTaskFile();
     const auto& before = ata->getPreviousTaskFile();
     uint64_t lba = now.lbaLow | (now.lbaMid << 8) | (now.lbaHigh << 16);
-    if (ataOpcode(command) == 0xC8) return lba | (static_cast<uint64_t>(now.device & 0x0F) << 24);
+    if (ataOpcode(command) == 0xC8)
+        return lba | (static_cast<uint64_t>(now.device & 0x0F) << 24);
     return lba | (static_cast<uint64_t>(before.lbaLow) << 24) | (static_cast<uint64_t>(before.lbaMid) << 32) |
            (static_cast<uint64_t>(before.lbaHigh) << 40);
 }
 
 uint32_t countOf(const sxv::core::Command& command)
 {
-    if (auto block = dynamic_cast<const sxv::commands::block::Command*>(&command)) return block->getTransferBlocks();
+    if (auto block = dynamic_cast<const sxv::commands::block::Command*>(&command))
+        return block->getTransferBlocks();
     auto ata = dynamic_cast<const sxv::commands::ata::Command*>(&command);
     uint32_t count = ata->getCurrentTaskFile().sectorCount;
-    if (ataOpcode(command) == 0xC8) return count == 0 ? 256 : count;
+    if (ataOpcode(command) == 0xC8)
+        return count == 0 ? 256 : count;
     count |= ata->getPreviousTaskFile().sectorCount << 8;
     return count == 0 ? 65536 : count;
 }
 
 // A maker drive answering reads through the handler `fail` leaves alone.
-struct ScanDrive
-{
+struct ScanDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<sxv::core::Device> device;
     std::function<Status(uint64_t lba, uint32_t count)> fail;
@@ -98,14 +100,16 @@ struct ScanDrive
         const Status status = scan.run(output);
         EXPECT_EQ("ReadScan", output->getAttribute(tags::Name));
         EXPECT_EQ(1u, output->properties.size());
-        if (result != nullptr && !output->properties.empty()) *result = output->properties[0]->getAttribute(tags::Value);
+        if (result != nullptr && !output->properties.empty())
+            *result = output->properties[0]->getAttribute(tags::Value);
         return status;
     }
 
     std::vector<std::pair<uint64_t, uint32_t>> ranges() const
     {
         std::vector<std::pair<uint64_t, uint32_t>> out;
-        for (const Read& r : reads) out.emplace_back(r.lba, r.count);
+        for (const Read& r : reads)
+            out.emplace_back(r.lba, r.count);
         return out;
     }
 };
@@ -113,7 +117,8 @@ struct ScanDrive
 AttributeList options(std::initializer_list<std::pair<Attribute, bool>> flags)
 {
     AttributeList list;
-    for (const auto& flag : flags) list.set(Attribute(flag.first, flag.second));
+    for (const auto& flag : flags)
+        list.set(Attribute(flag.first, flag.second));
     return list;
 }
 
@@ -130,8 +135,7 @@ using Ranges = std::vector<std::pair<uint64_t, uint32_t>>;
 
 TEST(ReadScanFull, ReadsEveryLbaUpToTheLastInclusive)
 {
-    struct Case
-    {
+    struct Case {
         uint64_t last;
         Ranges reads;
         std::vector<int> progress;
@@ -181,7 +185,8 @@ TEST(ReadScanRetry, ATransientErrorShortensOnlyTheFailingRegion)
     ScanDrive drive({"ATA"}, 999);
     int failures = 0;
     drive.fail = [&failures](uint64_t lba, uint32_t count) {
-        if (lba == 0 && count == 256 && failures++ == 0) return OS_ERROR;
+        if (lba == 0 && count == 256 && failures++ == 0)
+            return OS_ERROR;
         return Status();
     };
     ReadScan scan(drive.device, fullScan());
@@ -204,18 +209,19 @@ TEST(ReadScanRetry, ABadRegionIsCrossedInShortReadsThenFullOnesResume)
     ASSERT_GE(reads.size(), 3u);
     uint64_t covered = 0;
     for (const auto& r : reads) {
-        if (r.first >= 300 && r.first + 256 <= 768) EXPECT_EQ(256u, r.second) << r.first;
+        if (r.first >= 300 && r.first + 256 <= 768)
+            EXPECT_EQ(256u, r.second) << r.first;
     }
     for (size_t i = 0; i < reads.size(); ++i) {
-        if (i + 1 == reads.size() || reads[i + 1].first != reads[i].first) covered = reads[i].first + reads[i].second;
+        if (i + 1 == reads.size() || reads[i + 1].first != reads[i].first)
+            covered = reads[i].first + reads[i].second;
     }
     EXPECT_EQ(768u, covered);
 }
 
 TEST(ReadScanRetry, TheLadderAndWhichErrorsItTakes)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         uint32_t firstCount;
         Status error;
@@ -240,7 +246,8 @@ TEST(ReadScanRetry, TheLadderAndWhichErrorsItTakes)
         const Status status = scan.readLBA(10, count, buffer);
         EXPECT_EQ(Status(10, 123, "An error was detected reading data from the selected Tavlo SSD."), status);
         std::vector<uint32_t> counts;
-        for (const Read& r : drive.reads) counts.push_back(r.count);
+        for (const Read& r : drive.reads)
+            counts.push_back(r.count);
         EXPECT_EQ(c.counts, counts);
         EXPECT_EQ(c.counts.back(), count);
         EXPECT_TRUE(log.has("Failed reading LBA between 10 and " + std::to_string(10 + c.counts.back()) + "."));
@@ -264,8 +271,7 @@ TEST(ReadScanRetry, AFailedFullScanStopsAtTheFirstUnreadableRegion)
 
 TEST(ReadScanCommands, TheCommandFollowsTheDeviceAndTheRange)
 {
-    struct Case
-    {
+    struct Case {
         std::vector<std::string> sets;
         bool csmi;
         uint64_t lba;
@@ -273,17 +279,15 @@ TEST(ReadScanCommands, TheCommandFollowsTheDeviceAndTheRange)
         std::string command;
     };
     const std::vector<Case> cases = {
-        {{"ATA"}, false, 65535, 1, "ReadDMA"},
-        {{"ATA"}, false, 65536, 1, "ReadDMAExtended"},
-        {{"ATA"}, false, 0, 256, "ReadDMAExtended"},
-        {{"ATA"}, false, 0, 255, "ReadDMA"},
-        {{"ATA"}, true, 0, 1, "VendorReadDMAExtended"},
-        {{"Block"}, false, 1ull << 40, 8, "Read"},
+        {{"ATA"}, false, 65535, 1, "ReadDMA"},          {{"ATA"}, false, 65536, 1, "ReadDMAExtended"},
+        {{"ATA"}, false, 0, 256, "ReadDMAExtended"},    {{"ATA"}, false, 0, 255, "ReadDMA"},
+        {{"ATA"}, true, 0, 1, "VendorReadDMAExtended"}, {{"Block"}, false, 1ull << 40, 8, "Read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command + " at " + std::to_string(c.lba));
         ScanDrive drive(c.sets, 1ull << 41);
-        if (c.csmi) setFlag(*drive.device, props::CSMI(), true);
+        if (c.csmi)
+            setFlag(*drive.device, props::CSMI(), true);
         ReadScan scan(drive.device);
         uint16_t count = c.count;
         sxv::core::Payload buffer(512 * 256);
@@ -297,8 +301,7 @@ TEST(ReadScanCommands, TheCommandFollowsTheDeviceAndTheRange)
 
 TEST(ReadScanCommands, EveryBufferHoldsTheWholeTransfer)
 {
-    struct Case
-    {
+    struct Case {
         bool hasSectorSize;
         uint32_t sectorSize;
         uint32_t perSector;
@@ -306,10 +309,12 @@ TEST(ReadScanCommands, EveryBufferHoldsTheWholeTransfer)
     for (const Case& c : std::vector<Case>{{false, 0, 512}, {true, 0, 512}, {true, 4096, 4096}}) {
         SCOPED_TRACE(c.sectorSize);
         ScanDrive drive({"ATA"}, 299);
-        if (c.hasSectorSize) drive.device->setAttribute(Attribute(props::SectorSize(), c.sectorSize));
+        if (c.hasSectorSize)
+            drive.device->setAttribute(Attribute(props::SectorSize(), c.sectorSize));
         ReadScan scan(drive.device, fullScan());
         EXPECT_TRUE(drive.run(scan).succeeded());
-        for (const Read& r : drive.reads) EXPECT_GE(r.bytes, r.count * c.perSector);
+        for (const Read& r : drive.reads)
+            EXPECT_GE(r.bytes, r.count * c.perSector);
     }
 }
 
@@ -339,7 +344,8 @@ TEST(ReadScanFast, ReadsThreeMillionLbasOnALargeDrive)
     ReadScan scan(drive.device, options({{hs::properties::FullScan(), false}}));
     EXPECT_TRUE(drive.run(scan).succeeded());
     uint64_t total = 0;
-    for (const Read& r : drive.reads) total += r.count;
+    for (const Read& r : drive.reads)
+        total += r.count;
     EXPECT_EQ(3000000u, total);
     EXPECT_EQ(733u, drive.reads.size());
     EXPECT_EQ(100, drive.progress.back());
@@ -348,25 +354,22 @@ TEST(ReadScanFast, ReadsThreeMillionLbasOnALargeDrive)
 
 TEST(ReadScanSpecific, ReadsTheListedLbasOneAtATime)
 {
-    struct Case
-    {
+    struct Case {
         const char* lba;
         bool present;
         std::vector<uint64_t> reads;
         int code;
     };
     const std::vector<Case> cases = {
-        {"5~x~9", true, {5, 9}, 0},
-        {"100~abc~~7", true, {100, 7}, 0},
-        {"", true, {}, 36},
-        {"", false, {}, 36},
-        {"99999999999999999999999~3", true, {3}, 0},
+        {"5~x~9", true, {5, 9}, 0}, {"100~abc~~7", true, {100, 7}, 0},           {"", true, {}, 36},
+        {"", false, {}, 36},        {"99999999999999999999999~3", true, {3}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lba);
         ScanDrive drive({"ATA"}, 999);
         AttributeList list = options({{hs::properties::SpecificScan(), true}});
-        if (c.present) list.set(Attribute(hs::properties::LBA(), std::string(c.lba)));
+        if (c.present)
+            list.set(Attribute(hs::properties::LBA(), std::string(c.lba)));
         ReadScan scan(drive.device, list);
         EXPECT_EQ(c.code, drive.run(scan).getCode());
         std::vector<uint64_t> lbas;
@@ -381,30 +384,42 @@ TEST(ReadScanSpecific, ReadsTheListedLbasOneAtATime)
 TEST(ReadScanRefusals, RefusedDrivesAreNotRead)
 {
     namespace products = sxv::features::product_identifiers::tavlo_ssd::products;
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void(ScanDrive&)> setUp;
         AttributeList options;
         Status expected;
     };
     const std::vector<Case> cases = {
-        {"RAID volume", [](ScanDrive& d) { setFlag(*d.device, props::RAID(), true); }, {},
-         Status(10, 11, "This feature cannot run on a RAID volume. Select a specific RAID member to run this feature.")},
-        {"another maker", [](ScanDrive& d) { setFlag(*d.device, props::Tavlo(), false); }, {},
+        {"RAID volume",
+         [](ScanDrive& d) { setFlag(*d.device, props::RAID(), true); },
+         {},
+         Status(10, 11,
+                "This feature cannot run on a RAID volume. Select a specific RAID member to run this feature.")},
+        {"another maker",
+         [](ScanDrive& d) { setFlag(*d.device, props::Tavlo(), false); },
+         {},
          Status(10, 1, "Drive is not an Tavlo SSD.")},
         {"RAID member of a refused family",
          [](ScanDrive& d) {
              setFlag(*d.device, props::RAIDMember(), true);
              setText(*d.device, props::Product(), products::Galdan);
          },
-         {}, Status(10, 12, "This feature cannot run on a RAID member.")},
-        {"disable logical", [](ScanDrive& d) { setText(*d.device, props::ErrorString(), "*BAD_CONTEXT"); }, {},
+         {},
+         Status(10, 12, "This feature cannot run on a RAID member.")},
+        {"disable logical",
+         [](ScanDrive& d) { setText(*d.device, props::ErrorString(), "*BAD_CONTEXT"); },
+         {},
          Status(10, 2, "Selected drive is in a disable logical state.")},
         {"full and specific both present", [](ScanDrive&) {},
          options({{hs::properties::FullScan(), false}, {hs::properties::SpecificScan(), false}}),
          Status(0, 36, "Invalid arguments.")},
-        {"no command set a read can use", [](ScanDrive& d) { d.device = makeDevice(d.script, {"NVME"}); setFlag(*d.device, props::Tavlo(), true); }, {},
+        {"no command set a read can use",
+         [](ScanDrive& d) {
+             d.device = makeDevice(d.script, {"NVME"});
+             setFlag(*d.device, props::Tavlo(), true);
+         },
+         {},
          Status(0, 35, "Device does not support this command set.")},
     };
     for (const Case& c : cases) {

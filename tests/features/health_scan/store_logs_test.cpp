@@ -34,8 +34,7 @@ namespace hs = sxv::features::health_scan;
 const std::string STAMP = "12-15-2026_17-05-03-00";
 
 // Runs each test in a fresh working directory.
-class InTempDir : public ::testing::Test
-{
+class InTempDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -55,8 +54,7 @@ protected:
 
 // An NVMe maker drive with the SMI mark: identify data per structure, the
 // vendor-unique reads, and nothing else.
-struct LogDrive
-{
+struct LogDrive {
     std::shared_ptr<featuretest::Script> script = std::make_shared<featuretest::Script>();
     std::shared_ptr<sxv::core::Device> device;
     std::set<uint32_t> failingVendorPieces;
@@ -76,10 +74,12 @@ struct LogDrive
     Reply answer(const sxv::core::Command& command)
     {
         const auto* nvme = dynamic_cast<const sxv::commands::nvme::Command*>(&command);
-        if (nvme == nullptr) return Reply::fail(sxv::core::statuses::commandSetNotSupported());
+        if (nvme == nullptr)
+            return Reply::fail(sxv::core::statuses::commandSetNotSupported());
         const auto* entry = nvme->getSubmissionQueueEntry();
         const uint32_t bytes = static_cast<uint32_t>(nvme->getTransferBytes());
-        if (entry->opcode == 0x06) return Reply::ok(drivelogtest::pattern(4096, 10 + (entry->cdw10 & 0xFF)));
+        if (entry->opcode == 0x06)
+            return Reply::ok(drivelogtest::pattern(4096, 10 + (entry->cdw10 & 0xFF)));
         if (entry->opcode == 0xC2) {
             if (failingVendorPieces.count(entry->cdw12 * 16 + entry->cdw13)) {
                 return Reply::fail(sxv::core::statuses::nvmeCommandProblem());
@@ -90,8 +90,7 @@ struct LogDrive
     }
 };
 
-struct Stored
-{
+struct Stored {
     Status status;
     std::vector<std::pair<std::string, std::string>> properties;
 };
@@ -102,15 +101,18 @@ Stored store(StoreLogs& logs)
     Stored s;
     s.status = logs.run(output);
     EXPECT_EQ("StoreLogs", output->getAttribute(tags::Name));
-    for (const auto& p : output->properties) s.properties.emplace_back(p->getAttribute(tags::Name), p->getAttribute(tags::Value));
+    for (const auto& p : output->properties)
+        s.properties.emplace_back(p->getAttribute(tags::Name), p->getAttribute(tags::Value));
     return s;
 }
 
 std::set<std::string> filesIn(const fs::path& folder)
 {
     std::set<std::string> names;
-    if (!fs::is_directory(folder)) return names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    if (!fs::is_directory(folder))
+        return names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -125,9 +127,8 @@ std::string contentOf(const fs::path& file)
 bool sameBytes(const fs::path& file, const Payload& expected)
 {
     const std::string text = contentOf(file);
-    return text.size() == expected.size() &&
-           std::equal(text.begin(), text.end(), expected.data(),
-                      [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+    return text.size() == expected.size() && std::equal(text.begin(), text.end(), expected.data(),
+                                                        [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
 }
 
 } // namespace
@@ -139,7 +140,8 @@ TEST_F(InTempDir, TheFilesOfAnNVMeDriveHoldWhatTheSourcesReturned)
     logs.setFolderName(STAMP);
     const Stored stored = store(logs);
     ASSERT_TRUE(stored.status.succeeded()) << stored.status.toString();
-    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Result", "Completed successfully."}}), stored.properties);
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Result", "Completed successfully."}}),
+              stored.properties);
 
     const fs::path folder = fs::path("output") / STAMP / "AB12";
     EXPECT_EQ((std::set<std::string>{"AB12_LOG.txt", "AB12_IDENTIFY_NAMESPACE.bin", "AB12_IDENTIFY_CONTROLLER.bin",
@@ -177,13 +179,16 @@ TEST_F(InTempDir, WithoutSmiTheVendorReadsAreNotSent)
     StoreLogs logs(drive.device);
     logs.setFolderName(STAMP);
     EXPECT_TRUE(store(logs).status.succeeded());
-    for (const auto& sent : drive.script->sent) EXPECT_NE(0xC2, sent.nvme()->getSubmissionQueueEntry()->opcode);
+    for (const auto& sent : drive.script->sent)
+        EXPECT_NE(0xC2, sent.nvme()->getSubmissionQueueEntry()->opcode);
 }
 
 TEST_F(InTempDir, ARunThatSavedNothingOfTheDriveIsNoSuccess)
 {
     LogDrive drive("SER3");
-    drive.script->handler = [](const sxv::core::Command&) { return Reply::fail(sxv::core::statuses::nvmeCommandProblem()); };
+    drive.script->handler = [](const sxv::core::Command&) {
+        return Reply::fail(sxv::core::statuses::nvmeCommandProblem());
+    };
     StoreLogs logs(drive.device);
     logs.setFolderName(STAMP);
     const Stored stored = store(logs);
@@ -195,13 +200,13 @@ TEST_F(InTempDir, ARunThatSavedNothingOfTheDriveIsNoSuccess)
 
 TEST_F(InTempDir, RefusedDrivesGetNoFolder)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool raid, tavlo, tavloRaid;
         int code;
     };
-    for (const Case& c : std::vector<Case>{{"RAID volume", true, true, false, 11}, {"another maker", false, false, false, 1}}) {
+    for (const Case& c :
+         std::vector<Case>{{"RAID volume", true, true, false, 11}, {"another maker", false, false, false, 1}}) {
         SCOPED_TRACE(c.name);
         LogDrive drive("SER4");
         featuretest::setFlag(*drive.device, props::RAID(), c.raid);
@@ -216,13 +221,12 @@ TEST_F(InTempDir, RefusedDrivesGetNoFolder)
 
 TEST_F(InTempDir, HostileSerialNumbersGiveSafeUniqueFolders)
 {
-    struct Case
-    {
+    struct Case {
         std::string serial;
         std::string folder;
     };
     const std::vector<Case> cases = {
-        {"..", "Drive_7"}, {".", "Drive_7"}, {"", "Drive_7"}, {"a/b", "ab"}, {"-x", "x"},
+        {"..", "Drive_7"},    {".", "Drive_7"},   {"", "Drive_7"},      {"a/b", "ab"},        {"-x", "x"},
         {"../../etc", "etc"}, {"*/*", "Drive_7"}, {"  SN 42 ", "SN42"}, {"\xff\x01ok", "ok"},
     };
     for (const Case& c : cases) {
@@ -237,8 +241,8 @@ TEST_F(InTempDir, HostileSerialNumbersGiveSafeUniqueFolders)
         EXPECT_EQ((std::set<std::string>{c.folder}), filesIn(fs::path("output") / STAMP));
         EXPECT_EQ(1u, filesIn(fs::path("output") / STAMP / c.folder).count(c.folder + "_LOG.txt"));
         // The triage text keeps the serial number as the drive reported it.
-        EXPECT_NE(std::string::npos,
-                  contentOf(fs::path("output") / STAMP / c.folder / (c.folder + "_LOG.txt")).find("Drive Serial: " + c.serial + "\n"));
+        EXPECT_NE(std::string::npos, contentOf(fs::path("output") / STAMP / c.folder / (c.folder + "_LOG.txt"))
+                                         .find("Drive Serial: " + c.serial + "\n"));
     }
     EXPECT_EQ((std::set<std::string>{"output"}), filesIn("."));
 }
@@ -263,8 +267,7 @@ TEST_F(InTempDir, NoFolderOnTheWayIsAFileOrALink)
 {
     const fs::path elsewhere = dir / "elsewhere";
     fs::create_directories(elsewhere);
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void()> prepare;
     };
@@ -307,8 +310,8 @@ TEST_F(InTempDir, AFileThatCannotBeWrittenIsListedAndFailsTheRun)
     const Stored stored = store(logs);
     EXPECT_EQ(Status(10, 168, "Failed to write to file."), stored.status);
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Result", "Failed to write to file."},
-                                                                 {"NotSaved", "SER5_EFUSE_LOG.bin"},
-                                                                 {"NotSaved", "SER5_BLOCK_INFO.bin"}}),
+                                                                {"NotSaved", "SER5_EFUSE_LOG.bin"},
+                                                                {"NotSaved", "SER5_BLOCK_INFO.bin"}}),
               stored.properties);
     // Nothing went through the link.
     EXPECT_FALSE(fs::exists(dir / "victim"));
@@ -332,20 +335,20 @@ TEST(SafeFiles, SafeNamesAndComponents)
     EXPECT_EQ("", sf::safeName(".."));
     EXPECT_EQ("x.y", sf::safeName("-.x.y"));
     EXPECT_TRUE(sf::isSafeComponent(STAMP));
-    for (const char* bad : {"", ".", "..", "a/b", "-x", ".hidden", "a b"}) EXPECT_FALSE(sf::isSafeComponent(bad)) << bad;
+    for (const char* bad : {"", ".", "..", "a/b", "-x", ".hidden", "a b"})
+        EXPECT_FALSE(sf::isSafeComponent(bad)) << bad;
 }
 
 TEST(StoreLogsNames, TheEventLogFileFollowsTheControllerMarks)
 {
-    struct Case
-    {
+    struct Case {
         std::vector<std::string> sets;
         bool smi, lsi;
         std::string suffix;
     };
     const std::vector<Case> cases = {
-        {{"NVME"}, true, false, "_EVENT_LOG.bin"},   {{"ATA"}, true, true, "_EVENT_ERROR_LOG.bin"},
-        {{"SCSI"}, true, false, "_EVENTDUMP.bin"},   {{"ATA"}, false, true, "_SSDEVENTLOG.bin"},
+        {{"NVME"}, true, false, "_EVENT_LOG.bin"},  {{"ATA"}, true, true, "_EVENT_ERROR_LOG.bin"},
+        {{"SCSI"}, true, false, "_EVENTDUMP.bin"},  {{"ATA"}, false, true, "_SSDEVENTLOG.bin"},
         {{"NVME"}, false, false, "_EVENTDUMP.bin"},
     };
     for (const Case& c : cases) {

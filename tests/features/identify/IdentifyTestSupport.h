@@ -28,8 +28,7 @@ using sxv::core::xml::XmlObject;
 using sxv::core::xml::XmlProperty;
 
 // A zero-filled identify buffer with little-endian writers.
-struct Buffer
-{
+struct Buffer {
     explicit Buffer(uint32_t size) : payload(size) {}
 
     Buffer& byte(uint32_t offset, uint8_t value)
@@ -82,7 +81,10 @@ inline std::string attr(const XmlElement& element, const std::string& name)
     return element.getAttribute(name);
 }
 
-inline std::string value(const XmlElement& element) { return element.getAttribute("value"); }
+inline std::string value(const XmlElement& element)
+{
+    return element.getAttribute("value");
+}
 
 inline std::vector<std::string> objectNames(const XmlObject& parent)
 {
@@ -148,11 +150,9 @@ inline const XmlObject& asObject(const std::unique_ptr<XmlElement>& element)
 
 // A command path that answers from a script and keeps a copy of every command
 // it receives.
-class ScriptedPath : public testsupport::FakeCommandPath
-{
+class ScriptedPath : public testsupport::FakeCommandPath {
 public:
-    struct Reply
-    {
+    struct Reply {
         sxv::core::Status status;
         Payload output;
     };

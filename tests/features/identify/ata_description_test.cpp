@@ -40,8 +40,8 @@ TEST(AtaIdentifyDescription, ZeroDataHasEveryItemInOrder)
     EXPECT_EQ(names[14], "Word 47");
     EXPECT_EQ(names.back(), "Word 255");
     EXPECT_EQ(std::vector<std::string>(names.begin() + 25, names.begin() + 33),
-              (std::vector<std::string>{"Word 64", "Word 65", "Word 66", "Word 67", "Word 68", "Word 69",
-                                        "Word 70-74", "Word 75"}));
+              (std::vector<std::string>{"Word 64", "Word 65", "Word 66", "Word 67", "Word 68", "Word 69", "Word 70-74",
+                                        "Word 75"}));
 
     // Every item's children are listed from the highest bit down.
     EXPECT_EQ(propertyNames(*findObject(*root, "Word 0")),
@@ -54,10 +54,9 @@ TEST(AtaIdentifyDescription, ZeroDataHasEveryItemInOrder)
     EXPECT_EQ(children, 7u + 57u + 60u + 138u + 46u);
 }
 
-struct ValueCase
-{
+struct ValueCase {
     const char* item;
-    const char* bit;  // nullptr: the item's own value
+    const char* bit; // nullptr: the item's own value
     const char* expected;
 };
 
@@ -208,18 +207,10 @@ TEST(AtaIdentifyDescription, HighBytesNeverPrintAsSignExtendedValues)
     data.fill(0, 511, 0xFF);
     auto root = describe(data);
     const ValueCase cases[] = {
-        {"Word 0", nullptr, "FFFF"},
-        {"Word 0", "Bit 14:8", "7F"},
-        {"Word 47", "Bit 15:8", "FF"},
-        {"Word 47", "Bit 7:0", "FF"},
-        {"Word 59", "Bit 7:0", "FF"},
-        {"Word 75", "Bit 15:5", "7FF"},
-        {"Word 77", "Bit 15:8", "FF"},
-        {"Word 78", "Bit 15:10", "3F"},
-        {"Word 89", "Bit 7:0", "FF"},
-        {"Word 94", "Bit 15:8", "FF"},
-        {"Word 169", "Bit 15:1", "7FFF"},
-        {"Word 220", "Bit 15:8", "FF"},
+        {"Word 0", nullptr, "FFFF"},           {"Word 0", "Bit 14:8", "7F"},     {"Word 47", "Bit 15:8", "FF"},
+        {"Word 47", "Bit 7:0", "FF"},          {"Word 59", "Bit 7:0", "FF"},     {"Word 75", "Bit 15:5", "7FF"},
+        {"Word 77", "Bit 15:8", "FF"},         {"Word 78", "Bit 15:10", "3F"},   {"Word 89", "Bit 7:0", "FF"},
+        {"Word 94", "Bit 15:8", "FF"},         {"Word 169", "Bit 15:1", "7FFF"}, {"Word 220", "Bit 15:8", "FF"},
         {"Word 117-118", nullptr, "FFFFFFFF"},
     };
     for (const ValueCase& c : cases) {
@@ -240,7 +231,7 @@ TEST(AtaIdentifyDescription, IdentityItemsShowTheStoredPropertiesAsTheyAre)
     setText(device, cprops::SerialNumber(), "  SN-0042 ");
     setText(device, cprops::ModelNumber(), "TAVLO TVS-240A");
     Buffer data(512);
-    data.text(20, "XXXXXXXXXXXXXXXXXXXX");  // the words themselves are not read
+    data.text(20, "XXXXXXXXXXXXXXXXXXXX"); // the words themselves are not read
     auto root = describe(data, device);
     EXPECT_EQ(itemValue(*root, "Word 10-19"), "  SN-0042 ");
     EXPECT_EQ(itemValue(*root, "Word 23-26"), "");

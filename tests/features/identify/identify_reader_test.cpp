@@ -32,8 +32,7 @@ const Status NOT_SUPPORTED = sxv::features::statuses::driveNotSupported();
 const Status BAD_NAMESPACE = sxv::features::statuses::invalidNamespaceId();
 const Status DRIVE_ERROR(core::Status::CATEGORY_SYSTEM, 5, "Input/output error");
 
-class IdentifyReaderTest : public ::testing::Test
-{
+class IdentifyReaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -123,8 +122,7 @@ TEST_F(IdentifyReaderTest, FrontWithoutAProtocolRefusesEverythingQuietly)
     EXPECT_TRUE(xml->isEmpty());
 }
 
-struct Reports
-{
+struct Reports {
     std::vector<Status> seen;
     static void record(void* context, const Status& status) { static_cast<Reports*>(context)->seen.push_back(status); }
 };
@@ -220,8 +218,7 @@ TEST_F(IdentifyReaderTest, FrontSettersStoreTheWholeValueInTheReadersList)
 
 // --- The NVMe reader -------------------------------------------------------
 
-struct CnsCase
-{
+struct CnsCase {
     uint8_t cns;
     bool nvme12;
     bool nvme13;
@@ -232,22 +229,14 @@ struct CnsCase
 TEST_F(IdentifyReaderTest, NvmeReaderOffersOnlyWhatTheDriveRevisionSupports)
 {
     const CnsCase cases[] = {
-        {0x00, false, false, false, SUCCESS},
-        {0x01, false, false, false, SUCCESS},
-        {0x02, false, true, true, NO_COMMAND_SET},
-        {0x02, true, false, false, SUCCESS},
-        {0x03, true, false, true, NO_COMMAND_SET},
-        {0x03, false, true, false, SUCCESS},
-        {0x10, true, true, false, NOT_SUPPORTED},
-        {0x10, true, false, true, SUCCESS},
-        {0x11, false, true, true, NO_COMMAND_SET},
-        {0x11, true, false, false, SUCCESS},
-        {0x12, true, true, false, NOT_SUPPORTED},
-        {0x13, true, true, false, NOT_SUPPORTED},
-        {0x13, false, false, true, SUCCESS},
-        {0x14, true, false, true, NO_COMMAND_SET},
-        {0x15, true, false, true, NO_COMMAND_SET},
-        {0x15, false, true, false, SUCCESS},
+        {0x00, false, false, false, SUCCESS},      {0x01, false, false, false, SUCCESS},
+        {0x02, false, true, true, NO_COMMAND_SET}, {0x02, true, false, false, SUCCESS},
+        {0x03, true, false, true, NO_COMMAND_SET}, {0x03, false, true, false, SUCCESS},
+        {0x10, true, true, false, NOT_SUPPORTED},  {0x10, true, false, true, SUCCESS},
+        {0x11, false, true, true, NO_COMMAND_SET}, {0x11, true, false, false, SUCCESS},
+        {0x12, true, true, false, NOT_SUPPORTED},  {0x13, true, true, false, NOT_SUPPORTED},
+        {0x13, false, false, true, SUCCESS},       {0x14, true, false, true, NO_COMMAND_SET},
+        {0x15, true, false, true, NO_COMMAND_SET}, {0x15, false, true, false, SUCCESS},
         {0x42, false, false, false, SUCCESS},
     };
     for (const CnsCase& c : cases) {
@@ -447,8 +436,7 @@ TEST_F(IdentifyReaderTest, AtaReaderFallsBackToCheckPowerModeWhenReadDmaFails)
 
 TEST_F(IdentifyReaderTest, AtaReaderSendsOnlyIdentifyDeviceThroughCsmi)
 {
-    struct CsmiCase
-    {
+    struct CsmiCase {
         const char* label;
         Payload value;
         bool present;
@@ -470,9 +458,8 @@ TEST_F(IdentifyReaderTest, AtaReaderSendsOnlyIdentifyDeviceThroughCsmi)
         }
         identify::ata::Identify reader(device, AttributeList());
         EXPECT_EQ(reader.identify(), SUCCESS) << c.label;
-        const std::vector<std::string> expected =
-            c.readDmaFirst ? std::vector<std::string>{"ReadDMA", "IdentifyDevice"}
-                           : std::vector<std::string>{"IdentifyDevice"};
+        const std::vector<std::string> expected = c.readDmaFirst ? std::vector<std::string>{"ReadDMA", "IdentifyDevice"}
+                                                                 : std::vector<std::string>{"IdentifyDevice"};
         EXPECT_EQ(sentNames(), expected) << c.label;
     }
 }

@@ -44,11 +44,11 @@ TEST(NvmeControllerDescription, ZeroDataOnAPlainDriveShowsTheBaseFields)
     EXPECT_EQ(attr(*root, "name"), "Identify Controller");
     EXPECT_EQ(attr(*root, "key"), "Identify Controller");
     const std::vector<std::string> expected = {
-        "Byte 0-1", "Byte 2-3", "Byte 4-23", "Byte 24-63", "Byte 64-71", "Byte 72", "Byte 76", "Byte 77",
-        "Byte 78-255", "Byte 256-257", "Byte 258", "Byte 259", "Byte 260", "Byte 261", "Byte 262", "Byte 263",
-        "Byte 264", "Byte 265-511", "Byte 512", "Byte 513", "Byte 514-515", "Byte 516-519", "Byte 520-521",
-        "Byte 522-523", "Byte 524", "Byte 525", "Byte 526-527", "Byte 528-529", "Byte 530", "Byte 531-2047",
-        "Byte 2048-2079"};
+        "Byte 0-1",     "Byte 2-3",      "Byte 4-23",     "Byte 24-63",   "Byte 64-71", "Byte 72",      "Byte 76",
+        "Byte 77",      "Byte 78-255",   "Byte 256-257",  "Byte 258",     "Byte 259",   "Byte 260",     "Byte 261",
+        "Byte 262",     "Byte 263",      "Byte 264",      "Byte 265-511", "Byte 512",   "Byte 513",     "Byte 514-515",
+        "Byte 516-519", "Byte 520-521",  "Byte 522-523",  "Byte 524",     "Byte 525",   "Byte 526-527", "Byte 528-529",
+        "Byte 530",     "Byte 531-2047", "Byte 2048-2079"};
     EXPECT_EQ(objectNames(*root), expected);
     EXPECT_EQ(itemValue(*root, "Byte 0-1"), "0000");
     EXPECT_EQ(itemValue(*root, "Byte 4-23"), "");
@@ -56,47 +56,47 @@ TEST(NvmeControllerDescription, ZeroDataOnAPlainDriveShowsTheBaseFields)
     EXPECT_EQ(itemValue(*root, "Byte 76"), "0");
     EXPECT_EQ(attr(*findObject(*root, "Byte 514-515"), "description"), "Reserved");
     EXPECT_EQ(itemValue(*root, "Byte 514-515"), "");
-    EXPECT_EQ(propertyNames(*findObject(*root, "Byte 256-257")),
-              (std::vector<std::string>{"Bit 2", "Bit 1", "Bit 0"}));
+    EXPECT_EQ(propertyNames(*findObject(*root, "Byte 256-257")), (std::vector<std::string>{"Bit 2", "Bit 1", "Bit 0"}));
 
     const XmlObject* state = findObject(*root, "Byte 2048-2079");
     EXPECT_EQ(attr(*state, "description"), "Power State 0 Descriptor");
     EXPECT_EQ(value(*state), "");
-    EXPECT_EQ(propertyNames(*state),
-              (std::vector<std::string>{"Bit 124:120", "Bit 116:112", "Bit 108:104", "Bit 100:96", "Bit 95:64",
-                                        "Bit 63:32", "Bit 15:0"}));
+    EXPECT_EQ(propertyNames(*state), (std::vector<std::string>{"Bit 124:120", "Bit 116:112", "Bit 108:104",
+                                                               "Bit 100:96", "Bit 95:64", "Bit 63:32", "Bit 15:0"}));
     for (const auto& bit : state->properties) {
         EXPECT_EQ(value(*bit), "0");
     }
 }
 
-struct RevisionCase
-{
+struct RevisionCase {
     bool nvme12;
     bool nvme13;
     std::vector<std::string> present;
     std::vector<std::string> absent;
-    std::vector<std::string> versionedChildren;  // "item/bit" pairs that must be present
+    std::vector<std::string> versionedChildren; // "item/bit" pairs that must be present
     std::vector<std::string> missingChildren;
 };
 
 TEST(NvmeControllerDescription, RevisionsSwitchTheirFieldsIndependently)
 {
     const RevisionCase cases[] = {
-        {true, true,
+        {true,
+         true,
          {"Byte 78-79", "Byte 80-83", "Byte 96-99", "Byte 112-127", "Byte 128-255", "Byte 265", "Byte 280-295",
-          "Byte 316-317", "Byte 328-331", "Byte 332-511", "Byte 531", "Byte 536-539", "Byte 540-767",
-          "Byte 768-1023", "Byte 1024-2047"},
+          "Byte 316-317", "Byte 328-331", "Byte 332-511", "Byte 531", "Byte 536-539", "Byte 540-767", "Byte 768-1023",
+          "Byte 1024-2047"},
          {"Byte 96-255", "Byte 78-255", "Byte 316-511", "Byte 265-511", "Byte 540-2047", "Byte 531-2047"},
-         {"Byte 92-95/Bit 9", "Byte 256-257/Bit 8", "Byte 256-257/Bit 3", "Byte 520-521/Bit 6",
-          "Byte 536-539/Bit 20", "Byte 2048-2079/Bit 183:182", "Byte 2048-2079/Bit 25"},
+         {"Byte 92-95/Bit 9", "Byte 256-257/Bit 8", "Byte 256-257/Bit 3", "Byte 520-521/Bit 6", "Byte 536-539/Bit 20",
+          "Byte 2048-2079/Bit 183:182", "Byte 2048-2079/Bit 25"},
          {}},
-        {true, false,
+        {true,
+         false,
          {"Byte 78-79", "Byte 96-255", "Byte 265", "Byte 316-511", "Byte 531", "Byte 540-2047"},
          {"Byte 96-99", "Byte 128-255", "Byte 316-317", "Byte 332-511", "Byte 540-767", "Byte 531-2047"},
          {"Byte 256-257/Bit 3", "Byte 260/Bit 4", "Byte 520-521/Bit 5", "Byte 2048-2079/Bit 24"},
          {"Byte 92-95/Bit 9", "Byte 536-539/Bit 20", "Byte 536-539/Bit 19", "Byte 256-257/Bit 8"}},
-        {false, true,
+        {false,
+         true,
          {"Byte 96-99", "Byte 128-255", "Byte 316-317", "Byte 332-511", "Byte 540-767", "Byte 1024-2047"},
          {"Byte 78-79", "Byte 96-255", "Byte 78-255", "Byte 265", "Byte 316-511", "Byte 531", "Byte 540-2047",
           "Byte 531-2047"},
@@ -106,7 +106,8 @@ TEST(NvmeControllerDescription, RevisionsSwitchTheirFieldsIndependently)
     for (const RevisionCase& c : cases) {
         auto root = controllerDataToXml(Buffer(4096).payload, revisions(c.nvme12, c.nvme13));
         const std::vector<std::string> names = objectNames(*root);
-        const std::string label = std::string("1.2 ") + (c.nvme12 ? "yes" : "no") + ", 1.3 " + (c.nvme13 ? "yes" : "no");
+        const std::string label =
+            std::string("1.2 ") + (c.nvme12 ? "yes" : "no") + ", 1.3 " + (c.nvme13 ? "yes" : "no");
         for (const std::string& name : c.present) {
             EXPECT_TRUE(has(names, name)) << label << ": " << name;
         }
@@ -136,7 +137,7 @@ TEST(NvmeControllerDescription, RevisionsSwitchTheirFieldsIndependently)
 TEST(NvmeControllerDescription, VersionShowsMajorMinorAndTertiaryInTheirBitRanges)
 {
     Buffer data(4096);
-    data.le32(80, 0x00010300);  // 1.3.0
+    data.le32(80, 0x00010300); // 1.3.0
     auto root = controllerDataToXml(data.payload, revisions(true, false));
     const XmlObject* version = findObject(*root, "Byte 80-83");
     ASSERT_NE(version, nullptr);
@@ -148,7 +149,7 @@ TEST(NvmeControllerDescription, VersionShowsMajorMinorAndTertiaryInTheirBitRange
     EXPECT_EQ(attr(*findProperty(*version, "Bit 15:8"), "description"), "Minor Version");
     EXPECT_EQ(childValue(*root, "Byte 80-83", "Bit 7:0"), "0");
 
-    data.le32(80, 0x00020104);  // 2.1.4
+    data.le32(80, 0x00020104); // 2.1.4
     root = controllerDataToXml(data.payload, revisions(true, false));
     EXPECT_EQ(childValue(*root, "Byte 80-83", "Bit 31:16"), "2");
     EXPECT_EQ(childValue(*root, "Byte 80-83", "Bit 15:8"), "1");
@@ -223,12 +224,11 @@ TEST(NvmeControllerDescription, MakerFieldsCarryTheirNotes)
     EXPECT_EQ(itemValue(*controllerDataToXml(failing.payload, device), "Byte 3076-3095"), "DATA LOSS");
 }
 
-struct VendorCase
-{
+struct VendorCase {
     bool maker;
     const char* product;
     const char* oem;
-    std::vector<std::string> vendorItems;  // the first item of each block shown, in order
+    std::vector<std::string> vendorItems; // the first item of each block shown, in order
 };
 
 TEST(NvmeControllerDescription, VendorBlocksFollowMakerProductAndOem)
@@ -287,7 +287,7 @@ Buffer makerDrive()
     data.le32(84, 1000000).le32(88, 1000000).le32(92, 0x00000200);
     data.le16(256, 0x0017).byte(258, 3).byte(259, 7).byte(260, 0x14).byte(261, 0x0E).byte(262, 63);
     data.byte(263, 2).le16(266, 343).le16(268, 353);
-    data.byte(280, 0x00).byte(285, 0x70).byte(286, 0x74);  // about 480 GB
+    data.byte(280, 0x00).byte(285, 0x70).byte(286, 0x74); // about 480 GB
     data.byte(512, 0x66).byte(513, 0x44).le32(516, 1).le16(520, 0x005F).byte(525, 0x01);
     data.text(768, "nqn.2025-01.com.tavlo:nvm-subsystem-sn-TVN2025004200000001");
     // Three power states: 25 W, 12 W and a 2.5 mW non-operational state.

@@ -54,8 +54,7 @@ TEST(NvmeListDescriptions, NamespaceIdListEndsAtTheFirstZero)
     EXPECT_EQ(value(*all->properties.back()), "1024");
 }
 
-struct ControllerListCase
-{
+struct ControllerListCase {
     uint16_t count;
     std::vector<uint16_t> ids;
     std::vector<std::string> listed;

@@ -45,9 +45,9 @@ TEST(NvmeNamespaceDescription, ZeroDataOnANewDriveShowsEveryField)
     EXPECT_EQ(attr(*root, "name"), "Identify Namespace");
     EXPECT_EQ(attr(*root, "key"), "Identify Namespace");
     std::vector<std::string> expected = BASE_ITEMS;
-    for (const char* name : {"Byte 30", "Byte 31", "Byte 32", "Byte 33", "Byte 34-35", "Byte 36-37", "Byte 38-39",
-                             "Byte 40-41", "Byte 42-43", "Byte 44-45", "Byte 46-47", "Byte 48-63", "Byte 64-103",
-                             "Byte 104-119", "Byte 120-127"}) {
+    for (const char* name :
+         {"Byte 30", "Byte 31", "Byte 32", "Byte 33", "Byte 34-35", "Byte 36-37", "Byte 38-39", "Byte 40-41",
+          "Byte 42-43", "Byte 44-45", "Byte 46-47", "Byte 48-63", "Byte 64-103", "Byte 104-119", "Byte 120-127"}) {
         expected.push_back(name);
     }
     for (const std::string& name : lbaFormatNames()) {
@@ -70,8 +70,7 @@ TEST(NvmeNamespaceDescription, ZeroDataOnANewDriveShowsEveryField)
               "Exclusive Access Registrants Only supported ");
 }
 
-struct RevisionCase
-{
+struct RevisionCase {
     bool nvme12;
     bool nvme13;
     std::vector<std::string> byte24Children;

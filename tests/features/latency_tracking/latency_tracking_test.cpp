@@ -21,8 +21,7 @@ namespace fs = sxv::features::statuses;
 namespace lt = sxv::features::latency_tracking;
 using Requests = std::vector<std::pair<uint16_t, uint16_t>>;
 
-struct NvmeLatencyDrive
-{
+struct NvmeLatencyDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<core::Device> device = makeDevice(script, {"NVME"});
     Payload page = Payload(516);
@@ -89,8 +88,7 @@ TEST(NvmeLatencyTracking, SwitchSendsFeature0xE2AndStateIsExactlyOne)
 
 TEST(NvmeLatencyTracking, LongGroupsOnlyFromMajorVersionFour)
 {
-    struct Case
-    {
+    struct Case {
         uint16_t major;
         std::size_t properties;
     };
@@ -98,8 +96,8 @@ TEST(NvmeLatencyTracking, LongGroupsOnlyFromMajorVersionFour)
         NvmeLatencyDrive drive;
         putLe(drive.page, 0, c.major, 2);
         putLe(drive.page, 2, 7, 2);
-        putLe(drive.page, 4, 0xFFFFFFFFu, 4);   // group 1, bucket 1
-        putLe(drive.page, 380, 44, 4);          // group 4
+        putLe(drive.page, 4, 0xFFFFFFFFu, 4); // group 1, bucket 1
+        putLe(drive.page, 380, 44, 4);        // group 4
         lt::LatencyTracking tracking(drive.device);
         std::unique_ptr<cx::XmlElement> slot;
         ASSERT_TRUE(tracking.getWriteLatencyStatistics(slot).succeeded()) << c.major;
@@ -140,14 +138,12 @@ TEST(NvmeLatencyTracking, ShortPageFailsWithAnEmptyElement)
 
 TEST(NvmeLatencyTracking, SupportedProducts)
 {
-    struct Case
-    {
+    struct Case {
         const char* product;
         bool supported;
     };
-    for (const Case& c : {Case{"Sunpix", true}, Case{"Sunpix X8", true}, Case{"KALPIK", true},
-                          Case{"Kalpik M2", true}, Case{"Sunpix X9", false}, Case{"sunpix", false},
-                          Case{"Nalzur", true}, Case{"", false}}) {
+    for (const Case& c : {Case{"Sunpix", true}, Case{"Sunpix X8", true}, Case{"KALPIK", true}, Case{"Kalpik M2", true},
+                          Case{"Sunpix X9", false}, Case{"sunpix", false}, Case{"Nalzur", true}, Case{"", false}}) {
         NvmeLatencyDrive drive(c.product);
         lt::NVMeLatencyTracking tracking(drive.device);
         EXPECT_EQ(c.supported, tracking.canRun().succeeded()) << c.product;
@@ -227,8 +223,7 @@ TEST(AtaLatencyTracking, TableLongerThanTheSectorFailsWithAnEmptyElement)
 
 TEST(AtaLatencyTracking, OnlyGen3DrivesOfFourProducts)
 {
-    struct Case
-    {
+    struct Case {
         const char* product;
         bool gen3;
         Status expected;

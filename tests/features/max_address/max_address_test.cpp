@@ -35,15 +35,18 @@ constexpr int ACCESSIBLE_MAX = 0x78;
 std::shared_ptr<core::ProtocolResult> lbaRegisters(uint64_t lba)
 {
     auto result = std::make_shared<sxv::protocol_results::ata::ProtocolResult>();
-    uint8_t current[8] = {0, 0, uint8_t(lba), uint8_t(lba >> 8), uint8_t(lba >> 16),
-                          uint8_t(0x40 | ((lba >> 24) & 0x0F)), 0x50, 0};
+    uint8_t current[8] = {
+        0, 0, uint8_t(lba), uint8_t(lba >> 8), uint8_t(lba >> 16), uint8_t(0x40 | ((lba >> 24) & 0x0F)), 0x50, 0};
     uint8_t previous[8] = {0, 0, uint8_t(lba >> 24), uint8_t(lba >> 32), uint8_t(lba >> 40), 0, 0, 0};
     result->setCurrentTaskFile(current);
     result->setPreviousTaskFile(previous);
     return result;
 }
 
-const sxv::commands::ata::Command& ataOf(const SentCommand& sent) { return *sent.ata(); }
+const sxv::commands::ata::Command& ataOf(const SentCommand& sent)
+{
+    return *sent.ata();
+}
 
 uint64_t lba48Of(const SentCommand& sent)
 {
@@ -53,8 +56,7 @@ uint64_t lba48Of(const SentCommand& sent)
            uint64_t(previous.lbaLow) << 24 | uint64_t(previous.lbaMid) << 32 | uint64_t(previous.lbaHigh) << 40;
 }
 
-struct AtaDrive : ::testing::Test
-{
+struct AtaDrive : ::testing::Test {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<core::Device> device = makeDevice(script, {"ATA"});
     uint64_t nativeMax = 0x12345678ABull;
@@ -150,13 +152,12 @@ TEST_F(AtaDrive, AccessibleMaxAddressDrivesUseOnlyThatFeatureSet)
 
 TEST_F(AtaDrive, RangeCheckOfTheNewMaximum)
 {
-    struct Case
-    {
+    struct Case {
         uint64_t lba;
         bool sent;
     };
-    for (const Case& c : {Case{0, false}, Case{nativeMax + 1, false}, Case{UINT64_MAX, false}, Case{1, true},
-                          Case{nativeMax, true}}) {
+    for (const Case& c :
+         {Case{0, false}, Case{nativeMax + 1, false}, Case{UINT64_MAX, false}, Case{1, true}, Case{nativeMax, true}}) {
         MaxAddress maxAddress = front();
         ASSERT_TRUE(maxAddress.readNativeMaxLBA().succeeded());
         script->sent.clear();
@@ -202,8 +203,7 @@ TEST_F(AtaDrive, ReadAnsweredZeroGivesNoProperty)
 // where it changes nothing.
 TEST_F(AtaDrive, GuardsOfTheFront)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void(AtaDrive&)> prepare;
         Status expected;
@@ -224,9 +224,8 @@ TEST_F(AtaDrive, GuardsOfTheFront)
          fs::disableLogicalState(), false},
         {"RAID volume", [](AtaDrive& d) { setFlag(*d.device, props::RAID(), true); }, fs::raidVolume(), false},
         {"RAID member", [](AtaDrive& d) { setFlag(*d.device, props::RAIDMember(), true); }, fs::raidMember(), true},
-        {"running system",
-         [&](AtaDrive& d) { d.device->addPartition(partition("/dev/sdz1", true)); }, fs::restrictedOnOsDrive(),
-         true},
+        {"running system", [&](AtaDrive& d) { d.device->addPartition(partition("/dev/sdz1", true)); },
+         fs::restrictedOnOsDrive(), true},
         {"mounted partition",
          [&](AtaDrive& d) {
              d.device->addPartition(partition("/dev/sdz1", false));
@@ -290,8 +289,7 @@ TEST(MaxAddressFront, NativeMaxLBAXmlCarriesItsName)
 }
 
 // NVMe: Get Features 0xC2 for the native maximum, Set Features 0xC1 for a new one.
-struct NvmeDrive : ::testing::Test
-{
+struct NvmeDrive : ::testing::Test {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<core::Device> device = makeDevice(script, {"NVME"});
     Payload featureData = Payload(8);
@@ -317,7 +315,10 @@ struct NvmeDrive : ::testing::Test
             return reply;
         };
     }
-    MaxAddress front() { return MaxAddress(device, [] { return std::vector<std::string>(); }); }
+    MaxAddress front()
+    {
+        return MaxAddress(device, [] { return std::vector<std::string>(); });
+    }
     const sxv::commands::nvme::SubmissionQueueEntry& entry(std::size_t i) const
     {
         return *script->sent.at(i).nvme()->getSubmissionQueueEntry();
@@ -326,8 +327,7 @@ struct NvmeDrive : ::testing::Test
 
 TEST_F(NvmeDrive, NativeMaximumFromDataOrCompletionAndSectorSizeScaling)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         uint64_t data;
         uint32_t dataBytes;

@@ -51,7 +51,7 @@ TEST_F(NlogFilter, DroppedTypesGoAsWholeBuffersAndTheRestKeepsItsOrder)
 {
     Image image;
     image.buffers = {buffer(5, 3, 0x55), buffer(13, 100, 0xD), buffer(7, 2, 0x77)};
-    image.tail = Bytes(300, 0xEE);  // the rest of the last sector read
+    image.tail = Bytes(300, 0xEE); // the rest of the last sector read
     Payload data = payload(imageBytes(image));
     ASSERT_TRUE(filter(data));
 
@@ -187,7 +187,7 @@ TEST(ATANlogAddress, FollowsTheProductFamilyAndRevision)
         {"Sortar", "ABCD0000", 0xBA},
         {"Sortar2", "ABCD0000", 0xDF},
         {"the pamgal family", "ABCD0000", 0xBA},
-        {"Matnex HD", "ABCD", 0xDF},  // fewer than five characters
+        {"Matnex HD", "ABCD", 0xDF}, // fewer than five characters
         {"Barpux", "", 0xDF},
         {"Zalgak", "ABCD0001", 0xDF},
         {"", "ABCD0001", 0xDF},
@@ -225,7 +225,7 @@ TEST_F(ATANlogRead, ReadsTheHeaderThenTheWholeImageAndKeepsItFiltered)
     image.buffers = {buffer(5, 300, 0x01010101), buffer(2, 10, 0x02020202), buffer(9, 20, 0x09090909)};
     const Bytes bytes = imageBytes(image);
     Bytes served = bytes;
-    served.resize(3 * 512, 0xEE);  // the log's sectors go on past the image
+    served.resize(3 * 512, 0xEE); // the log's sectors go on past the image
     serve(served);
 
     ATANlog reader(drive.device);
@@ -249,17 +249,12 @@ TEST_F(ATANlogRead, TheHeaderSizesTheFullReadInSectors)
 {
     struct Case {
         uint32_t sizeWord;
-        uint32_t sectorSizeProperty;  // 0: none
+        uint32_t sectorSizeProperty; // 0: none
         uint32_t sectors;
     };
     const Case cases[] = {
-        {1000, 0, 2},
-        {1024, 0, 2},
-        {1025, 0, 3},
-        {0, 0, 1},  // the read-log reader reads one sector for 0
-        {52, 512, 1},
-        {8192, 4096, 2},
-        {8192, 65536, 16},  // only the low two bytes count: 0 means 512
+        {1000, 0, 2}, {1024, 0, 2},    {1025, 0, 3},      {0, 0, 1}, // the read-log reader reads one sector for 0
+        {52, 512, 1}, {8192, 4096, 2}, {8192, 65536, 16},            // only the low two bytes count: 0 means 512
     };
     for (const Case& c : cases) {
         AtaNlogDrive d;
@@ -283,7 +278,8 @@ TEST_F(ATANlogRead, ALongNlogIsReadPieceAfterPiece)
     Image image;
     Buffer big;
     big.type = 5;
-    for (uint32_t i = 0; i < 40000; ++i) big.ring.push_back(0x10000 + i);
+    for (uint32_t i = 0; i < 40000; ++i)
+        big.ring.push_back(0x10000 + i);
     big.writeOffset = 7;
     image.buffers = {big};
     const Bytes bytes = imageBytes(image);

@@ -40,7 +40,7 @@ TEST(NVMeNlogProbe, TheMajorVersionChoosesTheReader)
 {
     struct Case {
         uint16_t version;
-        int reader;  // 2, 3 or 4
+        int reader; // 2, 3 or 4
     };
     const Case cases[] = {{3, 3}, {4, 4}, {2, 2}, {5, 2}, {0, 2}, {0x0103, 2}};
     for (const Case& c : cases) {
@@ -102,7 +102,7 @@ TEST(NVMeV2Nlog, ReadsTheRestAndRewritesTheContainerOverTheFilteredSection)
     nlog.totalWords = 3072;
     NvmeNlogDrive drive;
     Bytes pageBytes = v2Bytes(nlog);
-    pageBytes.resize(3072 * 4, 0xEE);  // words after the section belong to none
+    pageBytes.resize(3072 * 4, 0xEE); // words after the section belong to none
     drive.pages[0] = pageBytes;
 
     NVMeNlog reader(drive.device);
@@ -151,7 +151,7 @@ TEST(NVMeV2Nlog, TwoSectionsEndUpBackToBack)
     EXPECT_EQ(1024u + firstWords, wordAt(result, 7));
     EXPECT_EQ(1024u + firstWords + secondWords, wordAt(result, 2));
     EXPECT_EQ(4u * (1024u + firstWords + secondWords), result.size());
-    EXPECT_EQ(1u, wordAt(result, 1024 + firstWords + 1));  // the second image keeps one buffer
+    EXPECT_EQ(1u, wordAt(result, 1024 + firstWords + 1)); // the second image keeps one buffer
 }
 
 TEST(NVMeV2Nlog, NoSectionsLeaveTheContainerAlone)
@@ -192,7 +192,7 @@ TEST(NVMeV2Nlog, HostileContainersAreInvalidDataWithoutOutOfBoundsReads)
     struct Case {
         const char* what;
         std::function<void(Bytes&)> patch;
-        bool restRead;  // whether the rest is read before the fault shows
+        bool restRead; // whether the rest is read before the fault shows
     };
     const Case cases[] = {
         {"header size other than 1024", [](Bytes& b) { setWord(b, 1, 1023); }, false},
@@ -225,7 +225,8 @@ TEST(NVMeV2Nlog, HostileContainersAreInvalidDataWithoutOutOfBoundsReads)
         NVMeNlog reader(drive.device);
         EXPECT_EQ(fstatus::invalidNlogData(), reader.readNlog()) << c.what;
         EXPECT_EQ(c.restRead ? 2u : 1u, drive.reads.size()) << c.what;
-        for (const NvmeRead& read : drive.reads) EXPECT_LE(read.bytes, 4096u) << c.what;
+        for (const NvmeRead& read : drive.reads)
+            EXPECT_LE(read.bytes, 4096u) << c.what;
         // What the reader holds is the container header it was given, no more.
         EXPECT_EQ(4096u, reader.getNlogData().size()) << c.what;
     }
@@ -242,7 +243,7 @@ TEST(NVMeV2Nlog, AFailedReadOfTheRestIsInvalidData)
     drive.failing = {{0, 1024}};
     NVMeNlog reader(drive.device);
     EXPECT_EQ(fstatus::invalidNlogData(), reader.readNlog());
-    EXPECT_EQ(4096u, reader.getNlogData().size());  // the container header alone
+    EXPECT_EQ(4096u, reader.getNlogData().size()); // the container header alone
 }
 
 // --- versions 3 and 4 -------------------------------------------------------------
@@ -261,7 +262,8 @@ Section section(uint16_t version, uint32_t type, uint32_t words, uint32_t perGro
     s.version = version;
     s.type = type;
     s.sectionsPerGroup = perGroup;
-    for (uint32_t i = 0; i < words; ++i) s.data.push_back(mark + i);
+    for (uint32_t i = 0; i < words; ++i)
+        s.data.push_back(mark + i);
     return s;
 }
 
@@ -299,7 +301,8 @@ TEST(NVMeV3Nlog, DataReadsAreRoundedUpToWholeBlocks)
         ASSERT_TRUE(reader.readNlog().succeeded()) << c.dataBytes;
         uint32_t dataBytesAsked = 0;
         for (const NvmeRead& read : drive.reads) {
-            if (read.dwordOffset >= 1024) dataBytesAsked += read.bytes;
+            if (read.dwordOffset >= 1024)
+                dataBytesAsked += read.bytes;
         }
         EXPECT_EQ(c.asked, dataBytesAsked) << c.dataBytes;
         EXPECT_EQ(60u + c.dataBytes, reader.getNlogData().size()) << c.dataBytes;
@@ -317,14 +320,15 @@ TEST(NVMeV3Nlog, EverySectionOfEveryGroupHasItsOwnPage)
     ASSERT_TRUE(nlog.readNlog().succeeded());
     std::vector<uint32_t> headerPages;
     for (const NvmeRead& read : drive.reads) {
-        if (read.dwordOffset == 0) headerPages.push_back(read.page);
+        if (read.dwordOffset == 0)
+            headerPages.push_back(read.page);
     }
     ASSERT_EQ(18u, headerPages.size());
     EXPECT_EQ(0u, headerPages[0]);
     EXPECT_EQ(32u, headerPages[1]);
     EXPECT_EQ(64u, headerPages[2]);
     EXPECT_EQ(8u, headerPages[3]);
-    EXPECT_EQ((2u << 5) | (1u << 3), headerPages[5 * 3 + 2]);  // group 5, section 2: page 72
+    EXPECT_EQ((2u << 5) | (1u << 3), headerPages[5 * 3 + 2]); // group 5, section 2: page 72
 }
 
 TEST(NVMeV3Nlog, AFailedFirstHeaderEndsTheReadWithItsStatus)
@@ -379,7 +383,8 @@ TEST(NVMeV3Nlog, CountsAndSizesFromTheDriveAreCapped)
         drive.reads.clear();
         nlog.readNlog();
         std::size_t headers = 0;
-        for (const NvmeRead& read : drive.reads) headers += read.dwordOffset == 0;
+        for (const NvmeRead& read : drive.reads)
+            headers += read.dwordOffset == 0;
         EXPECT_EQ(1024u, headers);
     }
     // Negative counts end the loop after the first section.
@@ -404,8 +409,9 @@ TEST(NVMeV3Nlog, CountsAndSizesFromTheDriveAreCapped)
         NVMeNlog nlog(drive.device);
         drive.reads.clear();
         EXPECT_TRUE(nlog.readNlog().succeeded()) << size;
-        for (const NvmeRead& read : drive.reads) EXPECT_LE(read.bytes, 4096u) << size;
-        EXPECT_EQ(3u, drive.reads.size()) << size;  // two headers, one data read
+        for (const NvmeRead& read : drive.reads)
+            EXPECT_LE(read.bytes, 4096u) << size;
+        EXPECT_EQ(3u, drive.reads.size()) << size; // two headers, one data read
         EXPECT_EQ(keptSection(fine), bytesOf(nlog.getNlogData())) << size;
     }
 }

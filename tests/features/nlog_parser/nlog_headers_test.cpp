@@ -16,16 +16,21 @@ using sxv::features::nlog_headers::nlogFailureRows;
 using sxv::features::nlog_headers::nlogHeaderValues;
 using sxv::features::nlog_parser::NlogParserInterface;
 
-std::set<uint32_t> table() { return std::set<uint32_t>(nlogHeaderValues, nlogHeaderValues + NLOG_HEADER_COUNT); }
+std::set<uint32_t> table()
+{
+    return std::set<uint32_t>(nlogHeaderValues, nlogHeaderValues + NLOG_HEADER_COUNT);
+}
 
 // Status -> members, the parameter-conditioned ones apart.
 std::map<int32_t, std::set<uint32_t>> classes(bool parameterNeeded)
 {
     std::map<int32_t, std::set<uint32_t>> result;
     for (std::size_t r = 0; r < nlogFailureRowCount; ++r) {
-        if (nlogFailureRows[r].parameterNeeded != parameterNeeded) continue;
+        if (nlogFailureRows[r].parameterNeeded != parameterNeeded)
+            continue;
         for (uint32_t member : nlogFailureRows[r].members) {
-            if (member != 0) EXPECT_TRUE(result[nlogFailureRows[r].status].insert(member).second) << std::hex << member;
+            if (member != 0)
+                EXPECT_TRUE(result[nlogFailureRows[r].status].insert(member).second) << std::hex << member;
         }
     }
     return result;
@@ -44,7 +49,7 @@ TEST(NlogHeaderTable, HoldsDistinctValuesWithTheGivenCountPerParameterNumber)
         zeros += nlogHeaderValues[i] == 0;
     }
     const std::map<uint32_t, std::size_t> expected = {{0, 3775}, {1, 2270}, {2, 1326}, {3, 800}, {4, 512}, {5, 354},
-                                                      {6, 243},  {7, 166},  {8, 148},  {9, 4},   {10, 2}, {12, 1}};
+                                                      {6, 243},  {7, 166},  {8, 148},  {9, 4},   {10, 2},  {12, 1}};
     EXPECT_EQ(expected, perParameterCount);
     EXPECT_EQ(1u, zeros);
 }
@@ -53,14 +58,16 @@ TEST(NlogHeaderTable, StartsAndEndsWithTheGivenValues)
 {
     const uint32_t first[] = {0xa7205c00, 0xd50c4601, 0x036fbb07, 0xe6851105,
                               0x293a7c00, 0x8f321900, 0x05192d00, 0x30e17902};
-    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(first[i], nlogHeaderValues[i]) << i;
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(first[i], nlogHeaderValues[i]) << i;
     EXPECT_EQ(0xaaac6401u, nlogHeaderValues[NLOG_HEADER_COUNT - 1]);
 }
 
 TEST(NlogHeaderTable, MembershipMatchesTheTableAndRejectsZero)
 {
     for (std::size_t i = 0; i < NLOG_HEADER_COUNT; ++i) {
-        if (nlogHeaderValues[i] != 0) EXPECT_TRUE(NlogParserInterface::isNlogHeader(nlogHeaderValues[i])) << i;
+        if (nlogHeaderValues[i] != 0)
+            EXPECT_TRUE(NlogParserInterface::isNlogHeader(nlogHeaderValues[i])) << i;
     }
     EXPECT_FALSE(NlogParserInterface::isNlogHeader(0));
     // Neighbours of table values and small words are not headers.
@@ -73,7 +80,8 @@ TEST(NlogHeaderTable, MembershipMatchesTheTableAndRejectsZero)
         }
     }
     EXPECT_GT(checked, 9000u);
-    for (uint32_t small = 1; small < 256; ++small) EXPECT_FALSE(NlogParserInterface::isNlogHeader(small));
+    for (uint32_t small = 1; small < 256; ++small)
+        EXPECT_FALSE(NlogParserInterface::isNlogHeader(small));
 }
 
 TEST(NlogFailureClasses, HaveTheGivenSizesAndMembers)
@@ -82,7 +90,8 @@ TEST(NlogFailureClasses, HaveTheGivenSizesAndMembers)
     const std::map<int32_t, std::size_t> sizes = {{181, 166}, {182, 53}, {183, 55}, {184, 28},
                                                   {185, 74},  {187, 24}, {186, 61}, {180, 28}};
     ASSERT_EQ(sizes.size(), sets.size());
-    for (const auto& s : sizes) EXPECT_EQ(s.second, sets.at(s.first).size()) << s.first;
+    for (const auto& s : sizes)
+        EXPECT_EQ(s.second, sets.at(s.first).size()) << s.first;
 
     const std::map<int32_t, std::vector<uint32_t>> given = {
         {181, {0x000a8200, 0x00100100, 0x00100200, 0x00fc2400}},
@@ -95,7 +104,8 @@ TEST(NlogFailureClasses, HaveTheGivenSizesAndMembers)
         {180, {0x00229101, 0x02037201, 0x1adad501, 0x24753e02}},
     };
     for (const auto& g : given) {
-        for (uint32_t member : g.second) EXPECT_EQ(1u, sets.at(g.first).count(member)) << g.first << std::hex << member;
+        for (uint32_t member : g.second)
+            EXPECT_EQ(1u, sets.at(g.first).count(member)) << g.first << std::hex << member;
     }
 
     const auto conditioned = classes(true);
@@ -118,7 +128,8 @@ TEST(NlogFailureClasses, AreDisjointAndDrawnFromTheHeaderTable)
     }
     // The conditioned members each announce one parameter word.
     const auto conditioned = classes(true);
-    for (uint32_t member : conditioned.at(180)) EXPECT_EQ(1u, member & 0xFF) << std::hex << member;
+    for (uint32_t member : conditioned.at(180))
+        EXPECT_EQ(1u, member & 0xFF) << std::hex << member;
     EXPECT_EQ(166u + 53 + 55 + 28 + 74 + 24 + 61 + 28 + 4, seen.size());
 }
 

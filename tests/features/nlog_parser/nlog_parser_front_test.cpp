@@ -32,7 +32,8 @@ using Findings = std::vector<Status>;
 Words parametersOf(uint32_t header)
 {
     Words p;
-    for (uint32_t i = 0; i < (header & 0xF); ++i) p.push_back(0x40 + i);
+    for (uint32_t i = 0; i < (header & 0xF); ++i)
+        p.push_back(0x40 + i);
     return p;
 }
 
@@ -47,7 +48,8 @@ NlogEvent eventWith(uint32_t header, Words parameters)
 std::vector<int> codes(const Findings& findings)
 {
     std::vector<int> c;
-    for (const Status& s : findings) c.push_back(s.getCode());
+    for (const Status& s : findings)
+        c.push_back(s.getCode());
     return c;
 }
 
@@ -55,7 +57,8 @@ std::vector<int> codes(const Findings& findings)
 Bytes ataNlogOf(const std::vector<Words>& eventsOldestFirst)
 {
     Words words = event(OTHER_HEADER_0, 0x13, 0x14);
-    for (const Words& e : eventsOldestFirst) words.insert(words.end(), e.begin(), e.end());
+    for (const Words& e : eventsOldestFirst)
+        words.insert(words.end(), e.begin(), e.end());
     Buffer b;
     b.writeOffset = static_cast<uint32_t>(words.size());
     b.ring = ring(static_cast<uint32_t>(words.size()) + 3, b.writeOffset, words);
@@ -82,7 +85,8 @@ TEST(NlogFailureChecks, EveryClassMemberGivesItsClassStatus)
     std::size_t members = 0;
     for (std::size_t r = 0; r < nlogFailureRowCount; ++r) {
         for (uint32_t member : nlogFailureRows[r].members) {
-            if (member == 0) continue;
+            if (member == 0)
+                continue;
             ++members;
             Findings findings;
             const Words parameters = nlogFailureRows[r].parameterNeeded ? Words{5} : parametersOf(member);
@@ -136,9 +140,8 @@ TEST(NlogFailureChecks, EachClassifierTestsItsOwnClass)
         {[&](const NlogEvent& e, Findings& f) { return parser.checkDataLossNandEvent(e, f); }, 186},
         {[&](const NlogEvent& e, Findings& f) { return parser.checkCriticalDieEvent(e, f); }, 180},
     };
-    const std::map<int, uint32_t> sample = {{181, 0x00fc2400}, {182, 0x0e476c00}, {183, 0x01400100},
-                                            {184, 0x01101200}, {185, 0x00305f00}, {187, 0x00701000},
-                                            {186, 0x00700505}, {180, 0x1adad501}};
+    const std::map<int, uint32_t> sample = {{181, 0x00fc2400}, {182, 0x0e476c00}, {183, 0x01400100}, {184, 0x01101200},
+                                            {185, 0x00305f00}, {187, 0x00701000}, {186, 0x00700505}, {180, 0x1adad501}};
     for (const auto& classifier : classifiers) {
         for (const auto& s : sample) {
             Findings findings = {Status(10, 45, "")};
@@ -168,10 +171,10 @@ TEST(NlogFailureChecks, AnNlogEventOfEachClassBecomesOneFinding)
 
 TEST(NlogFailureChecks, SeveralFindingsCollapseToTheFirstClassInPrecedence)
 {
-    const Words die = event(0x00229101, 0x11, 0x22, {0x40});       // 180
-    const Words disable = event(0x000a8200);                        // 181
-    const Words nand = event(0x00700205, 0x11, 0x22, parametersOf(0x00700205));  // 186
-    const Words xorDisabling = event(0x8f321900);                   // 187
+    const Words die = event(0x00229101, 0x11, 0x22, {0x40});                    // 180
+    const Words disable = event(0x000a8200);                                    // 181
+    const Words nand = event(0x00700205, 0x11, 0x22, parametersOf(0x00700205)); // 186
+    const Words xorDisabling = event(0x8f321900);                               // 187
     // Class 180 newer, class 181 older.
     EXPECT_EQ(std::vector<int>{181}, codes(parseAta({disable, die})));
     EXPECT_EQ(std::vector<int>{186}, codes(parseAta({nand, nand})));

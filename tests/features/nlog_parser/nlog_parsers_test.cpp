@@ -22,15 +22,17 @@ namespace props = sxv::core::properties;
 namespace fstatus = sxv::features::statuses;
 
 // An event as the walk should report it.
-struct Expected
-{
+struct Expected {
     uint32_t header;
     uint32_t first;
     uint32_t second;
     Words parameters;
 };
 
-Words eventOf(const Expected& e) { return event(e.header, e.first, e.second, e.parameters); }
+Words eventOf(const Expected& e)
+{
+    return event(e.header, e.first, e.second, e.parameters);
+}
 
 // A sentinel below the oldest event: its header makes the oldest event whole.
 const Words SENTINEL = event(OTHER_HEADER_0, 0x13, 0x14);
@@ -178,10 +180,8 @@ TEST_F(RingWalk, HostileBuffersAreSkippedWithoutReadingOutsideTheData)
         uint32_t writeOffset;
     };
     const Case cases[] = {
-        {"write offset beyond the ring", -1, 100},
-        {"write offset of all ones", -1, 0xFFFFFFFF},
-        {"ring past the end of the data", 1000, 2},
-        {"ring size that wraps a 32-bit size", 0x3FFFFFFF, 2},
+        {"write offset beyond the ring", -1, 100},  {"write offset of all ones", -1, 0xFFFFFFFF},
+        {"ring past the end of the data", 1000, 2}, {"ring size that wraps a 32-bit size", 0x3FFFFFFF, 2},
         {"ring size of all ones", 0xFFFFFFFF, 2},
     };
     for (const Case& c : cases) {
@@ -286,9 +286,10 @@ TEST(NVMeNlogParser, EachVersionOfTheNlogIsParsedByItsOwnRules)
         NvmeNlogDrive drive;
         if (version == 3 || version == 4) {
             // Section data: word 0 is never read; the sentinel's header sits above it.
-            serveSections(drive, {sectionOf(version, join({Words{FILLER}, SENTINEL, eventOf(A1), eventOf(A2)}), "SCA0", 5, 3),
-                                  sectionOf(version, join({Words{FILLER}, SENTINEL, eventOf(A1)}), "DROP", 16, 3),
-                                  sectionOf(version, join({Words{FILLER}, SENTINEL, eventOf(B1)}), "SCB0", 7, 3)});
+            serveSections(drive,
+                          {sectionOf(version, join({Words{FILLER}, SENTINEL, eventOf(A1), eventOf(A2)}), "SCA0", 5, 3),
+                           sectionOf(version, join({Words{FILLER}, SENTINEL, eventOf(A1)}), "DROP", 16, 3),
+                           sectionOf(version, join({Words{FILLER}, SENTINEL, eventOf(B1)}), "SCB0", 7, 3)});
         } else {
             V2Nlog nlog;
             nlog.version = version;
@@ -453,7 +454,7 @@ TEST(NVMeNlogParser, HostileNlogBytesEndOrSkipTheWalk)
         Bytes bytes = keptSection(s);
         const Bytes second = keptSection(s);
         bytes.insert(bytes.end(), second.begin(), second.end());
-        bytes.resize(bytes.size() + 30, 0x01);  // part of a third header
+        bytes.resize(bytes.size() + 30, 0x01); // part of a third header
         setWord(bytes, second.size() / 4 + 5, dataSize);
         NVMeV3NlogParser parser(drive.device);
         parser.setNlogData(payload(bytes));

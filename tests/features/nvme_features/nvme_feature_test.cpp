@@ -45,8 +45,7 @@ std::shared_ptr<core::ProtocolResult> completion(uint32_t dw0, uint32_t dw1 = 0,
     return result;
 }
 
-class NvmeDrive : public ::testing::Test
-{
+class NvmeDrive : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -86,8 +85,7 @@ int64_t numberOf(const core::Attribute& attribute)
 
 TEST_F(NvmeDrive, EveryIdentifierDecodesItsFieldsFromDword0)
 {
-    struct Case
-    {
+    struct Case {
         uint8_t id;
         uint32_t dword0;
         bool nvme12;
@@ -96,37 +94,73 @@ TEST_F(NvmeDrive, EveryIdentifierDecodesItsFieldsFromDword0)
         std::map<std::string, uint32_t> widths;  // stored width where it matters
     };
     const Case cases[] = {
-        {ids::ARBITRATION, 0x04030201, false, false,
-         {{"ArbitrationBurst", 1}, {"LowPriorityWeightArbitration", 2}, {"MediumPriorityWeightArbitration", 3},
+        {ids::ARBITRATION,
+         0x04030201,
+         false,
+         false,
+         {{"ArbitrationBurst", 1},
+          {"LowPriorityWeightArbitration", 2},
+          {"MediumPriorityWeightArbitration", 3},
           {"HighPriorityWeightArbitration", 4}},
          {{"ArbitrationBurst", 4}}},
-        {ids::ARBITRATION, 0xFFFFFFFF, false, false,
-         {{"ArbitrationBurst", 7}, {"LowPriorityWeightArbitration", 255}, {"MediumPriorityWeightArbitration", 255},
+        {ids::ARBITRATION,
+         0xFFFFFFFF,
+         false,
+         false,
+         {{"ArbitrationBurst", 7},
+          {"LowPriorityWeightArbitration", 255},
+          {"MediumPriorityWeightArbitration", 255},
           {"HighPriorityWeightArbitration", 255}},
          {}},
-        {ids::EVENTCONFIG, 2047, true, false,
-         {{"Raw", 2047}, {"SMARTHealthCriticalWarningsConfiguration", 255},
-          {"FirmwareActivationNoticesConfiguration", 1}, {"NamespaceAttributeNoticesConfiguration", 1}},
+        {ids::EVENTCONFIG,
+         2047,
+         true,
+         false,
+         {{"Raw", 2047},
+          {"SMARTHealthCriticalWarningsConfiguration", 255},
+          {"FirmwareActivationNoticesConfiguration", 1},
+          {"NamespaceAttributeNoticesConfiguration", 1}},
          {{"Raw", 4}, {"FirmwareActivationNoticesConfiguration", 1}}},
         {ids::EVENTCONFIG, 2047, false, true, {{"Raw", 2047}, {"SMARTHealthCriticalWarningsConfiguration", 255}}, {}},
-        {ids::EVENTCONFIG, 0x400, true, true,
-         {{"Raw", 0x400}, {"SMARTHealthCriticalWarningsConfiguration", 0},
-          {"FirmwareActivationNoticesConfiguration", 0}, {"NamespaceAttributeNoticesConfiguration", 0},
+        {ids::EVENTCONFIG,
+         0x400,
+         true,
+         true,
+         {{"Raw", 0x400},
+          {"SMARTHealthCriticalWarningsConfiguration", 0},
+          {"FirmwareActivationNoticesConfiguration", 0},
+          {"NamespaceAttributeNoticesConfiguration", 0},
           {"TelemetryLogNoticesConfiguration", 1}},
          {}},
         {ids::ERROR_RECOVERY, 0x0001FFFF, false, false, {{"Raw", 0x1FFFF}, {"TimeLimitedErrorRecovery", 0xFFFF}}, {}},
-        {ids::INTERRUPT_COALESCING, 0x00FFAB12, false, false,
-         {{"Raw", 0xFFAB12}, {"AggregationThreshold", 0x12}, {"AggregationTime", 0xAB}}, {}},
-        {ids::INTERRUPT_VECTOR_CONFIG, 0x00031234, false, false,
-         {{"Raw", 0x31234}, {"InterruptVector", 0x1234}, {"CoalescingDisable", 1}}, {}},
-        {ids::NUMBER_OF_QUEUES, (31u << 16) | 63u, false, false,
-         {{"Raw", (31 << 16) | 63}, {"IOCompletionQueuesRequested", 31}, {"IOSubmissionQueuesRequested", 63}}, {}},
+        {ids::INTERRUPT_COALESCING,
+         0x00FFAB12,
+         false,
+         false,
+         {{"Raw", 0xFFAB12}, {"AggregationThreshold", 0x12}, {"AggregationTime", 0xAB}},
+         {}},
+        {ids::INTERRUPT_VECTOR_CONFIG,
+         0x00031234,
+         false,
+         false,
+         {{"Raw", 0x31234}, {"InterruptVector", 0x1234}, {"CoalescingDisable", 1}},
+         {}},
+        {ids::NUMBER_OF_QUEUES,
+         (31u << 16) | 63u,
+         false,
+         false,
+         {{"Raw", (31 << 16) | 63}, {"IOCompletionQueuesRequested", 31}, {"IOSubmissionQueuesRequested", 63}},
+         {}},
         {ids::POWER_MANAGEMENT, 0xE3, false, false, {{"Raw", 0xE3}, {"NVMePowerState", 3}}, {}},
         {ids::TEMP_THRESHOLD, 345, false, false, {{"Raw", 345}, {"TempThreshold", 72}}, {{"TempThreshold", 4}}},
         {ids::TEMP_THRESHOLD, 0, false, false, {{"Raw", 0}, {"TempThreshold", -273}}, {}},
         {ids::TEMP_THRESHOLD, 0xFFFF0000u + 300, false, false, {{"Raw", 0xFFFF0000u + 300}, {"TempThreshold", 27}}, {}},
         {ids::VOLATILE_WRITE_CACHE, 0xFFFFFFFE, false, false, {{"VolatileWriteCacheEnabled", 0}}, {}},
-        {ids::VOLATILE_WRITE_CACHE, 1, false, false, {{"VolatileWriteCacheEnabled", 1}},
+        {ids::VOLATILE_WRITE_CACHE,
+         1,
+         false,
+         false,
+         {{"VolatileWriteCacheEnabled", 1}},
          {{"VolatileWriteCacheEnabled", 1}}},
         {ids::WRITE_ATOMICITY, 3, false, false, {{"Raw", 3}, {"WriteAtomicityDisableNormal", 1}}, {}},
         {ids::SMBUS_ADDRESS, 0xD4, false, false, {{"SMBusAddress", 0xD4}}, {}},
@@ -161,12 +195,11 @@ TEST_F(NvmeDrive, EveryIdentifierDecodesItsFieldsFromDword0)
 
 TEST_F(NvmeDrive, RequestValuesAreCheckedWholeBeforeAnythingIsSent)
 {
-    struct Case
-    {
+    struct Case {
         uint8_t id;
         core::Attribute property;
         std::string product;
-        int code;        // expected status code (0 success)
+        int code; // expected status code (0 success)
         int category;
         int64_t dword11; // sent dword 11, -1: nothing sent
     };
@@ -295,8 +328,7 @@ TEST_F(NvmeDrive, AFailedGetLeavesNothingToDecode)
     ASSERT_NE(nullptr, element);
     EXPECT_EQ("Power Management", (*element)["name"]);
 
-    struct Failure
-    {
+    struct Failure {
         const char* what;
         std::function<Reply(const core::Command&)> handler;
         int code;
@@ -340,8 +372,7 @@ TEST_F(NvmeDrive, ShortRepliesAreNeverReadPastTheirEnd)
     core::AttributeList decoded;
     EXPECT_EQ(33, recovery.readProperties(decoded).getCode());
 
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::vector<uint8_t> data;
         uint32_t dw0, dw1;
@@ -388,8 +419,7 @@ TEST_F(NvmeDrive, ShortRepliesAreNeverReadPastTheirEnd)
 
 TEST_F(NvmeDrive, DriveConditionsComeFirstAndInOrder)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         uint8_t id;
         bool tavlo;

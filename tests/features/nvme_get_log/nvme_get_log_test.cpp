@@ -61,8 +61,7 @@ TEST(NVMeGetLog, DwordCountIsZeroBasedSoPagesOf128ReadFiveHundredSixteenBytes)
 
 TEST(NVMeGetLog, RefusesDrivesThatAreNotTheMakersOrHaveNoNvmePath)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::vector<std::string> sets;
         std::vector<uint8_t> tavloValue; // empty: value present but empty
@@ -80,8 +79,8 @@ TEST(NVMeGetLog, RefusesDrivesThatAreNotTheMakersOrHaveNoNvmePath)
         auto script = std::make_shared<Script>();
         auto device = makeDevice(script, c.sets);
         if (c.tavloPresent) {
-            device->setAttribute(sxv::core::Attribute(props::Tavlo(), c.tavloValue.data(),
-                                                      static_cast<int>(c.tavloValue.size())));
+            device->setAttribute(
+                sxv::core::Attribute(props::Tavlo(), c.tavloValue.data(), static_cast<int>(c.tavloValue.size())));
         }
         NVMeGetLog log(device, 2, 128);
         Status result = log.sendGetLogPage();
@@ -131,8 +130,8 @@ TEST(SMARTHealthLogDecoder, DecodesWarningsTemperatureAndCounters)
     page.at(3) = 97;
     page.at(4) = 10;
     page.at(5) = 3;
-    page.at(128) = 0xAB;    // power-on hours 171
-    page.at(112 + 8) = 1;   // power cycles 2^64
+    page.at(128) = 0xAB;  // power-on hours 171
+    page.at(112 + 8) = 1; // power cycles 2^64
 
     AttributeList list = NVMeGetLog_SMARTHealthLog::decode(page);
     ASSERT_EQ(20u, list.size());

@@ -90,19 +90,16 @@ TEST(PanicHeaders, FieldsAreWrittenAsHexadecimalText)
 
 TEST(PanicHeaders, OnlyWholeRecordsAreRead)
 {
-    struct Case
-    {
+    struct Case {
         uint32_t bytes;
         std::size_t objects;
         int code;
     };
     const Case cases[] = {
-        {0, 0, 33},      // nothing read
-        {35, 0, 33},     // not one whole record
-        {36, 1, 0},
-        {575, 15, 0},    // the 16th record is one byte short
-        {576, 16, 0},
-        {4096, 16, 0},   // bytes past the 16 records are not read
+        {0, 0, 33},                  // nothing read
+        {35, 0, 33},                 // not one whole record
+        {36, 1, 0},   {575, 15, 0},  // the 16th record is one byte short
+        {576, 16, 0}, {4096, 16, 0}, // bytes past the 16 records are not read
     };
     for (const Case& c : cases) {
         XmlObject parent;
@@ -144,15 +141,13 @@ TEST(PanicLogFeature, DrivesWithoutTheLsiMarkAreRefused)
     }
 }
 
-
 constexpr uint8_t SMART = 0xB0;
 constexpr uint8_t SMART_READ_LOG = 0xD5;
 constexpr uint8_t SMART_WRITE_LOG = 0xD6;
 
 // An ATA drive behind an LSI controller that answers the panic-log SCT
 // requests: the headers for function 0, pass p of the log for function 1.
-struct PanicDrive
-{
+struct PanicDrive {
     ATALogDrive drive;
     Payload headers = headerBuffer(16, 1024);
     uint16_t function = 0;
@@ -258,6 +253,5 @@ TEST(PanicLogOverSct, FailedPassKeepsTheEarlierPassesAndAReadAgainStartsFresh)
     ASSERT_TRUE(panic.readPanicLog().succeeded());
     EXPECT_EQ(47448064u, panic.getPanicLog().size()) << "no zeroed bytes of the earlier read lead the log";
 }
-
 
 } // namespace

@@ -66,8 +66,7 @@ TEST(PhyConfig, CustomValuesGoAmplitudeFirstAndStayForTheInitialisation)
 
 TEST(PhyConfig, CustomValuesMustAllBeSixteenBitValues)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         core::Attribute replacement;
     };
@@ -76,8 +75,8 @@ TEST(PhyConfig, CustomValuesMustAllBeSixteenBitValues)
     core::Attribute narrow(pcp::SlewRateD2(), uint8_t(5));
     core::Attribute forged("SlewRateD2", "Slew Rate D2", "uint16");
     forged.setValue(uint32_t(0x10002));
-    for (const Case& c : {Case{"text", text}, Case{"32-bit", wide}, Case{"8-bit", narrow},
-                          Case{"uint16 with four bytes", forged}}) {
+    for (const Case& c :
+         {Case{"text", text}, Case{"32-bit", wide}, Case{"8-bit", narrow}, Case{"uint16 with four bytes", forged}}) {
         SctDrive drive;
         core::AttributeList options = customOptions();
         options.set(c.replacement);
@@ -110,8 +109,7 @@ TEST(PhyConfig, SettersFillTheCustomValues)
 
 TEST(PhyConfig, RefusalsSendNothing)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool gen3;
         bool raidMember;
@@ -137,15 +135,14 @@ TEST(PhyConfig, RefusalsSendNothing)
 
 TEST(PhyConfig, ServerUsageNeedsTheServerFamilyAndFirmware)
 {
-    struct Case
-    {
+    struct Case {
         const char* product;
         const char* firmware;
         bool allowed;
     };
     const Case cases[] = {
         {"Kuttox 3", "ABCD0043", true}, {"kuttox 10", "ABCD0100", true}, {"Kuttox 3", "ABCD0042", false},
-        {"Kuttox 3", "ABCD004", false}, {"Kuttox 3", "ABCD00430", true},  {"Kuttox 3", "ABC", false},
+        {"Kuttox 3", "ABCD004", false}, {"Kuttox 3", "ABCD00430", true}, {"Kuttox 3", "ABC", false},
         {"Kuttox 3", "", false},        {"Sunpix", "ABCD0100", false},
     };
     for (const Case& c : cases) {
@@ -185,8 +182,7 @@ TEST(PhyConfig, ParseReadsTheSixValuesSlewRateFirst)
 
 TEST(PhyConfig, ParseOfShortOrFailedReadsLeavesAnEmptyElement)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         uint32_t sectorSize;
         bool fail;

@@ -18,8 +18,7 @@ using Requests = std::vector<std::pair<uint16_t, uint16_t>>;
 
 TEST(PhySpeed, TableByteGivesTheSpeed)
 {
-    struct Case
-    {
+    struct Case {
         uint8_t code;
         double speed;
     };
@@ -41,8 +40,7 @@ TEST(PhySpeed, TableByteGivesTheSpeed)
 
 TEST(PhySpeed, SetSendsTheFunctionCodeThenCommunicationInitialisation)
 {
-    struct Case
-    {
+    struct Case {
         double speed;
         uint16_t function;
     };
@@ -65,8 +63,7 @@ TEST(PhySpeed, SecondSetOnOneObjectStillCarriesTheSpeedAction)
 
 TEST(PhySpeed, RefusalsSendNothing)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool gen3;
         bool raidMember;

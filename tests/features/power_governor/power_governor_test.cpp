@@ -67,8 +67,7 @@ TEST(AtaPowerGovernor, SetModeSendsOneFeatureControlSetAndRefusesOtherModes)
 
 TEST(AtaPowerGovernor, ChecksBeforeSending)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool gen3;
         bool raid;
@@ -90,8 +89,7 @@ TEST(AtaPowerGovernor, ChecksBeforeSending)
     }
 }
 
-struct NvmeGovernorDrive
-{
+struct NvmeGovernorDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<core::Device> device = makeDevice(script, {"NVME"});
     uint32_t dword0 = 0;
@@ -157,15 +155,18 @@ TEST(NvmePowerGovernor, GetWithoutCompletionLeavesTheModeAlone)
 
 TEST(NvmePowerGovernor, ModeTextsByProduct)
 {
-    struct Case
-    {
+    struct Case {
         const char* product;
         uint32_t mode;
         const char* text;
     };
     const Case cases[] = {
-        {"Sunpix X8", 1, "35W for 8 Lane Slot power"}, {"Sunpix", 1, "20W"}, {"Sunpix", 2, "10W"},
-        {"sunpix", 1, ""}, {"Kalpik", 0, ""}, {"Sunpix", 7, "Unknown"},
+        {"Sunpix X8", 1, "35W for 8 Lane Slot power"},
+        {"Sunpix", 1, "20W"},
+        {"Sunpix", 2, "10W"},
+        {"sunpix", 1, ""},
+        {"Kalpik", 0, ""},
+        {"Sunpix", 7, "Unknown"},
     };
     for (const Case& c : cases) {
         NvmeGovernorDrive drive;

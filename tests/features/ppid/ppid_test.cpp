@@ -37,9 +37,9 @@ TEST(Ppid, FrontChecksComeFirst)
         {"not the maker's", [](sxv::core::Device& d) { d.setAttribute(Attribute(cp::Tavlo(), false)); },
          fs::driveNotFromMaker()},
         {"RAID volume", [](sxv::core::Device& d) { d.setAttribute(Attribute(cp::RAID(), true)); }, fs::raidVolume()},
-        {"disable logical", [](sxv::core::Device& d) {
-             d.setAttribute(Attribute(cp::ErrorString(), std::string("x")));
-         }, fs::disableLogicalState()},
+        {"disable logical",
+         [](sxv::core::Device& d) { d.setAttribute(Attribute(cp::ErrorString(), std::string("x"))); },
+         fs::disableLogicalState()},
         {"no SMI", [](sxv::core::Device& d) { d.removeAttribute(cp::SMI()); }, fs::driveNotSupported()},
         {"no command set", [](sxv::core::Device& d) { d.removeCommandSet(sxv::commands::ata::commandSetName); },
          sxv::core::statuses::commandSetNotSupported()},
@@ -64,7 +64,7 @@ TEST(Ppid, AtaTextIsWordSwappedInLog9A)
         const char* name;
         std::string text;
         Status expected;
-        std::string written;  // the first bytes of the sector
+        std::string written; // the first bytes of the sector
     };
     const Case cases[] = {
         {"three characters", "XYZ", Status(), std::string("YX Z", 4) + std::string(4, '\0')},

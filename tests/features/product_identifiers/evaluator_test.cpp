@@ -106,7 +106,7 @@ TEST_F(EvaluatorTest, EachTestKindSelectsItsRow)
     struct Case {
         const char* what;
         std::string model, serial, firmware;
-        const char* expected;   // marketing text of the selected row; "" for none
+        const char* expected; // marketing text of the selected row; "" for none
     };
     const std::vector<Case> cases = {
         {"whole model", "TAVLO EQ1", "", "", "equal"},
@@ -142,7 +142,7 @@ TEST_F(EvaluatorTest, TextIsTheValueLessItsLastByte)
 {
     struct Case {
         const char* what;
-        std::string storedModel;   // raw value bytes
+        std::string storedModel; // raw value bytes
         const char* expected;
     };
     const std::vector<Case> cases = {
@@ -232,7 +232,8 @@ TEST(ProductRuleTest, FirstHoldingTestOfTheFirstHoldingRowWins)
 
 TEST(ProductRuleTest, NoMatchLeavesTheListExactlyAsItWas)
 {
-    const RuleEvaluator rule = ruleOf({rowOf({tavlo::modelEquals("TAVLO ONE")}, "one", &tavlo::oems::Generic, "1", true)});
+    const RuleEvaluator rule =
+        ruleOf({rowOf({tavlo::modelEquals("TAVLO ONE")}, "one", &tavlo::oems::Generic, "1", true)});
     AttributeList list = drive("TAVLO TWO", "SERIAL", "FW");
     sxv::core::setBoolAttribute(list, properties::Tavlo(), false);
     setText(list, properties::OEM(), "Earlier");
@@ -243,7 +244,8 @@ TEST(ProductRuleTest, NoMatchLeavesTheListExactlyAsItWas)
 
 TEST(ProductRuleTest, WritesInTheFixedOrderWithTheDefinitionsForm)
 {
-    const RuleEvaluator rule = ruleOf({rowOf({tavlo::modelEquals("TAVLO ONE")}, "one", &tavlo::oems::Pitkex, "12345", true)});
+    const RuleEvaluator rule =
+        ruleOf({rowOf({tavlo::modelEquals("TAVLO ONE")}, "one", &tavlo::oems::Pitkex, "12345", true)});
     AttributeList list;
     setText(list, properties::ModelNumber(), "TAVLO ONE");
     rule.apply(list);

@@ -324,8 +324,8 @@ std::string codeOf(const std::string* product)
     std::size_t count = 0;
     const tavlo::SerialNumberProduct* entries = tavlo::serialNumberProducts(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (entries[i].product == product || (product != nullptr && entries[i].product != nullptr &&
-                                              *entries[i].product == *product)) {
+        if (entries[i].product == product ||
+            (product != nullptr && entries[i].product != nullptr && *entries[i].product == *product)) {
             return entries[i].productIdCode;
         }
     }

@@ -44,8 +44,8 @@ TEST(ProductNames, ListsHaveTheirSizesAndDistinctValues)
         std::vector<Name> names;
         std::size_t size;
     };
-    for (const Case& c : {Case{"products", allProducts(), 103}, Case{"oems", allOems(), 18},
-                          Case{"protocols", allProtocols(), 4}}) {
+    for (const Case& c :
+         {Case{"products", allProducts(), 103}, Case{"oems", allOems(), 18}, Case{"protocols", allProtocols(), 4}}) {
         SCOPED_TRACE(c.list);
         EXPECT_EQ(c.size, c.names.size());
         std::set<std::string> values;
@@ -60,9 +60,8 @@ TEST(ProductNames, ListsHaveTheirSizesAndDistinctValues)
 // their underscores. OEM and protocol values are their identifiers.
 TEST(ProductNames, ValuesFollowTheNamingRule)
 {
-    const std::set<std::string> keepUnderscores = {"KuttoxSE_L95_E", "Vangun_DC", "Vangun_E",
-                                                   "Vonker_DC", "Vonker_E", "Nisgax_DC",
-                                                   "Nisgax_E", "Zarbik_DC", "Zarbik_E"};
+    const std::set<std::string> keepUnderscores = {"KuttoxSE_L95_E", "Vangun_DC", "Vangun_E",  "Vonker_DC", "Vonker_E",
+                                                   "Nisgax_DC",      "Nisgax_E",  "Zarbik_DC", "Zarbik_E"};
     for (const Name& name : allProducts()) {
         std::string expected = name.identifier;
         if (keepUnderscores.count(name.identifier) == 0) {

@@ -37,32 +37,68 @@ std::vector<RuleShape> expectedShapes()
 {
     const std::string none;
     std::vector<RuleShape> out = {
-        {"identifyGitbin_Refresh", &products::Gitbin_Refresh, &protocols::NVME, {{"17=", "Generic", nullptr, false, 'G'}}},
-        {"identifyZumger", &products::Zumger, &protocols::ATA,
-         {{"1=", "Generic", FIVE_DIGITS, true, 'G'}, {"1=", "Generic", FIVE_DIGITS, true, 'G'},
-          {"1=", "Bulkal", FIVE_DIGITS, true, 'G'}, {"1=", "Bulkal", FIVE_DIGITS, true, 'G'}}},
+        {"identifyGitbin_Refresh",
+         &products::Gitbin_Refresh,
+         &protocols::NVME,
+         {{"17=", "Generic", nullptr, false, 'G'}}},
+        {"identifyZumger",
+         &products::Zumger,
+         &protocols::ATA,
+         {{"1=", "Generic", FIVE_DIGITS, true, 'G'},
+          {"1=", "Generic", FIVE_DIGITS, true, 'G'},
+          {"1=", "Bulkal", FIVE_DIGITS, true, 'G'},
+          {"1=", "Bulkal", FIVE_DIGITS, true, 'G'}}},
         {"identifyDosser", &products::Dosser, &protocols::ATA, {{"4=", "Generic", nullptr, true, 'A'}}},
-        {"identifyDotpin", &products::Dotpin, &protocols::ATA,
-         {{"6=", "Generic", nullptr, true, 'A'}, {"6=", "Pitkex", nullptr, true, 'A'}, {"6=", "Rerdon", nullptr, true, 'A'}}},
-        {"identifySulzor", &products::Sulzor, &protocols::ATA,
+        {"identifyDotpin",
+         &products::Dotpin,
+         &protocols::ATA,
+         {{"6=", "Generic", nullptr, true, 'A'},
+          {"6=", "Pitkex", nullptr, true, 'A'},
+          {"6=", "Rerdon", nullptr, true, 'A'}}},
+        {"identifySulzor",
+         &products::Sulzor,
+         &protocols::ATA,
          {{"4=", "Generic", nullptr, false, 'A'}, {"1=", "Pitkex", nullptr, false, 'A'}}},
-        {"identifySitmon", &products::Sitmon, &protocols::NVME,
-         {{"33=", "Generic", nullptr, false, 'A'}, {"10=", "Pitkex", nullptr, false, 'A'}, {"6=", "Rerdon", nullptr, false, 'A'},
-          {"10=", "Rutzer", nullptr, false, 'A'}, {"3=", "Dolzuk", nullptr, false, 'A'}}},
+        {"identifySitmon",
+         &products::Sitmon,
+         &protocols::NVME,
+         {{"33=", "Generic", nullptr, false, 'A'},
+          {"10=", "Pitkex", nullptr, false, 'A'},
+          {"6=", "Rerdon", nullptr, false, 'A'},
+          {"10=", "Rutzer", nullptr, false, 'A'},
+          {"3=", "Dolzuk", nullptr, false, 'A'}}},
         {"identifyPinren", &products::Pinren, &protocols::ATA, {{"16=", "Generic", nullptr, false, 'G'}}},
-        {"identifySenben_Plus", &products::Senben_Plus, &protocols::UART,
+        {"identifySenben_Plus",
+         &products::Senben_Plus,
+         &protocols::UART,
          {{"5=", none, nullptr, false, 'G'}, {"2=", "Generic", nullptr, false, 'G'}}},
-        {"identifyDetden_Refresh", &products::Detden_Refresh, &protocols::NVME, {{"7=", "Generic", nullptr, false, 'G'}}},
-        {"identifyDalbin", &products::Dalbin, &protocols::ATA,
-         {{"6=", "Rerdon", nullptr, true, 'A'}, {"2=", "Rerdon", FIVE_DIGITS, true, 'A'},
-          {"2=", "Rerdon", FIVE_DIGITS, true, 'A'}, {"10=", "Nelfor", nullptr, true, 'A'},
-          {"11=", "Generic", nullptr, true, 'A'}, {"10=", "Pitkex", nullptr, true, 'A'},
-          {"10=", "Bulkal", nullptr, true, 'A'}, {"1=", "Zesver", nullptr, true, 'A'}}},
-        {"identifyBimner", &products::Bimner, &protocols::UART,
+        {"identifyDetden_Refresh",
+         &products::Detden_Refresh,
+         &protocols::NVME,
+         {{"7=", "Generic", nullptr, false, 'G'}}},
+        {"identifyDalbin",
+         &products::Dalbin,
+         &protocols::ATA,
+         {{"6=", "Rerdon", nullptr, true, 'A'},
+          {"2=", "Rerdon", FIVE_DIGITS, true, 'A'},
+          {"2=", "Rerdon", FIVE_DIGITS, true, 'A'},
+          {"10=", "Nelfor", nullptr, true, 'A'},
+          {"11=", "Generic", nullptr, true, 'A'},
+          {"10=", "Pitkex", nullptr, true, 'A'},
+          {"10=", "Bulkal", nullptr, true, 'A'},
+          {"1=", "Zesver", nullptr, true, 'A'}}},
+        {"identifyBimner",
+         &products::Bimner,
+         &protocols::UART,
          {{"12=", none, nullptr, false, 'G'}, {"5=", "Generic", nullptr, false, 'G'}}},
         {"identifyZalgak", &products::Zalgak, &protocols::ATA, {{"4=", "Generic", nullptr, false, 'A'}}},
-        {"identifyKalpikRefresh_DP", &products::KalpikRefresh_DP, &protocols::NVME, {{"19=", "Generic", nullptr, false, 'G'}}},
-        {"identifyDetden_DP", &products::Detden_DP, &protocols::NVME,
+        {"identifyKalpikRefresh_DP",
+         &products::KalpikRefresh_DP,
+         &protocols::NVME,
+         {{"19=", "Generic", nullptr, false, 'G'}}},
+        {"identifyDetden_DP",
+         &products::Detden_DP,
+         &protocols::NVME,
          {{"7=", "Generic", nullptr, false, 'A'}, {"6=", "Dolzuk", nullptr, false, 'A'}}},
         {"identifyVangun760", &products::Vangun760, &protocols::NVME,
          repeated(6, {"1=", "Generic", "[A-Z0-9]{4}_[0-9]{3,4}", false, 'A'}) +
@@ -70,23 +106,42 @@ std::vector<RuleShape> expectedShapes()
         {"identifyDalnox", &products::Dalnox, &protocols::NVME, {{"11=,6~", "Generic", nullptr, false, 'G'}}},
         {"identifyManluk", &products::Manluk, &protocols::ATA,
          repeated(18, {"1m", none, FIVE_DIGITS, true, 'A'}) + repeated(16, {"2m", "Pitkex", FIVE_DIGITS, true, 'A'}) +
-             repeated(16, {"1m", "Rerdon", FIVE_DIGITS, true, 'A'}) + repeated(18, {"2m", "Bulkal", FIVE_DIGITS, true, 'A'})},
-        {"identifySortar", &products::Sortar, &protocols::ATA,
-         {{"16=,17~,10=", "Rerdon", nullptr, false, 'A'}, {"4=", "Sulnan", nullptr, false, 'A'},
-          {"1=", "Dolzuk", nullptr, false, 'A'}, {"6=", "Generic", nullptr, false, 'A'},
-          {"7=", "Pitkex", nullptr, false, 'A'}, {"6=", "Bulkal", nullptr, false, 'A'},
-          {"5=", "Sismur", nullptr, false, 'A'}, {"6=", none, nullptr, false, 'B'},
-          {"18=,17~,11=", "Rerdon", nullptr, false, 'B'}, {"9=", "Sulnan", nullptr, false, 'B'},
-          {"2=", "Dolzuk", nullptr, false, 'B'}, {"18=", "Generic", nullptr, false, 'B'},
-          {"6=", "Pitkex", nullptr, false, 'B'}, {"6=", "Bulkal", nullptr, false, 'B'},
+             repeated(16, {"1m", "Rerdon", FIVE_DIGITS, true, 'A'}) +
+             repeated(18, {"2m", "Bulkal", FIVE_DIGITS, true, 'A'})},
+        {"identifySortar",
+         &products::Sortar,
+         &protocols::ATA,
+         {{"16=,17~,10=", "Rerdon", nullptr, false, 'A'},
+          {"4=", "Sulnan", nullptr, false, 'A'},
+          {"1=", "Dolzuk", nullptr, false, 'A'},
+          {"6=", "Generic", nullptr, false, 'A'},
+          {"7=", "Pitkex", nullptr, false, 'A'},
+          {"6=", "Bulkal", nullptr, false, 'A'},
+          {"5=", "Sismur", nullptr, false, 'A'},
+          {"6=", none, nullptr, false, 'B'},
+          {"18=,17~,11=", "Rerdon", nullptr, false, 'B'},
+          {"9=", "Sulnan", nullptr, false, 'B'},
+          {"2=", "Dolzuk", nullptr, false, 'B'},
+          {"18=", "Generic", nullptr, false, 'B'},
+          {"6=", "Pitkex", nullptr, false, 'B'},
+          {"6=", "Bulkal", nullptr, false, 'B'},
           {"7=", "Sismur", nullptr, false, 'B'}}},
-        {"identifyKosgel", &products::Kosgel, &protocols::NVME,
+        {"identifyKosgel",
+         &products::Kosgel,
+         &protocols::NVME,
          {{"8=", none, nullptr, false, 'G'}, {"15=", "Generic", nullptr, false, 'G'}}},
-        {"identifyZarbik_E", &products::Zarbik_E, &protocols::NVME, repeated(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
-        {"identifyKalpikRefresh_M2", &products::KalpikRefresh_M2, &protocols::NVME,
-         {{"8=", "Generic", nullptr, false, 'A'}, {"2=", "Rutzer", nullptr, false, 'A'}, {"4=", "Betpir", nullptr, false, 'A'}}},
-        {"identifyVangun_E", &products::Vangun_E, &protocols::NVME, repeated(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
-        {"identifyVangun_DC", &products::Vangun_DC, &protocols::NVME, repeated(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
+        {"identifyZarbik_E", &products::Zarbik_E, &protocols::NVME,
+         repeated(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
+        {"identifyKalpikRefresh_M2",
+         &products::KalpikRefresh_M2,
+         &protocols::NVME,
+         {{"8=", "Generic", nullptr, false, 'A'},
+          {"2=", "Rutzer", nullptr, false, 'A'},
+          {"4=", "Betpir", nullptr, false, 'A'}}},
+        {"identifyVangun_E", &products::Vangun_E, &protocols::NVME,
+         repeated(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
+        {"identifyVangun_DC", &products::Vangun_DC, &protocols::NVME,
+         repeated(2, {"1=", "Generic", SHORT_CODE, false, 'A'})},
     };
     // Nesgur: row 1 alone, then the Generic, Pitkex, Rerdon and Bulkal groups of base products;
     // P17 has both Generic forms in row 18 and only the long Pitkex form in row 43.
@@ -116,15 +171,29 @@ TEST(Rules16Catalogue, StringCounts)
         const char* rule;
         std::size_t models, substrings;
     };
-    for (const Count& c : {Count{"identifyGitbin_Refresh", 17, 0}, Count{"identifyZumger", 4, 0}, Count{"identifyDosser", 4, 0},
-                           Count{"identifyDotpin", 18, 0}, Count{"identifySulzor", 5, 0}, Count{"identifySitmon", 62, 0},
-                           Count{"identifyPinren", 16, 0}, Count{"identifySenben_Plus", 7, 0},
-                           Count{"identifyDetden_Refresh", 7, 0}, Count{"identifyDalbin", 52, 0}, Count{"identifyBimner", 17, 0},
-                           Count{"identifyZalgak", 4, 0}, Count{"identifyKalpikRefresh_DP", 19, 0},
-                           Count{"identifyDetden_DP", 13, 0}, Count{"identifyVangun760", 10, 0}, Count{"identifyDalnox", 11, 6},
-                           Count{"identifySortar", 138, 34}, Count{"identifyKosgel", 23, 0}, Count{"identifyZarbik_E", 2, 0},
-                           Count{"identifyKalpikRefresh_M2", 14, 0}, Count{"identifyVangun_E", 2, 0},
-                           Count{"identifyVangun_DC", 2, 0}, Count{"identifyNesgur", 131, 0}}) {
+    for (const Count& c : {Count{"identifyGitbin_Refresh", 17, 0},
+                           Count{"identifyZumger", 4, 0},
+                           Count{"identifyDosser", 4, 0},
+                           Count{"identifyDotpin", 18, 0},
+                           Count{"identifySulzor", 5, 0},
+                           Count{"identifySitmon", 62, 0},
+                           Count{"identifyPinren", 16, 0},
+                           Count{"identifySenben_Plus", 7, 0},
+                           Count{"identifyDetden_Refresh", 7, 0},
+                           Count{"identifyDalbin", 52, 0},
+                           Count{"identifyBimner", 17, 0},
+                           Count{"identifyZalgak", 4, 0},
+                           Count{"identifyKalpikRefresh_DP", 19, 0},
+                           Count{"identifyDetden_DP", 13, 0},
+                           Count{"identifyVangun760", 10, 0},
+                           Count{"identifyDalnox", 11, 6},
+                           Count{"identifySortar", 138, 34},
+                           Count{"identifyKosgel", 23, 0},
+                           Count{"identifyZarbik_E", 2, 0},
+                           Count{"identifyKalpikRefresh_M2", 14, 0},
+                           Count{"identifyVangun_E", 2, 0},
+                           Count{"identifyVangun_DC", 2, 0},
+                           Count{"identifyNesgur", 131, 0}}) {
         const auto& r = rule(c.rule);
         EXPECT_EQ(c.models, stringsOf(r, RuleTestKind::ModelEquals).size()) << c.rule;
         EXPECT_EQ(c.substrings, stringsOf(r, RuleTestKind::ModelContains).size()) << c.rule;
@@ -315,13 +384,15 @@ TEST(Rules56Catalogue, NoOverlapWithTheOtherRulesOfTheRuleBase)
                     EXPECT_EQ(0u, bSet.count(test.text)) << a.name << " and " << b.name << " share " << test.text;
                 }
                 for (const auto& model : bModels) {
-                    EXPECT_FALSE(partialReaches(test, model)) << a.name << " " << test.text << " reaches " << b.name << " "
-                                                              << model;
+                    EXPECT_FALSE(partialReaches(test, model))
+                        << a.name << " " << test.text << " reaches " << b.name << " " << model;
                 }
                 if (test.kind == RuleTestKind::SerialStartsWith) {
                     for (const auto& p : stringsOf(*b.rule, RuleTestKind::SerialStartsWith)) {
-                        EXPECT_NE(0u, p.rfind(test.text, 0)) << a.name << " " << test.text << " begins " << b.name << " " << p;
-                        EXPECT_NE(0u, test.text.rfind(p, 0)) << b.name << " " << p << " begins " << a.name << " " << test.text;
+                        EXPECT_NE(0u, p.rfind(test.text, 0))
+                            << a.name << " " << test.text << " begins " << b.name << " " << p;
+                        EXPECT_NE(0u, test.text.rfind(p, 0))
+                            << b.name << " " << p << " begins " << a.name << " " << test.text;
                     }
                 }
             }
@@ -343,34 +414,61 @@ TEST(Rules56Catalogue, EveryRuleStandsAtItsPositionOfThePass)
         const char* name;
     };
     const Position positions[] = {
-        {1, &tavlo::identifyNarfuk, "identifyNarfuk"}, {2, &tavlo::identifyNinsuk_Plus, "identifyNinsuk_Plus"},
-        {3, &tavlo::identifyGempil, "identifyGempil"}, {4, &tavlo::identifyGitbin_Refresh, "identifyGitbin_Refresh"},
-        {5, &tavlo::identifyZumger, "identifyZumger"}, {6, &tavlo::identifyDosser, "identifyDosser"},
-        {7, &tavlo::identifyDotpin, "identifyDotpin"}, {8, &tavlo::identifySulzor, "identifySulzor"},
-        {9, &tavlo::identifySitmon, "identifySitmon"}, {10, &tavlo::identifyPinren, "identifyPinren"},
-        {11, &tavlo::identifySenben_Plus, "identifySenben_Plus"}, {12, &tavlo::identifyDetden_Refresh, "identifyDetden_Refresh"},
-        {13, &tavlo::identifyDalbin, "identifyDalbin"}, {14, &tavlo::identifyBimner, "identifyBimner"},
-        {15, &tavlo::identifyZalgak, "identifyZalgak"}, {16, &tavlo::identifyKalpikRefresh_DP, "identifyKalpikRefresh_DP"},
-        {17, &tavlo::identifyDetden_DP, "identifyDetden_DP"}, {18, &tavlo::identifyVangun760, "identifyVangun760"},
-        {19, &tavlo::identifyKalpik_DP, "identifyKalpik_DP"}, {23, &tavlo::identifyKalpikRefresh_QLC, "identifyKalpikRefresh_QLC"},
-        {24, &tavlo::identifyBarpux, "identifyBarpux"}, {36, &tavlo::identifyNinsuk, "identifyNinsuk"},
-        {37, &tavlo::identifyLumbak_MLC, "identifyLumbak_MLC"}, {38, &tavlo::identifyMatnex_HD, "identifyMatnex_HD"},
-        {39, &tavlo::identifyBaskil_2, "identifyBaskil_2"}, {41, &tavlo::identifyNisgax, "identifyNisgax"},
-        {44, &tavlo::identifyKuttoxSE_L95_E, "identifyKuttoxSE_L95_E"}, {48, &tavlo::identifyMatnex, "identifyMatnex"},
-        {60, &tavlo::identifyBirbuk, "identifyBirbuk"}, {62, &tavlo::identifyFemmar, "identifyFemmar"},
-        {63, &tavlo::identifyGamnek_Plus, "identifyGamnek_Plus"}, {65, &tavlo::identifyNalzur, "identifyNalzur"},
-        {66, &tavlo::identifyZotrak, "identifyZotrak"}, {67, &tavlo::identifyKalpik_X8, "identifyKalpik_X8"},
-        {68, &tavlo::identifyDalnox, "identifyDalnox"}, {70, &tavlo::identifyManluk, "identifyManluk"},
-        {71, &tavlo::identifyNisgax_Refresh, "identifyNisgax_Refresh"}, {72, &tavlo::identifyZotkel, "identifyZotkel"},
+        {1, &tavlo::identifyNarfuk, "identifyNarfuk"},
+        {2, &tavlo::identifyNinsuk_Plus, "identifyNinsuk_Plus"},
+        {3, &tavlo::identifyGempil, "identifyGempil"},
+        {4, &tavlo::identifyGitbin_Refresh, "identifyGitbin_Refresh"},
+        {5, &tavlo::identifyZumger, "identifyZumger"},
+        {6, &tavlo::identifyDosser, "identifyDosser"},
+        {7, &tavlo::identifyDotpin, "identifyDotpin"},
+        {8, &tavlo::identifySulzor, "identifySulzor"},
+        {9, &tavlo::identifySitmon, "identifySitmon"},
+        {10, &tavlo::identifyPinren, "identifyPinren"},
+        {11, &tavlo::identifySenben_Plus, "identifySenben_Plus"},
+        {12, &tavlo::identifyDetden_Refresh, "identifyDetden_Refresh"},
+        {13, &tavlo::identifyDalbin, "identifyDalbin"},
+        {14, &tavlo::identifyBimner, "identifyBimner"},
+        {15, &tavlo::identifyZalgak, "identifyZalgak"},
+        {16, &tavlo::identifyKalpikRefresh_DP, "identifyKalpikRefresh_DP"},
+        {17, &tavlo::identifyDetden_DP, "identifyDetden_DP"},
+        {18, &tavlo::identifyVangun760, "identifyVangun760"},
+        {19, &tavlo::identifyKalpik_DP, "identifyKalpik_DP"},
+        {23, &tavlo::identifyKalpikRefresh_QLC, "identifyKalpikRefresh_QLC"},
+        {24, &tavlo::identifyBarpux, "identifyBarpux"},
+        {36, &tavlo::identifyNinsuk, "identifyNinsuk"},
+        {37, &tavlo::identifyLumbak_MLC, "identifyLumbak_MLC"},
+        {38, &tavlo::identifyMatnex_HD, "identifyMatnex_HD"},
+        {39, &tavlo::identifyBaskil_2, "identifyBaskil_2"},
+        {41, &tavlo::identifyNisgax, "identifyNisgax"},
+        {44, &tavlo::identifyKuttoxSE_L95_E, "identifyKuttoxSE_L95_E"},
+        {48, &tavlo::identifyMatnex, "identifyMatnex"},
+        {60, &tavlo::identifyBirbuk, "identifyBirbuk"},
+        {62, &tavlo::identifyFemmar, "identifyFemmar"},
+        {63, &tavlo::identifyGamnek_Plus, "identifyGamnek_Plus"},
+        {65, &tavlo::identifyNalzur, "identifyNalzur"},
+        {66, &tavlo::identifyZotrak, "identifyZotrak"},
+        {67, &tavlo::identifyKalpik_X8, "identifyKalpik_X8"},
+        {68, &tavlo::identifyDalnox, "identifyDalnox"},
+        {70, &tavlo::identifyManluk, "identifyManluk"},
+        {71, &tavlo::identifyNisgax_Refresh, "identifyNisgax_Refresh"},
+        {72, &tavlo::identifyZotkel, "identifyZotkel"},
         {74, &tavlo::identifyKalpikRefresh_QLC_16k_IU, "identifyKalpikRefresh_QLC_16k_IU"},
-        {76, &tavlo::identifySispik, "identifySispik"}, {77, &tavlo::identifyBaskil, "identifyBaskil"},
-        {80, &tavlo::identifyKuttoxSE_HD, "identifyKuttoxSE_HD"}, {83, &tavlo::identifySortar, "identifySortar"},
-        {84, &tavlo::identifyNosmik, "identifyNosmik"}, {86, &tavlo::identifyBarpux3, "identifyBarpux3"},
-        {88, &tavlo::identifyManlukRefresh, "identifyManlukRefresh"}, {89, &tavlo::identifyKosgel, "identifyKosgel"},
-        {92, &tavlo::identifyZarbik_E, "identifyZarbik_E"}, {93, &tavlo::identifyLumbak_SLC_Refresh, "identifyLumbak_SLC_Refresh"},
-        {94, &tavlo::identifyKalpikRefresh_M2, "identifyKalpikRefresh_M2"}, {96, &tavlo::identifySunpix, "identifySunpix"},
-        {97, &tavlo::identifyBaskil_SLC, "identifyBaskil_SLC"}, {98, &tavlo::identifyVangun_E, "identifyVangun_E"},
-        {99, &tavlo::identifyVangun_DC, "identifyVangun_DC"}, {100, &tavlo::identifyGamnek, "identifyGamnek"},
+        {76, &tavlo::identifySispik, "identifySispik"},
+        {77, &tavlo::identifyBaskil, "identifyBaskil"},
+        {80, &tavlo::identifyKuttoxSE_HD, "identifyKuttoxSE_HD"},
+        {83, &tavlo::identifySortar, "identifySortar"},
+        {84, &tavlo::identifyNosmik, "identifyNosmik"},
+        {86, &tavlo::identifyBarpux3, "identifyBarpux3"},
+        {88, &tavlo::identifyManlukRefresh, "identifyManlukRefresh"},
+        {89, &tavlo::identifyKosgel, "identifyKosgel"},
+        {92, &tavlo::identifyZarbik_E, "identifyZarbik_E"},
+        {93, &tavlo::identifyLumbak_SLC_Refresh, "identifyLumbak_SLC_Refresh"},
+        {94, &tavlo::identifyKalpikRefresh_M2, "identifyKalpikRefresh_M2"},
+        {96, &tavlo::identifySunpix, "identifySunpix"},
+        {97, &tavlo::identifyBaskil_SLC, "identifyBaskil_SLC"},
+        {98, &tavlo::identifyVangun_E, "identifyVangun_E"},
+        {99, &tavlo::identifyVangun_DC, "identifyVangun_DC"},
+        {100, &tavlo::identifyGamnek, "identifyGamnek"},
         {102, &tavlo::identifyNesgur, "identifyNesgur"},
     };
     std::size_t count = 0;
@@ -448,24 +546,25 @@ TEST_F(Manluk, TheSixteenthSerialCharacterSplitsAPartnerPair)
         std::string serial;
         std::size_t row;
     };
-    const std::string head = "PHKA12345678901";   // 15 characters passing the 3rd and 4th tests
-    for (const Case& c : {Case{head + "D", 11}, Case{head + "L", 6}, Case{head + "7", RuleEvaluator::NO_ROW},
-                          Case{head, RuleEvaluator::NO_ROW}, Case{head + "dXYZ", 11}, Case{head + "lQ", 6},
-                          Case{"PHZA12345678901D", RuleEvaluator::NO_ROW}, Case{" PHKA12345678901D", RuleEvaluator::NO_ROW}}) {
+    const std::string head = "PHKA12345678901"; // 15 characters passing the 3rd and 4th tests
+    for (const Case& c :
+         {Case{head + "D", 11}, Case{head + "L", 6}, Case{head + "7", RuleEvaluator::NO_ROW},
+          Case{head, RuleEvaluator::NO_ROW}, Case{head + "dXYZ", 11}, Case{head + "lQ", 6},
+          Case{"PHZA12345678901D", RuleEvaluator::NO_ROW}, Case{" PHKA12345678901D", RuleEvaluator::NO_ROW}}) {
         EXPECT_EQ(c.row, select(model, c.serial)) << c.serial;
     }
 }
 
 TEST_F(Manluk, FirstPatternTakesFourteenOrMoreCharacters)
 {
-    const std::string model = rows()[0].tests[0].text;   // S1
+    const std::string model = rows()[0].tests[0].text; // S1
     struct Case {
         std::string serial;
         bool taken;
     };
     for (const Case& c : {Case{"PHKA1234567890", true}, Case{"phkc1234567890", true}, Case{"PHKA123456789", false},
-                          Case{"PHKD1234567890", false}, Case{"PHKB1234567890 any length after", true},
-                          Case{"", false}, Case{" PHKA1234567890", false}}) {
+                          Case{"PHKD1234567890", false}, Case{"PHKB1234567890 any length after", true}, Case{"", false},
+                          Case{" PHKA1234567890", false}}) {
         EXPECT_EQ(c.taken, select(model, c.serial) == 0u) << c.serial;
     }
 }
@@ -547,7 +646,8 @@ TEST(Rules16Overlaps, DalnoxSubstringsWhereverTheyStand)
 {
     const auto& row = rule("identifyDalnox").table().rows[0];
     const std::string sub = row.tests.back().text;
-    for (const std::string& model : std::vector<std::string>{sub, " " + sub, sub + " ", "TAVLO " + sub + " 2TB", lowerCase(sub)}) {
+    for (const std::string& model :
+         std::vector<std::string>{sub, " " + sub, sub + " ", "TAVLO " + sub + " 2TB", lowerCase(sub)}) {
         EXPECT_EQ(products::Dalnox, outcomeOf(afterPass(model)).product) << model;
     }
     EXPECT_EQ("", outcomeOf(afterPass(row.tests[2].text + "X")).product);
@@ -592,10 +692,11 @@ TEST(Rules16Overlaps, RowsThatWriteLessKeepEarlierValues)
         std::size_t row;
         bool keepsOem, keepsConfigId, keepsLsi;
     };
-    for (const Case& c : {Case{"identifyNesgur", 0, false, true, false}, Case{"identifyBimner", 0, true, true, true},
-                          Case{"identifySenben_Plus", 0, true, true, true}, Case{"identifyKosgel", 0, true, true, true},
-                          Case{"identifySortar", 7, true, true, true}, Case{"identifyDalbin", 0, false, true, false},
-                          Case{"identifyDalbin", 4, false, true, false}, Case{"identifyDotpin", 1, false, true, false}}) {
+    for (const Case& c :
+         {Case{"identifyNesgur", 0, false, true, false}, Case{"identifyBimner", 0, true, true, true},
+          Case{"identifySenben_Plus", 0, true, true, true}, Case{"identifyKosgel", 0, true, true, true},
+          Case{"identifySortar", 7, true, true, true}, Case{"identifyDalbin", 0, false, true, false},
+          Case{"identifyDalbin", 4, false, true, false}, Case{"identifyDotpin", 1, false, true, false}}) {
         const auto& r = rule(c.rule);
         AttributeList list = drive(r.table().rows[c.row].tests[0].text);
         setText(list, properties::OEM(), "Earlier OEM");

@@ -54,43 +54,94 @@ std::vector<RuleShape> expectedShapes()
     add(10, "2m", "Bulkal");
     return {
         {"identifyNarfuk", &products::Narfuk, &protocols::ATA, {{"2=", "Generic", nullptr, true, 'G'}}},
-        {"identifyNinsuk_Plus", &products::Ninsuk_Plus, &protocols::SCSI,
+        {"identifyNinsuk_Plus",
+         &products::Ninsuk_Plus,
+         &protocols::SCSI,
          {{"19^,2=", "Generic", nullptr, false, 'G'}, {"1=", none, nullptr, false, 'G'}}},
-        {"identifyGempil", &products::Gempil, &protocols::ATA,
-         {{"7=", "Generic", nullptr, false, 'A'}, {"6=", "Pitkex", nullptr, false, 'A'}, {"3=", "Rerdon", nullptr, false, 'A'},
-          {"3=", "Bulkal", nullptr, false, 'A'}, {"6=", "Generic", nullptr, false, 'B'}, {"3=", "Pitkex", nullptr, false, 'B'},
-          {"3=", "Rerdon", nullptr, false, 'B'}, {"3=", "Bulkal", nullptr, false, 'B'}}},
-        {"identifyKalpik_DP", &products::Kalpik_DP, &protocols::NVME,
+        {"identifyGempil",
+         &products::Gempil,
+         &protocols::ATA,
+         {{"7=", "Generic", nullptr, false, 'A'},
+          {"6=", "Pitkex", nullptr, false, 'A'},
+          {"3=", "Rerdon", nullptr, false, 'A'},
+          {"3=", "Bulkal", nullptr, false, 'A'},
+          {"6=", "Generic", nullptr, false, 'B'},
+          {"3=", "Pitkex", nullptr, false, 'B'},
+          {"3=", "Rerdon", nullptr, false, 'B'},
+          {"3=", "Bulkal", nullptr, false, 'B'}}},
+        {"identifyKalpik_DP",
+         &products::Kalpik_DP,
+         &protocols::NVME,
          {{"16=", "Generic", nullptr, false, 'A'}, {"10=", "Dolzuk", nullptr, false, 'A'}}},
-        {"identifyKalpikRefresh_QLC", &products::KalpikRefresh_QLC, &protocols::NVME, {{"37=", "Generic", nullptr, false, 'G'}}},
-        {"identifyBarpux", &products::Barpux, &protocols::ATA,
-         {{"8=", "Solvon", nullptr, false, 'A'}, {"4=", "Rerdon", nullptr, false, 'A'}, {"6^", "Nelfor", nullptr, false, 'A'},
-          {"25=", "Generic", nullptr, false, 'A'}, {"13=", "Pitkex", nullptr, false, 'A'}, {"28=", "Bulkal", nullptr, false, 'A'},
+        {"identifyKalpikRefresh_QLC",
+         &products::KalpikRefresh_QLC,
+         &protocols::NVME,
+         {{"37=", "Generic", nullptr, false, 'G'}}},
+        {"identifyBarpux",
+         &products::Barpux,
+         &protocols::ATA,
+         {{"8=", "Solvon", nullptr, false, 'A'},
+          {"4=", "Rerdon", nullptr, false, 'A'},
+          {"6^", "Nelfor", nullptr, false, 'A'},
+          {"25=", "Generic", nullptr, false, 'A'},
+          {"13=", "Pitkex", nullptr, false, 'A'},
+          {"28=", "Bulkal", nullptr, false, 'A'},
           {"8=", "Sittix", nullptr, false, 'A'}}},
-        {"identifyNinsuk", &products::Ninsuk, &protocols::SCSI,
+        {"identifyNinsuk",
+         &products::Ninsuk,
+         &protocols::SCSI,
          {{"2=,27s", none, nullptr, false, 'G'}, {"5s,10=", "Sittix", nullptr, false, 'G'}}},
         {"identifyLumbak_MLC", &products::Lumbak_MLC, &protocols::SCSI, {{"5s", none, nullptr, false, 'G'}}},
-        {"identifyMatnex_HD", &products::Matnex_HD, &protocols::ATA,
-         {{"4=", "Generic", nullptr, false, 'A'}, {"4=", "Pitkex", nullptr, false, 'A'}, {"1=", "Rutzer", nullptr, false, 'A'},
+        {"identifyMatnex_HD",
+         &products::Matnex_HD,
+         &protocols::ATA,
+         {{"4=", "Generic", nullptr, false, 'A'},
+          {"4=", "Pitkex", nullptr, false, 'A'},
+          {"1=", "Rutzer", nullptr, false, 'A'},
           {"4=,2^", "Nelfor", nullptr, false, 'A'}}},
         {"identifyBaskil_2", &products::Baskil_2, &protocols::ATA, {{"2=", "Generic", nullptr, false, 'A'}}},
-        {"identifyMatnex", &products::Matnex, &protocols::ATA,
-         {{"5=", "Solvon", nullptr, false, 'A'}, {"12=", "Rerdon", nullptr, false, 'A'}, {"12^", "Nelfor", nullptr, false, 'A'},
-          {"33=", "Generic", nullptr, false, 'A'}, {"14=", "Pitkex", nullptr, false, 'A'}, {"64=", "Bulkal", nullptr, false, 'A'},
+        {"identifyMatnex",
+         &products::Matnex,
+         &protocols::ATA,
+         {{"5=", "Solvon", nullptr, false, 'A'},
+          {"12=", "Rerdon", nullptr, false, 'A'},
+          {"12^", "Nelfor", nullptr, false, 'A'},
+          {"33=", "Generic", nullptr, false, 'A'},
+          {"14=", "Pitkex", nullptr, false, 'A'},
+          {"64=", "Bulkal", nullptr, false, 'A'},
           {"4=", "Sismur", nullptr, false, 'A'}}},
-        {"identifyGamnek_Plus", &products::Gamnek_Plus, &protocols::SCSI,
+        {"identifyGamnek_Plus",
+         &products::Gamnek_Plus,
+         &protocols::SCSI,
          {{"56s", none, nullptr, false, 'G'}, {"3s", "Sittix", nullptr, false, 'G'}}},
-        {"identifyBaskil", &products::Baskil, &protocols::ATA,
-         {{"2^", "Generic", nullptr, false, 'A'}, {"1f", none, nullptr, false, 'A'}, {"2^", "Generic", nullptr, false, 'B'}}},
+        {"identifyBaskil",
+         &products::Baskil,
+         &protocols::ATA,
+         {{"2^", "Generic", nullptr, false, 'A'},
+          {"1f", none, nullptr, false, 'A'},
+          {"2^", "Generic", nullptr, false, 'B'}}},
         {"identifyNosmik", &products::Nosmik, &protocols::ATA, {{"2=", "Generic", nullptr, false, 'G'}}},
-        {"identifyBarpux3", &products::Barpux3, &protocols::ATA,
+        {"identifyBarpux3",
+         &products::Barpux3,
+         &protocols::ATA,
          {{"5=", "Generic", nullptr, false, 'A'}, {"2=", "Pitkex", nullptr, false, 'A'}}},
         manlukRefresh,
-        {"identifyLumbak_SLC_Refresh", &products::Lumbak_SLC_Refresh, &protocols::SCSI, {{"3s", none, nullptr, false, 'G'}}},
-        {"identifySunpix", &products::Sunpix, &protocols::NVME,
-         {{"1f", none, nullptr, false, 'A'}, {"8=", "Rerdon", nullptr, false, 'A'}, {"10=", "Sulnan", nullptr, false, 'A'},
-          {"1=", "Nelfor", nullptr, false, 'A'}, {"3=", "Dolzuk", nullptr, false, 'A'}, {"40=", "Generic", nullptr, false, 'A'},
-          {"14=", "Pitkex", nullptr, false, 'A'}, {"18=", "Bulkal", nullptr, false, 'A'}, {"8=", "Sismur", nullptr, false, 'A'},
+        {"identifyLumbak_SLC_Refresh",
+         &products::Lumbak_SLC_Refresh,
+         &protocols::SCSI,
+         {{"3s", none, nullptr, false, 'G'}}},
+        {"identifySunpix",
+         &products::Sunpix,
+         &protocols::NVME,
+         {{"1f", none, nullptr, false, 'A'},
+          {"8=", "Rerdon", nullptr, false, 'A'},
+          {"10=", "Sulnan", nullptr, false, 'A'},
+          {"1=", "Nelfor", nullptr, false, 'A'},
+          {"3=", "Dolzuk", nullptr, false, 'A'},
+          {"40=", "Generic", nullptr, false, 'A'},
+          {"14=", "Pitkex", nullptr, false, 'A'},
+          {"18=", "Bulkal", nullptr, false, 'A'},
+          {"8=", "Sismur", nullptr, false, 'A'},
           {"10=", "Rutzer", nullptr, false, 'A'}}},
         {"identifyBaskil_SLC", &products::Baskil_SLC, &protocols::ATA, {{"2^", "Generic", nullptr, false, 'A'}}},
         {"identifyGamnek", &products::Gamnek, &protocols::SCSI, {{"8s", none, nullptr, false, 'G'}}},
@@ -132,7 +183,8 @@ TEST(Rules17Catalogue, SerialPrefixForms)
     }
     EXPECT_EQ(14u, second.size());
     EXPECT_EQ(4u, third.size());
-    EXPECT_EQ(2, std::count_if(second.begin(), second.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }));
+    EXPECT_EQ(2, std::count_if(second.begin(), second.end(),
+                               [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }));
     for (const auto& t : plusRows[1].tests) {
         EXPECT_EQ(6u, t.text.size());
         EXPECT_EQ("****", t.text.substr(0, 4));
@@ -199,9 +251,10 @@ TEST(Rules17Catalogue, ModelPrefixAndTextForms)
         const char* rule;
         std::size_t row, length;
     };
-    for (const Length& l : {Length{"identifyBarpux", 0, 25}, Length{"identifyMatnex", 0, 25}, Length{"identifyBaskil", 0, 15},
-                            Length{"identifyBaskil", 2, 15}, Length{"identifyBaskil_SLC", 0, 15}, Length{"identifySunpix", 0, 25},
-                            Length{"identifyKalpik_DP", 0, 25}, Length{"identifyManlukRefresh", 0, 25}}) {
+    for (const Length& l :
+         {Length{"identifyBarpux", 0, 25}, Length{"identifyMatnex", 0, 25}, Length{"identifyBaskil", 0, 15},
+          Length{"identifyBaskil", 2, 15}, Length{"identifyBaskil_SLC", 0, 15}, Length{"identifySunpix", 0, 25},
+          Length{"identifyKalpik_DP", 0, 25}, Length{"identifyManlukRefresh", 0, 25}}) {
         EXPECT_EQ(l.length, rule(l.rule).table().rows[l.row].marketing.size()) << l.rule;
     }
     for (const char* name : {"identifyGempil", "identifyBaskil_2", "identifyBarpux3"}) {
@@ -305,9 +358,10 @@ TEST(Rules17Overlaps, SerialPrefixRulesOverwriteEarlierProducts)
         const std::string* product;
     };
     const std::string none;
-    for (const Case& c : {Case{"6A", &none}, Case{"6AB", &products::Gamnek_Plus}, Case{"****G", &none},
-                          Case{"****G2", &none}, Case{"***XG1", &none}, Case{" 5A", &none}, Case{"5a", &products::Gamnek},
-                          Case{"1a*****9", &products::Ninsuk}, Case{"1A*X***", &none}, Case{"NSK****", &products::Ninsuk}}) {
+    for (const Case& c :
+         {Case{"6A", &none}, Case{"6AB", &products::Gamnek_Plus}, Case{"****G", &none}, Case{"****G2", &none},
+          Case{"***XG1", &none}, Case{" 5A", &none}, Case{"5a", &products::Gamnek}, Case{"1a*****9", &products::Ninsuk},
+          Case{"1A*X***", &none}, Case{"NSK****", &products::Ninsuk}}) {
         EXPECT_EQ(*c.product, outcomeOf(afterPass("", c.serial)).product) << c.serial;
     }
 }

@@ -41,24 +41,35 @@ TEST(Rules18b, EachRuleHasTheRowsOfItsFamily)
     const char* bk = "[a-z]8[A-Z]{2}_[0-9]{3,4}";
     const char* bt = "[a-z][A-Z][A-Z]{2}_[0-9]{3,4}";
     const std::vector<RuleShape> shapes = {
-        {"identifySunpix_X8", &tavlo::products::Sunpix_X8, &tavlo::protocols::NVME,
+        {"identifySunpix_X8",
+         &tavlo::products::Sunpix_X8,
+         &tavlo::protocols::NVME,
          {row("13=", "Generic", 'A'), row("2=", "Sittix", 'A'), row("4=", "Melnok", 'A'), row("3=", "Bulkal", 'A')}},
-        {"identifyGaldan", &tavlo::products::Galdan, &tavlo::protocols::NVME,
+        {"identifyGaldan",
+         &tavlo::products::Galdan,
+         &tavlo::protocols::NVME,
          {row("14=", "Generic", 'A'), row("1=", "Pitkex", 'A'), row("1=", "Rerdon", 'A'), row("5=", "Generic", 'B'),
           row("3=", "Pitkex", 'B'), row("3=", "Rerdon", 'B'), row("10=", "", 'C'), row("6=", "Generic", 'C'),
           row("2=", "Pitkex", 'C'), row("2=", "Rerdon", 'C'), row("2=", "Bulkal", 'C')}},
-        {"identifyNomgon", &tavlo::products::Nomgon, &tavlo::protocols::NVME,
+        {"identifyNomgon",
+         &tavlo::products::Nomgon,
+         &tavlo::protocols::NVME,
          {row("12=", "Generic", 'A'), row("3=", "Pitkex", 'A'), row("10=", "Rerdon", 'A'), row("6=", "Bulkal", 'A')}},
         {"identifyVonker545", &tavlo::products::Vonker545, &tavlo::protocols::ATA, vonker545},
-        {"identifyBumdul", &tavlo::products::Bumdul, &tavlo::protocols::NVME,
-         {row("2=", "Rerdon", 'A'), row("1=", "Rerdon", 'A', rd), row("1=", "Rerdon", 'A', rd), row("1=", "Rerdon", 'A', rd),
-          row("1=", "Rerdon", 'A', rd), row("1=", "Rerdon", 'A', rd), row("1=", "Rerdon", 'A', rd), row("3=", "Generic", 'A'),
+        {"identifyBumdul",
+         &tavlo::products::Bumdul,
+         &tavlo::protocols::NVME,
+         {row("2=", "Rerdon", 'A'),      row("1=", "Rerdon", 'A', rd),  row("1=", "Rerdon", 'A', rd),
+          row("1=", "Rerdon", 'A', rd),  row("1=", "Rerdon", 'A', rd),  row("1=", "Rerdon", 'A', rd),
+          row("1=", "Rerdon", 'A', rd),  row("3=", "Generic", 'A'),     row("1=", "Generic", 'A', gn),
           row("1=", "Generic", 'A', gn), row("1=", "Generic", 'A', gn), row("1=", "Generic", 'A', gn),
-          row("1=", "Generic", 'A', gn), row("1=", "Pitkex", 'A', px), row("1=", "Pitkex", 'A', px),
-          row("1=", "Pitkex", 'A', px), row("1=", "Bulkal", 'A', bk), row("1=", "Bulkal", 'A', bk), row("2=", "Bulkal", 'A'),
-          row("1=", "Bulkal", 'A', bk), row("1=", "Betpir", 'A', bt), row("1=", "Betpir", 'A', bt),
+          row("1=", "Pitkex", 'A', px),  row("1=", "Pitkex", 'A', px),  row("1=", "Pitkex", 'A', px),
+          row("1=", "Bulkal", 'A', bk),  row("1=", "Bulkal", 'A', bk),  row("2=", "Bulkal", 'A'),
+          row("1=", "Bulkal", 'A', bk),  row("1=", "Betpir", 'A', bt),  row("1=", "Betpir", 'A', bt),
           row("1=", "Betpir", 'A', bt)}},
-        {"identifyKalpik_7MM", &tavlo::products::Kalpik_7MM, &tavlo::protocols::NVME,
+        {"identifyKalpik_7MM",
+         &tavlo::products::Kalpik_7MM,
+         &tavlo::protocols::NVME,
          {row("4=", "Generic", 'A'), row("1=", "Generic", 'B'), row("14=", "Generic", 'C'), row("6=", "Sulnan", 'C'),
           row("1=", "Rutzer", 'C')}},
     };
@@ -135,7 +146,8 @@ TEST(Rules18b, GaldanOemLettersHoldAcrossTheThreeSeries)
 
     // The engineering boards: the shortest name begins every other one.
     auto boards = rowStrings(galdan, 7);
-    std::sort(boards.begin(), boards.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    std::sort(boards.begin(), boards.end(),
+              [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     EXPECT_EQ(16u, boards.front().size());
     EXPECT_EQ(34u, boards.back().size());
     EXPECT_EQ(9u, countExtending(boards, {boards.front()}, ".+"));
@@ -152,8 +164,8 @@ TEST(Rules18b, NomgonLongFormsNameProtocolAndCapacity)
     for (const auto& s : bulkal) {
         if (s.size() > 20) {
             EXPECT_EQ(32u, s.size()) << s;
-            const bool holdsAProductNumber = s.find(bulkal[0].substr(6)) != std::string::npos ||
-                                             s.find(bulkal[1].substr(6)) != std::string::npos;
+            const bool holdsAProductNumber =
+                s.find(bulkal[0].substr(6)) != std::string::npos || s.find(bulkal[1].substr(6)) != std::string::npos;
             EXPECT_TRUE(holdsAProductNumber) << s;
         }
     }
@@ -164,7 +176,8 @@ TEST(Rules18b, VonkerAndBumdulOemRowsRepeatRetailModelsWithALetter)
     const auto& vonker = rule("identifyVonker545");
     const std::vector<std::size_t> bases = {14, 12, 7, 5, 6, 4};
     for (std::size_t i = 0; i < bases.size(); ++i) {
-        EXPECT_EQ(1u, countExtending(rowStrings(vonker, 15 + i), rowStrings(vonker, bases[i]), "[A-Z]")) << "row " << 15 + i;
+        EXPECT_EQ(1u, countExtending(rowStrings(vonker, 15 + i), rowStrings(vonker, bases[i]), "[A-Z]"))
+            << "row " << 15 + i;
         // Same model, same capacity: only the OEM digit of the Config ID differs.
         const std::string oem = vonker.table().rows[14 + i].configId;
         const std::string retail = vonker.table().rows[bases[i] - 1].configId;
@@ -230,13 +243,10 @@ TEST(Rules18b, RowsThatWriteNoOemOrConfigIdLeaveEarlierValues)
         bool keepsConfigId;
     };
     const std::vector<Case> cases = {
-        {"identifyGaldan", 7, true, true},      // engineering boards: no OEM
-        {"identifyGaldan", 8, false, true},
-        {"identifyBumdul", 1, false, true},     // Bumdul rows without a Config ID
-        {"identifyBumdul", 8, false, true},
-        {"identifyBumdul", 18, false, true},
-        {"identifyBumdul", 9, false, false},
-        {"identifyVonker545", 3, false, false},
+        {"identifyGaldan", 7, true, true},                                          // engineering boards: no OEM
+        {"identifyGaldan", 8, false, true},     {"identifyBumdul", 1, false, true}, // Bumdul rows without a Config ID
+        {"identifyBumdul", 8, false, true},     {"identifyBumdul", 18, false, true},
+        {"identifyBumdul", 9, false, false},    {"identifyVonker545", 3, false, false},
         {"identifyKalpik_7MM", 3, false, true},
     };
     for (const auto& c : cases) {

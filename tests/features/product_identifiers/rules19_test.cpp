@@ -42,21 +42,26 @@ TEST(Rules19, EachRuleHasTheRowsOfItsFamily)
 {
     std::vector<RowShape> vonkerDc;
     for (int r = 1; r <= 9; ++r) {
-        vonkerDc.push_back(row("1=", "Generic", 'A', r == 4 || r == 9 ? "[a-z][0-9][A-Z]{2}_[0-9]{4}" : "[a-z][0-9][A-Z]{2}_[0-9]{3}"));
+        vonkerDc.push_back(row("1=", "Generic", 'A',
+                               r == 4 || r == 9 ? "[a-z][0-9][A-Z]{2}_[0-9]{4}" : "[a-z][0-9][A-Z]{2}_[0-9]{3}"));
     }
     const char* nb = "[A-Z][0-9][A-Z]{2}_[0-9]{3}";
-    const std::vector<RowShape> nisgaxBinary = repeated(4, row("1=", "Generic", 'A', nb)) + repeated(1, row("1=", "Pitkex", 'A', nb)) +
-                                              repeated(4, row("1=", "Rerdon", 'A', nb)) + repeated(6, row("1=", "Bulkal", 'A', nb));
+    const std::vector<RowShape> nisgaxBinary =
+        repeated(4, row("1=", "Generic", 'A', nb)) + repeated(1, row("1=", "Pitkex", 'A', nb)) +
+        repeated(4, row("1=", "Rerdon", 'A', nb)) + repeated(6, row("1=", "Bulkal", 'A', nb));
     const std::vector<RowShape> rutkon = repeated(27, row("1=", "Generic", 'A', FIVE_DIGITS, true)) +
-                                        repeated(28, row("1=", "Zesver", 'A', FIVE_DIGITS, true)) +
-                                        repeated(24, row("1=", "Pitkex", 'A', FIVE_DIGITS, true)) +
-                                        repeated(26, row("1=", "Rerdon", 'A', FIVE_DIGITS, true)) +
-                                        repeated(26, row("1=", "Bulkal", 'A', FIVE_DIGITS, true));
+                                         repeated(28, row("1=", "Zesver", 'A', FIVE_DIGITS, true)) +
+                                         repeated(24, row("1=", "Pitkex", 'A', FIVE_DIGITS, true)) +
+                                         repeated(26, row("1=", "Rerdon", 'A', FIVE_DIGITS, true)) +
+                                         repeated(26, row("1=", "Bulkal", 'A', FIVE_DIGITS, true));
     std::vector<RowShape> vonker = {row("23=", "Generic", 'G')};
     for (int r = 2; r <= 41; ++r) {
         const char* oem = r <= 7 ? "Generic" : r <= 23 ? "Pitkex" : r <= 31 ? "Rerdon" : "Bulkal";
         const bool four = r == 2 || r == 5 || r == 36 || r == 40 || r == 41;
-        vonker.push_back(row("1=", oem, 'B', r == 32 ? nullptr : four ? "[A-Z][0-9][A-Z]{2}_[0-9]{4}" : "[A-Z][0-9][A-Z]{2}_[0-9]{3}"));
+        vonker.push_back(row("1=", oem, 'B',
+                             r == 32 ? nullptr
+                             : four  ? "[A-Z][0-9][A-Z]{2}_[0-9]{4}"
+                                     : "[A-Z][0-9][A-Z]{2}_[0-9]{3}"));
     }
     std::vector<RowShape> zarbik;
     for (int r = 1; r <= 28; ++r) {
@@ -69,38 +74,56 @@ TEST(Rules19, EachRuleHasTheRowsOfItsFamily)
     }
     const std::vector<RuleShape> shapes = {
         {"identifyManlukRefresh2535", &tavlo::products::ManlukRefresh2535, &tavlo::protocols::ATA,
-         repeated(2, row("1=", "Generic", 'A', FIVE_DIGITS, true)) + repeated(2, row("1=", "Pitkex", 'A', FIVE_DIGITS, true)) +
-             repeated(2, row("1=", "Rerdon", 'A', FIVE_DIGITS, true)) + repeated(2, row("1=", "Bulkal", 'A', FIVE_DIGITS, true))},
+         repeated(2, row("1=", "Generic", 'A', FIVE_DIGITS, true)) +
+             repeated(2, row("1=", "Pitkex", 'A', FIVE_DIGITS, true)) +
+             repeated(2, row("1=", "Rerdon", 'A', FIVE_DIGITS, true)) +
+             repeated(2, row("1=", "Bulkal", 'A', FIVE_DIGITS, true))},
         {"identifyVonker_DC", &tavlo::products::Vonker_DC, &tavlo::protocols::ATA, vonkerDc},
         {"identifyNisgaxBinary", &tavlo::products::NisgaxBinary, &tavlo::protocols::ATA, nisgaxBinary},
-        {"identifyTimsun", &tavlo::products::Timsun, &tavlo::protocols::ATA,
+        {"identifyTimsun",
+         &tavlo::products::Timsun,
+         &tavlo::protocols::ATA,
          {row("9=", "Generic", 'A'), row("2=", "Pitkex", 'A'), row("2=", "Rerdon", 'A'), row("4=", "Bulkal", 'A'),
           row("6=", "Generic", 'B'), row("2=", "Pitkex", 'B'), row("3=", "Generic", 'C'), row("2=", "Pitkex", 'C'),
           row("3=", "Rerdon", 'C')}},
         {"identifyRutkon", &tavlo::products::Rutkon, &tavlo::protocols::ATA, rutkon},
-        {"identifyTimsun_Refresh", &tavlo::products::Timsun_Refresh, &tavlo::protocols::ATA,
+        {"identifyTimsun_Refresh",
+         &tavlo::products::Timsun_Refresh,
+         &tavlo::protocols::ATA,
          {row("9=", "Rerdon", 'A'), row("3=", "Nelfor", 'A'), row("21=", "Generic", 'A'), row("19=", "Pitkex", 'A'),
           row("12=", "Bulkal", 'A'), row("1=", "Sittix", 'A'), row("3=", "Zesver", 'A')}},
-        {"identifyVillal", &tavlo::products::Villal, &tavlo::protocols::ATA,
+        {"identifyVillal",
+         &tavlo::products::Villal,
+         &tavlo::protocols::ATA,
          {row("14=", "Generic", 'A', nullptr, true), row("14=", "Pitkex", 'A', nullptr, true),
           row("14=", "Rerdon", 'A', nullptr, true)}},
         {"identifyVonker", &tavlo::products::Vonker, &tavlo::protocols::ATA, vonker},
-        {"identifyPamgal", &tavlo::products::Pamgal, &tavlo::protocols::ATA,
+        {"identifyPamgal",
+         &tavlo::products::Pamgal,
+         &tavlo::protocols::ATA,
          {row("14=", "Generic", 'A'), row("5=", "", 'B'), row("42=", "Rerdon", 'B'), row("9=", "Sulnan", 'B'),
           row("47=", "Generic", 'B'), row("10=", "Pitkex", 'B'), row("9=", "Bulkal", 'B'), row("7=", "Bonfok", 'B'),
           row("7=", "Sismur", 'B'), row("8=", "Generic", 'C')}},
-        {"identifyKuttox_10", &tavlo::products::Kuttox_10, &tavlo::protocols::ATA,
+        {"identifyKuttox_10",
+         &tavlo::products::Kuttox_10,
+         &tavlo::protocols::ATA,
          {row("5=", "Generic", 'A'), row("9=", "Pitkex", 'A'), row("30=", "Rerdon", 'A'), row("14=", "Bulkal", 'A'),
           row("4=", "Sismur", 'A')}},
-        {"identifyKulnur", &tavlo::products::Kulnur, &tavlo::protocols::NVME,
+        {"identifyKulnur",
+         &tavlo::products::Kulnur,
+         &tavlo::protocols::NVME,
          {row("10=", "Rerdon", 'A'), row("10=", "Sulnan", 'A'), row("4=", "Nelfor", 'A'), row("12=", "Generic", 'A'),
           row("17=", "Pitkex", 'A'), row("15=", "Bulkal", 'A'), row("11=", "Rutzer", 'A'), row("8=", "Sittix", 'A')}},
         {"identifyManlukRefreshBinary535", &tavlo::products::ManlukRefreshBinary535, &tavlo::protocols::ATA,
          repeated(5, row("2=", "Generic", 'A', FIVE_DIGITS, true))},
-        {"identifyKalpikRefresh", &tavlo::products::KalpikRefresh, &tavlo::protocols::NVME,
+        {"identifyKalpikRefresh",
+         &tavlo::products::KalpikRefresh,
+         &tavlo::protocols::NVME,
          {row("96=", "Generic", 'A'), row("1=", "Zitken", 'A'), row("4=", "Bulkal", 'A'), row("2=", "Dolzuk", 'A')}},
         {"identifyZarbik", &tavlo::products::Zarbik, &tavlo::protocols::NVME, zarbik},
-        {"identifyManlukRefresh2", &tavlo::products::ManlukRefresh2, &tavlo::protocols::ATA,
+        {"identifyManlukRefresh2",
+         &tavlo::products::ManlukRefresh2,
+         &tavlo::protocols::ATA,
          {row("1=", "Generic", 'A', FIVE_DIGITS, true), row("1=", "Generic", 'A', FIVE_DIGITS, true),
           row("2=", "Pitkex", 'A', FIVE_DIGITS, true), row("2=", "Pitkex", 'A', FIVE_DIGITS, true),
           row("1=", "Rerdon", 'A', FIVE_DIGITS, true), row("1=", "Rerdon", 'A', FIVE_DIGITS, true),
@@ -111,13 +134,20 @@ TEST(Rules19, EachRuleHasTheRowsOfItsFamily)
 
 TEST(Rules19, EachRuleRunsAtItsPositionOfThePass)
 {
-    expectPassPositions(group(), {{42, &tavlo::identifyManlukRefresh2535}, {43, &tavlo::identifyVonker_DC},
-                                  {45, &tavlo::identifyNisgaxBinary},      {46, &tavlo::identifyTimsun},
-                                  {47, &tavlo::identifyRutkon},            {49, &tavlo::identifyTimsun_Refresh},
-                                  {50, &tavlo::identifyVillal},            {51, &tavlo::identifyVonker},
-                                  {52, &tavlo::identifyPamgal},            {53, &tavlo::identifyKuttox_10},
-                                  {54, &tavlo::identifyKulnur},            {55, &tavlo::identifyManlukRefreshBinary535},
-                                  {56, &tavlo::identifyKalpikRefresh},     {57, &tavlo::identifyZarbik},
+    expectPassPositions(group(), {{42, &tavlo::identifyManlukRefresh2535},
+                                  {43, &tavlo::identifyVonker_DC},
+                                  {45, &tavlo::identifyNisgaxBinary},
+                                  {46, &tavlo::identifyTimsun},
+                                  {47, &tavlo::identifyRutkon},
+                                  {49, &tavlo::identifyTimsun_Refresh},
+                                  {50, &tavlo::identifyVillal},
+                                  {51, &tavlo::identifyVonker},
+                                  {52, &tavlo::identifyPamgal},
+                                  {53, &tavlo::identifyKuttox_10},
+                                  {54, &tavlo::identifyKulnur},
+                                  {55, &tavlo::identifyManlukRefreshBinary535},
+                                  {56, &tavlo::identifyKalpikRefresh},
+                                  {57, &tavlo::identifyZarbik},
                                   {58, &tavlo::identifyManlukRefresh2}});
 }
 
@@ -194,7 +224,10 @@ TEST(Rules19, RutkonOemRowsCarryTheConfigIdOfTheirRetailModel)
     const struct {
         std::size_t first, last;
         const char* tail;
-    } runs[] = {{28, 55, "[A-Z]"}, {56, 79, "[A-Z]"}, {80, 105, "[A-Z]"}, {106, 131, " [A-Z0-9.]+( [A-Z0-9.]+)? [0-9]{2,3}[A-Z]{2}"}};
+    } runs[] = {{28, 55, "[A-Z]"},
+                {56, 79, "[A-Z]"},
+                {80, 105, "[A-Z]"},
+                {106, 131, " [A-Z0-9.]+( [A-Z0-9.]+)? [0-9]{2,3}[A-Z]{2}"}};
     std::set<char> runLetters;
     for (const auto& run : runs) {
         std::set<std::string> ids;
@@ -270,12 +303,13 @@ TEST(Rules19, OemRowsExtendRetailModelsAsTheFamilyDefines)
         {1, {8, 10, 13}}, {2, {11, 12, 15}}, {3, {16}}, {4, {7, 9, 14}}, {5, {6}}, {7, {9}}, {8, {10}}, {12, {11}}};
     for (std::size_t r = 1; r <= 28; ++r) {
         const auto found = zarbikBegins.find(r);
-        EXPECT_EQ(found == zarbikBegins.end() ? std::set<std::size_t>() : found->second, rowsBegunBy(zarbik, r)) << "row " << r;
+        EXPECT_EQ(found == zarbikBegins.end() ? std::set<std::size_t>() : found->second, rowsBegunBy(zarbik, r))
+            << "row " << r;
         const std::string s = rowStrings(zarbik, r)[0];
-        const char* form = (r <= 5 || r >= 27) ? "TAVLO [A-Z0-9]{13}"
+        const char* form = (r <= 5 || r >= 27)              ? "TAVLO [A-Z0-9]{13}"
                            : r <= 8 || (r >= 12 && r <= 16) ? "TAVLO [A-Z0-9]{14}"
-                           : r <= 11 ? "TAVLO [A-Z0-9]{14} [A-Z]{3}"
-                                     : "[A-Z0-9]+( [A-Z0-9]+){3,4}";
+                           : r <= 11                        ? "TAVLO [A-Z0-9]{14} [A-Z]{3}"
+                                                            : "[A-Z0-9]+( [A-Z0-9]+){3,4}";
         EXPECT_TRUE(boost::regex_match(s, boost::regex(form))) << "row " << r << ": " << s;
         if (r >= 17 && r <= 26) {
             EXPECT_GE(s.size(), 30u);
@@ -507,19 +541,13 @@ TEST(Rules19, AttributesARowDoesNotWriteKeepEarlierValues)
         bool keepsOem, keepsConfigId, keepsLsi;
     };
     const std::vector<Case> cases = {
-        {"identifyPamgal", 2, true, true, true},          // no OEM in the engineering row
-        {"identifyPamgal", 5, false, true, true},
-        {"identifyTimsun_Refresh", 1, false, true, true},
-        {"identifyVillal", 2, false, true, false},
-        {"identifyVonker", 1, false, true, true},
-        {"identifyVonker", 32, false, true, true},
-        {"identifyVonker", 33, false, false, true},
-        {"identifyKuttox_10", 3, false, true, true},
-        {"identifyKulnur", 6, false, true, true},
-        {"identifyZarbik", 20, false, false, true},
-        {"identifyKalpikRefresh", 4, false, true, true},
-        {"identifyRutkon", 120, false, false, false},
-        {"identifyManlukRefresh2", 7, false, false, false},
+        {"identifyPamgal", 2, true, true, true}, // no OEM in the engineering row
+        {"identifyPamgal", 5, false, true, true},     {"identifyTimsun_Refresh", 1, false, true, true},
+        {"identifyVillal", 2, false, true, false},    {"identifyVonker", 1, false, true, true},
+        {"identifyVonker", 32, false, true, true},    {"identifyVonker", 33, false, false, true},
+        {"identifyKuttox_10", 3, false, true, true},  {"identifyKulnur", 6, false, true, true},
+        {"identifyZarbik", 20, false, false, true},   {"identifyKalpikRefresh", 4, false, true, true},
+        {"identifyRutkon", 120, false, false, false}, {"identifyManlukRefresh2", 7, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " row " + std::to_string(c.row));

@@ -78,56 +78,91 @@ std::vector<RuleShape> shapes()
     return {
         {"identifyVonker_E", &tavlo::products::Vonker_E, &tavlo::protocols::ATA,
          repeated(6, row("1=", "Generic", 'A', "[a-z][0-9][A-Z]{2}_[0-9]{2,3}"))},
-        {"identifyKuttox_3", &tavlo::products::Kuttox_3, &tavlo::protocols::ATA,
+        {"identifyKuttox_3",
+         &tavlo::products::Kuttox_3,
+         &tavlo::protocols::ATA,
          {row("19=", "Generic", 'A'), row("15=", "Pitkex", 'A'), row("15=", "Rerdon", 'A'), row("4=", "Sulnan", 'A'),
           row("23=", "Bulkal", 'A')}},
         {"identifyManlukRefresh535", &tavlo::products::ManlukRefresh535, &tavlo::protocols::ATA,
-         repeated(11, mr535) + mr535Group("Pitkex") + mr535Group("Rerdon") + mr535Group("Bulkal") + mr535Group("Ralgux")},
-        {"identifySitmonRefresh", &tavlo::products::SitmonRefresh, &tavlo::protocols::NVME,
+         repeated(11, mr535) + mr535Group("Pitkex") + mr535Group("Rerdon") + mr535Group("Bulkal") +
+             mr535Group("Ralgux")},
+        {"identifySitmonRefresh",
+         &tavlo::products::SitmonRefresh,
+         &tavlo::protocols::NVME,
          {row("38=", "Generic", 'A'), row("11=", "", 'A'), row("5=", "Generic", 'B')}},
-        {"identifyKorvex", &tavlo::products::Korvex, &tavlo::protocols::ATA,
+        {"identifyKorvex",
+         &tavlo::products::Korvex,
+         &tavlo::protocols::ATA,
          {row("3=", "Generic", 'A'), row("3=", "Sittix", 'A'), row("3=", "Rerdon", 'A'), row("3=", "Bulkal", 'A')}},
-        {"identifyGitbin", &tavlo::products::Gitbin, &tavlo::protocols::NVME,
+        {"identifyGitbin",
+         &tavlo::products::Gitbin,
+         &tavlo::protocols::NVME,
          {row("14=", "Generic", 'A'), row("2=", "Bulkal", 'A'), row("23=", "Generic", 'B'), row("1=", "Rerdon", 'B'),
           row("2=", "Bulkal", 'B')}},
-        {"identifyKuttoxSE_L95", &tavlo::products::KuttoxSE_L95, &tavlo::protocols::ATA,
+        {"identifyKuttoxSE_L95",
+         &tavlo::products::KuttoxSE_L95,
+         &tavlo::protocols::ATA,
          {row("77=", "Rerdon", 'A'), row("3=", "Sulnan", 'A'), row("7=", "Nelfor", 'A'), row("11=", "Generic", 'A'),
           row("14=", "Pitkex", 'A'), row("22=", "Bulkal", 'A'), row("1=", "Rutzer", 'A')}},
         {"identifyNisgaxBinary540", &tavlo::products::NisgaxBinary540, &tavlo::protocols::ATA,
          repeated(4, row("1=", "Generic", 'A', NISGAX_ID))},
-        {"identifyKalpik_M2", &tavlo::products::Kalpik_M2, &tavlo::protocols::NVME,
+        {"identifyKalpik_M2",
+         &tavlo::products::Kalpik_M2,
+         &tavlo::protocols::NVME,
          {row("4=", "Generic", 'A'), row("26=", "Generic", 'B'), row("1=", "Rutzer", 'B')}},
-        {"identifyMatnex_M2", &tavlo::products::Matnex_M2, &tavlo::protocols::ATA,
+        {"identifyMatnex_M2",
+         &tavlo::products::Matnex_M2,
+         &tavlo::protocols::ATA,
          {row("3=", "Generic", 'A'), row("6=", "Pitkex", 'A'), row("2=", "Rerdon", 'A'), row("2=", "Bulkal", 'A'),
           row("3=", "Dolzuk", 'A')}},
-        {"identifySenben", &tavlo::products::Senben, &tavlo::protocols::NVME, {row("8=", "", 'G'), row("42=", "Generic", 'G')}},
+        {"identifySenben",
+         &tavlo::products::Senben,
+         &tavlo::protocols::NVME,
+         {row("8=", "", 'G'), row("42=", "Generic", 'G')}},
         {"identifyManlukRefreshBinary", &tavlo::products::ManlukRefreshBinary, &tavlo::protocols::ATA,
          repeated(5, row("2=", "Bulkal", 'A', FIVE_DIGITS, true))},
-        {"identifyPamgal_M2", &tavlo::products::Pamgal_M2, &tavlo::protocols::ATA,
+        {"identifyPamgal_M2",
+         &tavlo::products::Pamgal_M2,
+         &tavlo::protocols::ATA,
          {row("14=", "Generic", 'A'), row("10=", "Sismur", 'A'), row("2=", "Sulnan", 'A'), row("5=", "Bulkal", 'A'),
           row("6=", "Generic", 'B')}},
-        {"identifyNisgax_E", &tavlo::products::Nisgax_E, &tavlo::protocols::ATA, repeated(7, row("1=", "Generic", 'A', NISGAX_ID))},
+        {"identifyNisgax_E", &tavlo::products::Nisgax_E, &tavlo::protocols::ATA,
+         repeated(7, row("1=", "Generic", 'A', NISGAX_ID))},
         {"identifyVangun", &tavlo::products::Vangun, &tavlo::protocols::NVME, vangun},
-        {"identifyZumgerPro", &tavlo::products::ZumgerPro, &tavlo::protocols::ATA,
+        {"identifyZumgerPro",
+         &tavlo::products::ZumgerPro,
+         &tavlo::protocols::ATA,
          {row("1=", "Generic", 'G', FIVE_DIGITS, true), row("2=", "Generic", 'G', FIVE_DIGITS, true),
           row("1=", "Bulkal", 'G', FIVE_DIGITS, true), row("2=", "Bulkal", 'G', FIVE_DIGITS, true)}},
-        {"identifyNisgax540", &tavlo::products::Nisgax540, &tavlo::protocols::ATA, repeated(15, row("1=", "Generic", 'A', NISGAX_ID))},
-        {"identifyDetden", &tavlo::products::Detden, &tavlo::protocols::NVME,
+        {"identifyNisgax540", &tavlo::products::Nisgax540, &tavlo::protocols::ATA,
+         repeated(15, row("1=", "Generic", 'A', NISGAX_ID))},
+        {"identifyDetden",
+         &tavlo::products::Detden,
+         &tavlo::protocols::NVME,
          {row("20=", "Generic", 'A'), row("2=", "Sulnan", 'A'), row("9=", "Pitkex", 'A'), row("11=", "Rerdon", 'A'),
           row("4=", "Sunlel", 'A')}},
         {"identifyZarbik600", &tavlo::products::Zarbik600, &tavlo::protocols::NVME, zarbik600},
-        {"identifyPenrer", &tavlo::products::Penrer, &tavlo::protocols::ATA,
+        {"identifyPenrer",
+         &tavlo::products::Penrer,
+         &tavlo::protocols::ATA,
          {row("3=", "Generic", 'A', nullptr, true), row("1=", "Rerdon", 'A', FIVE_DIGITS, true),
           row("1=", "Rerdon", 'A', FIVE_DIGITS, true), row("1=", "Rerdon", 'A', FIVE_DIGITS, true)}},
-        {"identifyNisgax_DC", &tavlo::products::Nisgax_DC, &tavlo::protocols::ATA, repeated(4, row("1=", "Generic", 'A', NISGAX_ID))},
-        {"identifySortar_Refresh", &tavlo::products::Sortar_Refresh, &tavlo::protocols::ATA,
+        {"identifyNisgax_DC", &tavlo::products::Nisgax_DC, &tavlo::protocols::ATA,
+         repeated(4, row("1=", "Generic", 'A', NISGAX_ID))},
+        {"identifySortar_Refresh",
+         &tavlo::products::Sortar_Refresh,
+         &tavlo::protocols::ATA,
          {row("6=", "Generic", 'A'), row("6=", "Pitkex", 'A'), row("6=", "Rerdon", 'A'), row("6=", "Bulkal", 'A'),
           row("20=", "Generic", 'B'), row("16=", "Pitkex", 'B'), row("19=", "Rerdon", 'B'), row("18=", "Bulkal", 'B')}},
-        {"identifyMatnex_Tamnix", &tavlo::products::Matnex_Tamnix, &tavlo::protocols::ATA,
+        {"identifyMatnex_Tamnix",
+         &tavlo::products::Matnex_Tamnix,
+         &tavlo::protocols::ATA,
          {row("10=", "Generic", 'A'), row("3=", "Pitkex", 'A'), row("6=", "Bulkal", 'A')}},
         {"identifyZarbik_DC", &tavlo::products::Zarbik_DC, &tavlo::protocols::NVME,
          repeated(5, row("1=", "Generic", 'A', "[A-Za-z0-9]{4}_[0-9]{3,4}"))},
-        {"identifyKalpik", &tavlo::products::Kalpik, &tavlo::protocols::NVME,
+        {"identifyKalpik",
+         &tavlo::products::Kalpik,
+         &tavlo::protocols::NVME,
          {row("6=", "Pitkex", 'A'), row("12=", "", 'B'), row("17=", "Rerdon", 'B'), row("6=", "Sulnan", 'B'),
           row("164=", "Generic", 'B'), row("14=", "Pitkex", 'B'), row("21=", "Bulkal", 'B'), row("3=", "Rutzer", 'B'),
           row("2=", "Sittix", 'B'), row("5=", "Rerdon", 'C'), row("3=", "Sulnan", 'C'), row("17=", "Generic", 'C'),
@@ -145,18 +180,30 @@ TEST(Rules20, EachRuleHasTheRowsOfItsFamily)
 
 TEST(Rules20, EachRuleRunsAtItsPositionOfThePass)
 {
-    expectPassPositions(group(), {{20, &tavlo::identifyVonker_E},           {21, &tavlo::identifyKuttox_3},
-                                  {22, &tavlo::identifyManlukRefresh535},   {25, &tavlo::identifySitmonRefresh},
-                                  {26, &tavlo::identifyKorvex},             {27, &tavlo::identifyGitbin},
-                                  {28, &tavlo::identifyKuttoxSE_L95},       {29, &tavlo::identifyNisgaxBinary540},
-                                  {30, &tavlo::identifyKalpik_M2},          {31, &tavlo::identifyMatnex_M2},
-                                  {32, &tavlo::identifySenben},             {33, &tavlo::identifyManlukRefreshBinary},
-                                  {34, &tavlo::identifyPamgal_M2},          {35, &tavlo::identifyNisgax_E},
-                                  {59, &tavlo::identifyVangun},             {61, &tavlo::identifyZumgerPro},
-                                  {64, &tavlo::identifyNisgax540},          {69, &tavlo::identifyDetden},
-                                  {73, &tavlo::identifyZarbik600},          {75, &tavlo::identifyPenrer},
-                                  {78, &tavlo::identifyNisgax_DC},          {79, &tavlo::identifySortar_Refresh},
-                                  {81, &tavlo::identifyMatnex_Tamnix},      {82, &tavlo::identifyZarbik_DC},
+    expectPassPositions(group(), {{20, &tavlo::identifyVonker_E},
+                                  {21, &tavlo::identifyKuttox_3},
+                                  {22, &tavlo::identifyManlukRefresh535},
+                                  {25, &tavlo::identifySitmonRefresh},
+                                  {26, &tavlo::identifyKorvex},
+                                  {27, &tavlo::identifyGitbin},
+                                  {28, &tavlo::identifyKuttoxSE_L95},
+                                  {29, &tavlo::identifyNisgaxBinary540},
+                                  {30, &tavlo::identifyKalpik_M2},
+                                  {31, &tavlo::identifyMatnex_M2},
+                                  {32, &tavlo::identifySenben},
+                                  {33, &tavlo::identifyManlukRefreshBinary},
+                                  {34, &tavlo::identifyPamgal_M2},
+                                  {35, &tavlo::identifyNisgax_E},
+                                  {59, &tavlo::identifyVangun},
+                                  {61, &tavlo::identifyZumgerPro},
+                                  {64, &tavlo::identifyNisgax540},
+                                  {69, &tavlo::identifyDetden},
+                                  {73, &tavlo::identifyZarbik600},
+                                  {75, &tavlo::identifyPenrer},
+                                  {78, &tavlo::identifyNisgax_DC},
+                                  {79, &tavlo::identifySortar_Refresh},
+                                  {81, &tavlo::identifyMatnex_Tamnix},
+                                  {82, &tavlo::identifyZarbik_DC},
                                   {85, &tavlo::identifyKalpik}});
 }
 
@@ -202,11 +249,14 @@ TEST(Rules20, MarketingStringsSharedWithOtherFamilies)
     // Kalpik's three series names differ only in the series number.
     const boost::regex seriesName("Tavlo SSD [A-Za-z]+ [0-9]+[a-z]? Series");
     for (std::size_t r : {0, 1, 9}) {
-        EXPECT_TRUE(boost::regex_match(kalpik.table().rows[r].marketing, seriesName)) << kalpik.table().rows[r].marketing;
+        EXPECT_TRUE(boost::regex_match(kalpik.table().rows[r].marketing, seriesName))
+            << kalpik.table().rows[r].marketing;
     }
-    EXPECT_TRUE(boost::regex_match(kalpikM2.table().rows[0].marketing, boost::regex("Tavlo SSD [A-Za-z]+ [0-9]+[a-z]?")));
+    EXPECT_TRUE(
+        boost::regex_match(kalpikM2.table().rows[0].marketing, boost::regex("Tavlo SSD [A-Za-z]+ [0-9]+[a-z]?")));
 
-    EXPECT_EQ(rule("identifyNisgax540").table().rows[0].marketing, rule("identifyNisgaxBinary540").table().rows[0].marketing);
+    EXPECT_EQ(rule("identifyNisgax540").table().rows[0].marketing,
+              rule("identifyNisgaxBinary540").table().rows[0].marketing);
 
     // Matnex M2 writes the series name of the Matnex families.
     const auto& matnex = ruleNamed(tavlo::cataloguedRules17(), "identifyMatnex");
@@ -459,7 +509,8 @@ TEST(Rules20, RowsHoldTheirKindsOfStrings)
         {"identifyVonker_E", 6, retail, 1},
     };
     for (const auto& k : kinds) {
-        EXPECT_EQ(k.count, countMatching(rowStrings(rule(k.rule), k.row), k.form)) << k.rule << " row " << k.row << " " << k.form;
+        EXPECT_EQ(k.count, countMatching(rowStrings(rule(k.rule), k.row), k.form))
+            << k.rule << " row " << k.row << " " << k.form;
     }
     // Senben's second set of model numbers repeats the retail ones with two other letters after "SSD".
     const auto senben = rowStrings(rule("identifySenben"), 2);
@@ -471,7 +522,8 @@ TEST(Rules20, RowsHoldTheirKindsOfStrings)
         }
         for (const auto& t : senben) {
             if (t != s && t.size() == 19 && t.compare(0, at + 3, s, 0, at + 3) == 0 &&
-                t.compare(at + 5, std::string::npos, s, at + 5, std::string::npos) == 0 && t.compare(at + 3, 2, s, at + 3, 2) != 0) {
+                t.compare(at + 5, std::string::npos, s, at + 5, std::string::npos) == 0 &&
+                t.compare(at + 3, 2, s, at + 3, 2) != 0) {
                 ++repeats;
                 break;
             }
@@ -505,18 +557,18 @@ TEST(Rules20, OneModelReachesDifferentRowsByItsForm)
     struct Case {
         const char* rule;
         std::string model;
-        std::size_t row;   // 0: no row of the rule base
+        std::size_t row; // 0: no row of the rule base
     };
     const auto& vangun = rule("identifyVangun");
-    const std::string l1_360 = rowStrings(vangun, 4)[0];          // retail L1 360 GB
-    const std::string l2_512 = rowStrings(vangun, 5)[0];          // retail L2 512 GB
+    const std::string l1_360 = rowStrings(vangun, 4)[0]; // retail L1 360 GB
+    const std::string l2_512 = rowStrings(vangun, 5)[0]; // retail L2 512 GB
     const std::string pitkexLetter = rowStrings(vangun, 10)[0].substr(19);
     const auto& pamgalM2 = rule("identifyPamgal_M2");
     const std::string code = rowStrings(pamgalM2, 1)[0].substr(6);
     const auto letterOf = [&](std::size_t r) { return rowStrings(pamgalM2, r)[0].back(); };
     const auto& sortar = rule("identifySortar_Refresh");
     const std::string first = rowStrings(sortar, 1)[0].substr(6);
-    const std::string rerdonField = rowStrings(sortar, 7)[6];     // a second-series model's field
+    const std::string rerdonField = rowStrings(sortar, 7)[6]; // a second-series model's field
     const std::string firstSeriesField = rowStrings(sortar, 7).back();
     const auto& zumger = rule("identifyZumgerPro");
     const std::vector<Case> cases = {
@@ -575,7 +627,8 @@ TEST(Rules20, PartNumbersHoldLettersXAsLetters)
     ASSERT_FALSE(part.empty());
     expectRowWritten(afterPass(part), kuttox3, 1);
     expectRowWritten(afterPass(part.substr(0, 7) + "xxXx"), kuttox3, 1);
-    for (const std::string& other : {part.substr(0, 7) + "0000", part.substr(0, 7) + "XXXY", part.substr(0, 7) + "XXX"}) {
+    for (const std::string& other :
+         {part.substr(0, 7) + "0000", part.substr(0, 7) + "XXXY", part.substr(0, 7) + "XXX"}) {
         AttributeList list = drive(other);
         const auto before = snapshot(list);
         runPass(list);
@@ -591,22 +644,14 @@ TEST(Rules20, WhatARowLeavesAloneKeepsEarlierValues)
         bool keepsOem, keepsConfigId, keepsLsi;
     };
     const std::vector<Case> cases = {
-        {"identifyVangun", 1, false, true, true},
-        {"identifyVangun", 16, false, true, true},
-        {"identifyVangun", 23, false, true, true},
-        {"identifyVangun", 2, false, false, true},
-        {"identifyKalpik", 2, true, true, true},
-        {"identifySenben", 1, true, true, true},
-        {"identifySenben", 2, false, true, true},
-        {"identifySitmonRefresh", 2, true, true, true},
-        {"identifyZarbik_DC", 1, false, false, true},
-        {"identifyNisgax540", 1, false, false, true},
-        {"identifyVonker_E", 4, false, false, true},
-        {"identifySortar_Refresh", 7, false, true, true},
-        {"identifyPenrer", 1, false, true, false},
-        {"identifyPenrer", 2, false, false, false},
-        {"identifyZumgerPro", 4, false, false, false},
-        {"identifyManlukRefreshBinary", 3, false, false, false},
+        {"identifyVangun", 1, false, true, true},      {"identifyVangun", 16, false, true, true},
+        {"identifyVangun", 23, false, true, true},     {"identifyVangun", 2, false, false, true},
+        {"identifyKalpik", 2, true, true, true},       {"identifySenben", 1, true, true, true},
+        {"identifySenben", 2, false, true, true},      {"identifySitmonRefresh", 2, true, true, true},
+        {"identifyZarbik_DC", 1, false, false, true},  {"identifyNisgax540", 1, false, false, true},
+        {"identifyVonker_E", 4, false, false, true},   {"identifySortar_Refresh", 7, false, true, true},
+        {"identifyPenrer", 1, false, true, false},     {"identifyPenrer", 2, false, false, false},
+        {"identifyZumgerPro", 4, false, false, false}, {"identifyManlukRefreshBinary", 3, false, false, false},
         {"identifyMatnex_M2", 5, false, true, true},
     };
     for (const auto& c : cases) {
@@ -631,15 +676,17 @@ TEST(Rules20, WhatARowLeavesAloneKeepsEarlierValues)
 TEST(Rules20, StoredModelNumberLosesItsLastByteAndFirmwareOrSerialDoNotMatter)
 {
     const auto& pamgalM2 = rule("identifyPamgal_M2");
-    const std::string lettered = rowStrings(pamgalM2, 2)[0];   // retail number with Sismur's letter
+    const std::string lettered = rowStrings(pamgalM2, 2)[0]; // retail number with Sismur's letter
     AttributeList raw;
-    raw.set(Attribute(properties::ModelNumber(), sxv::core::Payload(lettered.data(), static_cast<uint32_t>(lettered.size()))));
+    raw.set(Attribute(properties::ModelNumber(),
+                      sxv::core::Payload(lettered.data(), static_cast<uint32_t>(lettered.size()))));
     runPass(raw);
     EXPECT_EQ(tavlo::oems::Generic, raw.getString(properties::OEM())) << "compared without its last letter";
 
     const std::string model = rowStrings(rule("identifyDetden"), 4)[0];
     const auto expected = outcomeOf(afterPass(model));
-    for (const auto& identity : std::vector<std::pair<std::string, std::string>>{{"", ""}, {"PHKA1234567890", "FW01"}, {"X", "ZZZZ"}}) {
+    for (const auto& identity :
+         std::vector<std::pair<std::string, std::string>>{{"", ""}, {"PHKA1234567890", "FW01"}, {"X", "ZZZZ"}}) {
         const auto got = outcomeOf(afterPass(model, identity.first, identity.second));
         EXPECT_EQ(expected.product, got.product);
         EXPECT_EQ(expected.oem, got.oem);
@@ -665,9 +712,9 @@ TEST(Rules20, LaterSerialRulesOverwriteOnlyWhatTheyWrite)
             }
             const auto& rows = entry.rule->table().rows;
             for (std::size_t r = 0; r < rows.size(); ++r) {
-                const bool serialOnly = std::all_of(rows[r].tests.begin(), rows[r].tests.end(), [](const tavlo::RuleTest& t) {
-                    return t.kind == RuleTestKind::SerialStartsWith;
-                });
+                const bool serialOnly =
+                    std::all_of(rows[r].tests.begin(), rows[r].tests.end(),
+                                [](const tavlo::RuleTest& t) { return t.kind == RuleTestKind::SerialStartsWith; });
                 if (serialOnly && serialRule == nullptr) {
                     serialRule = entry.rule;
                     serialRow = r;
@@ -680,7 +727,7 @@ TEST(Rules20, LaterSerialRulesOverwriteOnlyWhatTheyWrite)
     const auto& serialRowData = serialRule->table().rows[serialRow];
     const std::string serial = serialRowData.tests[0].text + "0001";
 
-    const auto& vangun = rule("identifyVangun");   // position 59
+    const auto& vangun = rule("identifyVangun"); // position 59
     ASSERT_GT(serialPosition, 59u);
     const std::string model = rowStrings(vangun, 10)[0];
     AttributeList list = afterPass(model, serial);
@@ -689,7 +736,8 @@ TEST(Rules20, LaterSerialRulesOverwriteOnlyWhatTheyWrite)
     EXPECT_EQ(serialRowData.marketing, got.family);
     EXPECT_EQ(*serialRule->table().protocol, got.protocol);
     EXPECT_EQ(serialRowData.oem ? *serialRowData.oem : tavlo::oems::Pitkex, got.oem);
-    EXPECT_EQ(serialRowData.configId ? std::string(serialRowData.configId) : std::string(vangun.table().rows[9].configId),
+    EXPECT_EQ(serialRowData.configId ? std::string(serialRowData.configId)
+                                     : std::string(vangun.table().rows[9].configId),
               got.configId);
 }
 
@@ -701,10 +749,16 @@ TEST(Rules20, ProductIdentifierFlagsFollowTheseFamilies)
         const char* flag;
     };
     const std::vector<Case> cases = {
-        {"identifyVangun", "SMI"},          {"identifyZarbik600", "SMI"},     {"identifyNisgax_E", "SMI"},
-        {"identifyVonker_E", "SMI"},        {"identifyKalpik", "TavloNVMe"},  {"identifyGitbin", "TavloNVMe"},
-        {"identifyDetden", "TavloNVMe"},    {"identifyKuttox_3", "TavloGen3SATA"},
-        {"identifyMatnex_M2", "TavloGen3SATA"}, {"identifySortar_Refresh", "TavloGen3SATA"},
+        {"identifyVangun", "SMI"},
+        {"identifyZarbik600", "SMI"},
+        {"identifyNisgax_E", "SMI"},
+        {"identifyVonker_E", "SMI"},
+        {"identifyKalpik", "TavloNVMe"},
+        {"identifyGitbin", "TavloNVMe"},
+        {"identifyDetden", "TavloNVMe"},
+        {"identifyKuttox_3", "TavloGen3SATA"},
+        {"identifyMatnex_M2", "TavloGen3SATA"},
+        {"identifySortar_Refresh", "TavloGen3SATA"},
     };
     tavlo::ProductIdentifier identifier;
     for (const auto& c : cases) {

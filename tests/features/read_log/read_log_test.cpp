@@ -17,8 +17,7 @@ namespace props = sxv::core::properties;
 
 constexpr uint8_t READ_LOG_EXT = 0x2F;
 
-struct Piece
-{
+struct Piece {
     uint32_t page;
     uint32_t count;
 };
@@ -85,18 +84,17 @@ TEST(ATAReadLog, ReadsInPiecesAfterTwoPreliminaryCommands)
 
 TEST(ATAReadLog, DefaultsAndWholeRange)
 {
-    struct Case
-    {
+    struct Case {
         uint32_t pageNum;
         uint32_t sectorCount;
         std::size_t pieces;
         Piece last;
     };
     const Case cases[] = {
-        {0, 0, 1, {0, 1}},            // a count of 0 reads one page
-        {0, 16, 1, {0, 16}},          // 255 per transfer by default
-        {0, 65536, 258, {65535, 1}},  // the whole page range
-        {65535, 1, 1, {65535, 1}},    // the last page alone
+        {0, 0, 1, {0, 1}},           // a count of 0 reads one page
+        {0, 16, 1, {0, 16}},         // 255 per transfer by default
+        {0, 65536, 258, {65535, 1}}, // the whole page range
+        {65535, 1, 1, {65535, 1}},   // the last page alone
     };
     for (const Case& c : cases) {
         auto script = std::make_shared<Script>();
@@ -114,8 +112,7 @@ TEST(ATAReadLog, DefaultsAndWholeRange)
 
 TEST(ATAReadLog, PreliminaryReadCarriesABufferOfItsWholeTransfer)
 {
-    struct Case
-    {
+    struct Case {
         bool present;
         uint32_t sectorSize;
         std::size_t buffer; // 0: the preliminary read is not sent
@@ -208,8 +205,7 @@ TEST(ATAReadLog, ConstructedFromAListGetsMissingInputsAsZero)
 
 // --- NVMe ---------------------------------------------------------------------
 
-struct NvmePiece
-{
+struct NvmePiece {
     uint32_t dword10;
     uint32_t dword13;
     uint64_t bytes;
@@ -238,8 +234,7 @@ std::shared_ptr<sxv::core::Device> nvmeLogDrive(const std::shared_ptr<Script>& s
 
 TEST(NVMeReadLog, ReadsInPiecesOfAtMostFourKilobytes)
 {
-    struct Case
-    {
+    struct Case {
         uint32_t logPage;
         uint32_t dwordOffset;
         uint32_t bytes;

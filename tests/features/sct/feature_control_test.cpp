@@ -25,8 +25,7 @@ namespace props = sxv::core::properties;
 namespace sct = sxv::features::sct;
 using Bytes = std::vector<uint8_t>;
 
-class SctFeatures : public ::testing::Test
-{
+class SctFeatures : public ::testing::Test {
 protected:
     SctDriveScript drive;
 };
@@ -79,8 +78,7 @@ TEST_F(SctFeatures, FeatureControlWritesCodeStateAndOptionFlags)
 
 TEST_F(SctFeatures, FeatureControlRunsOnlyOnGen3SataDrivesOfTheMaker)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::function<void(core::Device&)> change;
         int code;
@@ -105,8 +103,7 @@ TEST_F(SctFeatures, FeatureControlRunsOnlyOnGen3SataDrivesOfTheMaker)
 
 TEST_F(SctFeatures, SettingsCheckTheirValueFirstThenTheirProducts)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::function<std::unique_ptr<sct::feature_control::FeatureControl>(std::shared_ptr<core::Device>)> make;
         std::string product;

@@ -27,7 +27,10 @@ const int SMART_WRITE_LOG = 0xD6;
 
 // The byte every sector of the data phase is filled with: its place in the
 // whole request, so a piece copied to the wrong offset shows.
-uint8_t sectorMark(uint64_t sector) { return static_cast<uint8_t>(sector % 251 + 1); }
+uint8_t sectorMark(uint64_t sector)
+{
+    return static_cast<uint8_t>(sector % 251 + 1);
+}
 
 std::shared_ptr<core::ProtocolResult> registers(uint8_t count, uint8_t lbaLow)
 {
@@ -39,8 +42,7 @@ std::shared_ptr<core::ProtocolResult> registers(uint8_t count, uint8_t lbaLow)
 
 // A maker's ATA drive that answers the key sector with the returned value
 // 0x0A05 and each data read with its sectors, marked by their place.
-class SctDrive : public ::testing::Test
-{
+class SctDrive : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -125,10 +127,9 @@ TEST_F(SctDrive, KeySectorCarriesCodesAndParametersAndKeepsTheReturnedValue)
 
 TEST_F(SctDrive, DataPhaseIsReadInPiecesCopiedBehindEachOther)
 {
-    struct Case
-    {
+    struct Case {
         uint32_t sectors;
-        int transferSize;  // -1: option not set
+        int transferSize; // -1: option not set
         uint32_t sectorSize;
         std::vector<uint32_t> pieces;
     };
@@ -141,7 +142,7 @@ TEST_F(SctDrive, DataPhaseIsReadInPiecesCopiedBehindEachOther)
         {600, -1, 512, {255, 255, 90}},
         {5792, 32, 512, panicPass},
         {172, 1, 512, manufacturingList},
-        {2, -1, 0, {2}},      // a device without a sector size reads 512-byte sectors
+        {2, -1, 0, {2}}, // a device without a sector size reads 512-byte sectors
         {3, 2, 4096, {2, 1}},
     };
     for (const Case& c : cases) {
@@ -190,13 +191,12 @@ TEST_F(SctDrive, DataPhaseIsReadInPiecesCopiedBehindEachOther)
 
 TEST_F(SctDrive, SizesThatCannotBeHeldAreRefusedBeforeAnythingIsSent)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         uint32_t sectorSize;
         uint32_t sectors;
         bool emptyTransferSize;
-        int transferSize;  // -1: option not set
+        int transferSize; // -1: option not set
         uint32_t parameterBlockSize;
         int code;
     };
@@ -235,16 +235,14 @@ TEST_F(SctDrive, SizesThatCannotBeHeldAreRefusedBeforeAnythingIsSent)
 TEST_F(SctDrive, APieceThatFailsOrHasTheWrongLengthFailsTheRequest)
 {
     enum class Fault { Status, Empty, Short, Long };
-    struct Case
-    {
+    struct Case {
         Fault fault;
         uint32_t failingPiece;
         int code;
     };
     const Case cases[] = {
-        {Fault::Status, 0, 10}, {Fault::Status, 1, 10}, {Fault::Status, 2, 10},
-        {Fault::Empty, 1, 49},  {Fault::Short, 2, 49},  {Fault::Long, 0, 37},
-        {Fault::Long, 2, 37},
+        {Fault::Status, 0, 10}, {Fault::Status, 1, 10}, {Fault::Status, 2, 10}, {Fault::Empty, 1, 49},
+        {Fault::Short, 2, 49},  {Fault::Long, 0, 37},   {Fault::Long, 2, 37},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("piece " + std::to_string(c.failingPiece) + " fault " + std::to_string(int(c.fault)));
@@ -257,12 +255,9 @@ TEST_F(SctDrive, APieceThatFailsOrHasTheWrongLengthFailsTheRequest)
                 return reply;
             }
             switch (c.fault) {
-            case Fault::Status:
-                return Reply::fail(core::statuses::ataCommandProblem());
-            case Fault::Empty:
-                return Reply::ok(Payload());
-            case Fault::Short:
-                return Reply::ok(Payload(reply.data.data(), reply.data.size() - 1));
+            case Fault::Status: return Reply::fail(core::statuses::ataCommandProblem());
+            case Fault::Empty: return Reply::ok(Payload());
+            case Fault::Short: return Reply::ok(Payload(reply.data.data(), reply.data.size() - 1));
             case Fault::Long: {
                 Payload longer(reply.data.data(), reply.data.size());
                 const uint8_t extra = 0xEE;
@@ -342,8 +337,7 @@ TEST_F(SctDrive, ParameterBytesStayForTheNextRequestUntilOverwritten)
 
 TEST(SctCanRun, RefusesOtherDrivesWithoutTouchingThem)
 {
-    struct Case
-    {
+    struct Case {
         bool tavlo;
         bool raid;
         std::string errorString;
@@ -352,11 +346,8 @@ TEST(SctCanRun, RefusesOtherDrivesWithoutTouchingThem)
         int code;
     };
     const Case cases[] = {
-        {false, true, "", {"ATA"}, 10, 1},
-        {true, true, "ERR", {"ATA"}, 10, 11},
-        {true, false, "ERR", {"NVME"}, 10, 2},
-        {true, false, "", {"NVME"}, 0, 35},
-        {true, false, "", {"ATA"}, 0, 0},
+        {false, true, "", {"ATA"}, 10, 1},  {true, true, "ERR", {"ATA"}, 10, 11}, {true, false, "ERR", {"NVME"}, 10, 2},
+        {true, false, "", {"NVME"}, 0, 35}, {true, false, "", {"ATA"}, 0, 0},
     };
     for (const Case& c : cases) {
         auto script = std::make_shared<Script>();
@@ -400,8 +391,7 @@ TEST_F(SctDrive, CommunicationInitialisationOnlyForGen3Drives)
 
 TEST(SctOptions, DefinitionsNameTheirKeysAndTypes)
 {
-    struct Case
-    {
+    struct Case {
         core::Attribute definition;
         const char* key;
         const char* displayName;

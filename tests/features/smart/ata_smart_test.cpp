@@ -22,8 +22,7 @@ namespace products = sxv::features::product_identifiers::tavlo_ssd::products;
 constexpr uint8_t READ_DATA = 0xD0;
 constexpr uint8_t READ_THRESHOLDS = 0xD1;
 
-struct Entry
-{
+struct Entry {
     uint8_t id;
     uint16_t flags;
     uint8_t normalized;
@@ -33,8 +32,7 @@ struct Entry
 };
 
 // A SMART data sector and the thresholds sector, entry by entry.
-struct Sectors
-{
+struct Sectors {
     Payload data = Payload(512);
     Payload thresholds = Payload(512);
 
@@ -58,8 +56,7 @@ struct Sectors
 };
 
 // A maker's ATA drive with SMART on, answering from the given sectors.
-struct AtaDrive
-{
+struct AtaDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<sxv::core::Device> device;
     Sectors sectors;
@@ -68,8 +65,7 @@ struct AtaDrive
     bool failData = false;
     bool failThresholds = false;
 
-    explicit AtaDrive(const std::vector<Entry>& entries, std::vector<std::string> sets = {"ATA"})
-        : sectors(entries)
+    explicit AtaDrive(const std::vector<Entry>& entries, std::vector<std::string> sets = {"ATA"}) : sectors(entries)
     {
         device = makeDevice(script, sets);
         setFlag(*device, props::Tavlo(), true);
@@ -127,18 +123,14 @@ TEST(AtaSMART, ReadsBothSectorsAndBuildsRecords)
 
 TEST(AtaSMART, VerdictFailsPrefailOrB8AttributesAtOrBelowThreshold)
 {
-    struct Case
-    {
+    struct Case {
         Entry entry;
         const char* action;
     };
     const Case cases[] = {
-        {{0xB8, 0x0000, 100, 100, 0, 100}, "Fail"},
-        {{0xB8, 0x0000, 101, 100, 0, 100}, "Pass"},
-        {{0x05, 0x0001, 10, 10, 0, 10}, "Fail"},
-        {{0x05, 0x0000, 10, 10, 0, 10}, "Pass"},
-        {{0x05, 0x0000, 0, 0, 0, 200}, "Pass"},
-        {{0x05, 0x0001, 0, 0, 0, 0}, "Fail"},
+        {{0xB8, 0x0000, 100, 100, 0, 100}, "Fail"}, {{0xB8, 0x0000, 101, 100, 0, 100}, "Pass"},
+        {{0x05, 0x0001, 10, 10, 0, 10}, "Fail"},    {{0x05, 0x0000, 10, 10, 0, 10}, "Pass"},
+        {{0x05, 0x0000, 0, 0, 0, 200}, "Pass"},     {{0x05, 0x0001, 0, 0, 0, 0}, "Fail"},
         {{0x05, 0x0003, 11, 11, 0, 10}, "Pass"},
     };
     for (const Case& c : cases) {
@@ -148,8 +140,8 @@ TEST(AtaSMART, VerdictFailsPrefailOrB8AttributesAtOrBelowThreshold)
         SMARTAttributeList records = smart.getSmartAttributes();
         ASSERT_EQ(1u, records.size());
         EXPECT_EQ(c.action, records[0]->getText(columns::Action()))
-            << std::hex << int(c.entry.id) << " flags " << c.entry.flags << " n " << std::dec
-            << int(c.entry.normalized) << " t " << int(c.entry.threshold);
+            << std::hex << int(c.entry.id) << " flags " << c.entry.flags << " n " << std::dec << int(c.entry.normalized)
+            << " t " << int(c.entry.threshold);
     }
 }
 
@@ -192,8 +184,10 @@ TEST(AtaSMART, ThresholdIsTakenByPositionWhateverItsId)
 
 TEST(AtaSMART, TimedWorkloadAttributesAreHiddenOnBaskilDrives)
 {
-    const std::vector<Entry> entries = {{0xE1, 0, 100, 100, 1, 0}, {0xE2, 0, 100, 100, 2, 0},
-                                        {0xE3, 0, 100, 100, 3, 0}, {0xE4, 0, 100, 100, 4, 0},
+    const std::vector<Entry> entries = {{0xE1, 0, 100, 100, 1, 0},
+                                        {0xE2, 0, 100, 100, 2, 0},
+                                        {0xE3, 0, 100, 100, 3, 0},
+                                        {0xE4, 0, 100, 100, 4, 0},
                                         {0xE5, 0, 100, 100, 5, 0}};
     for (const std::string& product : {products::Baskil, products::Baskil_SLC}) {
         AtaDrive drive(entries);
@@ -225,8 +219,7 @@ TEST(AtaSMART, PowerOnHoursBehindTheRaidControllerUseFourRawBytes)
 
 TEST(AtaSMART, CanRunChecksInOrder)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::vector<std::string> sets;
         bool raid;

@@ -16,8 +16,7 @@ using sxv::features::smart::SMARTAttributeList;
 namespace columns = sxv::features::smart::columns;
 namespace props = sxv::core::properties;
 
-struct VendorEntry
-{
+struct VendorEntry {
     uint16_t id;
     uint8_t normalized;
     uint64_t raw;
@@ -36,8 +35,7 @@ Payload vendorLog(const std::vector<std::pair<uint32_t, VendorEntry>>& entries, 
 }
 
 // A maker's NVMe drive answering the vendor SMART log and the health log.
-struct NvmeDrive
-{
+struct NvmeDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<sxv::core::Device> device;
     Reply vendor = Reply::ok(Payload(516));
@@ -50,12 +48,9 @@ struct NvmeDrive
         setFlag(*device, props::TavloNVMe(), makerNvme);
         script->handler = [this](const sxv::core::Command& command) {
             switch (nvmeLogId(command)) {
-            case 0xCA:
-                return vendor;
-            case 0x02:
-                return health;
-            default:
-                return Reply::ok();
+            case 0xCA: return vendor;
+            case 0x02: return health;
+            default: return Reply::ok();
             }
         };
     }
@@ -83,8 +78,8 @@ const SMARTAttributeList::value_type* findByDescription(const SMARTAttributeList
 TEST(NVMeSMART, VendorLogEntriesBecomeRecords)
 {
     NvmeDrive drive;
-    drive.vendor = Reply::ok(vendorLog({{0, {0xAB, 100, 7}}, {1, {0, 0, 0}}, {2, {0xF4, 90, 3}}, {3, {0xF3, 90, 3}},
-                                        {42, {0x1E5, 80, 9}}}));
+    drive.vendor = Reply::ok(
+        vendorLog({{0, {0xAB, 100, 7}}, {1, {0, 0, 0}}, {2, {0xF4, 90, 3}}, {3, {0xF3, 90, 3}}, {42, {0x1E5, 80, 9}}}));
     NVMeSMART smart(drive.device);
     ASSERT_EQ(Status(), smart.readSmart());
     ASSERT_EQ(1u, drive.script->sent.size());
@@ -124,7 +119,8 @@ TEST(NVMeSMART, A512BytePageHoldsFortyTwoEntries)
     EXPECT_EQ(43u, smartFull.getSmartAttributes().size());
 
     NvmeDrive shorter;
-    shorter.vendor = Reply::ok(vendorLog(std::vector<std::pair<uint32_t, VendorEntry>>(entries.begin(), entries.end() - 1), 512));
+    shorter.vendor =
+        Reply::ok(vendorLog(std::vector<std::pair<uint32_t, VendorEntry>>(entries.begin(), entries.end() - 1), 512));
     NVMeSMART smartShort(shorter.device);
     smartShort.readSmart();
     EXPECT_EQ(42u, smartShort.getSmartAttributes().size());

@@ -21,8 +21,7 @@ namespace props = sxv::core::properties;
 namespace products = sxv::features::product_identifiers::tavlo_ssd::products;
 namespace oems = sxv::features::product_identifiers::tavlo_ssd::oems;
 
-struct Identity
-{
+struct Identity {
     bool tavlo = true;
     bool gen3Sata = false;
     bool makerNvme = false;
@@ -107,8 +106,7 @@ TEST(SMARTDescriptions, EveryReplacementBelongsToAListedIdAndCanApply)
         }
         bool shadowed = false;
         for (std::size_t j = 0; j < i; ++j) {
-            shadowed = shadowed || (std::string(rows[j].id) == row.id &&
-                                    rows[j].condition == row.condition &&
+            shadowed = shadowed || (std::string(rows[j].id) == row.id && rows[j].condition == row.condition &&
                                     (rows[j].oem == row.oem || rows[j].oem == nullptr));
         }
         if (!shadowed) {
@@ -120,8 +118,7 @@ TEST(SMARTDescriptions, EveryReplacementBelongsToAListedIdAndCanApply)
 
 TEST(SMARTDescriptions, ConditionsFollowOemGenerationAndProtocol)
 {
-    struct Case
-    {
+    struct Case {
         const char* id;
         Identity drive;
         const char* expected;
@@ -178,19 +175,23 @@ std::map<std::string, uint64_t> subFields(const SMARTAttribute& record)
 TEST(SMARTRawDecoding, TemperatureLayoutsDependOnProductAndOem)
 {
     const uint8_t bytes[8] = {0x28, 0x00, 0x41, 0x00, 0x23, 0x00, 0x00, 0x00};
-    struct Case
-    {
+    struct Case {
         const char* what;
         Identity drive;
         std::map<std::string, uint64_t> expected;
     };
     const Case cases[] = {
-        {"listed product", Identity{true, false, false, products::Manluk, ""},
+        {"listed product",
+         Identity{true, false, false, products::Manluk, ""},
          {{"CurrentTemperature", 40}, {"HighestTemperature", 65}, {"LowestTemperature", 35}}},
-        {"gen3 Nelfor", Identity{true, true, false, "", oems::Nelfor},
+        {"gen3 Nelfor",
+         Identity{true, true, false, "", oems::Nelfor},
          {{"CurrentTemperature", 40}, {"LowestTemperature", 65}, {"HighestTemperature", 35}}},
-        {"gen3 other OEM", Identity{true, true, false, "", oems::Bulkal},
-         {{"CurrentTemperature", 40}, {"LowestTemperature", 65}, {"HighestTemperature", 0},
+        {"gen3 other OEM",
+         Identity{true, true, false, "", oems::Bulkal},
+         {{"CurrentTemperature", 40},
+          {"LowestTemperature", 65},
+          {"HighestTemperature", 0},
           {"OverTemperatureCounter", 35}}},
         {"plain maker drive", Identity{true, false, false, "", ""}, {}},
         {"not the maker's", Identity{false, true, false, products::Manluk, ""}, {}},
@@ -204,8 +205,7 @@ TEST(SMARTRawDecoding, TemperatureLayoutsDependOnProductAndOem)
 
 TEST(SMARTRawDecoding, SplitsCountersOfTheMakersAttributes)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         Identity drive;
         uint8_t bytes[8];
@@ -215,7 +215,9 @@ TEST(SMARTRawDecoding, SplitsCountersOfTheMakersAttributes)
     Identity makerNvme{true, false, true, "", ""};
     const Case cases[] = {
         {"EA", maker, {0x05, 0x02, 0x01, 0, 0, 0, 0, 0}, {{"ThrottleStatus", 5}, {"ThrottlingEventCount", 258}}},
-        {"AD", maker, {1, 0, 2, 0, 3, 0, 0, 0},
+        {"AD",
+         maker,
+         {1, 0, 2, 0, 3, 0, 0, 0},
          {{"MinimumEraseCycles", 1}, {"MaximumEraseCycles", 2}, {"AverageEraseCycles", 3}}},
         {"af", maker, {7, 0, 8, 0, 9, 0, 0, 0}, {{"LastTestResult", 7}, {"TimeSinceLastTest", 8}, {"TotalTests", 9}}},
         {"0D", makerNvme, {1, 0, 0, 0, 4, 0, 0, 0}, {{"CorrectedReadErrors", 4}, {"LBAsRead", 1}}},

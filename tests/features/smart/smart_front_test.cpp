@@ -45,8 +45,7 @@ std::shared_ptr<sxv::core::Device> ataDrive(const std::shared_ptr<Script>& scrip
 
 TEST(SMARTFront, PicksTheImplementationByCommandSet)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::vector<std::string> sets;
         bool tavlo;

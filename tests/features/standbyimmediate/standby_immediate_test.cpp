@@ -38,8 +38,7 @@ TEST(StandbyImmediate, SendsWithLongTimeoutsAndRestoresThem)
 
 TEST(StandbyImmediate, RefusesOtherDrivesWithoutSending)
 {
-    struct Case
-    {
+    struct Case {
         bool tavlo;
         std::string errorString;
         std::vector<std::string> sets;

@@ -19,8 +19,7 @@ namespace gl = sxv::core::global_logging;
 
 const std::string STAMP = "12-15-2026_17-05-03-00";
 
-class ToolLog : public ::testing::Test
-{
+class ToolLog : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -100,8 +99,7 @@ TEST_F(ToolLog, AnExistingLogIsEmptiedAndTheFoldersReused)
 
 TEST_F(ToolLog, WhenTheLogCannotBeSavedTheInMemoryLogIsKept)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::string folder;
         std::function<void()> prepare;
@@ -109,8 +107,7 @@ TEST_F(ToolLog, WhenTheLogCannotBeSavedTheInMemoryLogIsKept)
     const fs::path victim = fs::temp_directory_path() / fs::unique_path("toollog-victim-%%%%");
     const std::vector<Case> cases = {
         {"output is a file", STAMP, [] { std::ofstream("output") << "x"; }},
-        {"the log's name is a folder", STAMP,
-         [this] { fs::create_directories(logFile()); }},
+        {"the log's name is a folder", STAMP, [this] { fs::create_directories(logFile()); }},
         {"the log's name is a link", STAMP,
          [this, &victim] {
              fs::create_directories(logFile().parent_path());

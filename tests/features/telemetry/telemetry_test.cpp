@@ -54,8 +54,7 @@ TEST(TelemetryFront, RefusesDrivesThatAreNotTheMakersOrHaveNoProtocol)
 
 // --- ATA ------------------------------------------------------------------------
 
-struct SmiAtaTelemetry
-{
+struct SmiAtaTelemetry {
     ATALogDrive drive;
     uint32_t replyBytes = 1024;
     bool fail = false;
@@ -144,8 +143,7 @@ Payload telemetryLog(uint16_t area1, uint16_t area2, uint16_t area3, uint32_t by
     return log;
 }
 
-struct NvmeTelemetry
-{
+struct NvmeTelemetry {
     NVMeLogDrive drive{false};
     NvmeTelemetry(bool smi, bool telemetrySupported)
     {
@@ -196,8 +194,7 @@ TEST(NVMeTelemetryReader, NothingReadGivesStatus200AndAnEmptyMap)
 
 TEST(NVMeTelemetryReader, LengthFromTheLastDataArea)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         uint16_t area1, area2, area3;
         std::vector<uint64_t> offsets;

@@ -37,8 +37,7 @@ TEST(WriteCache, SetFeaturesSwitchesTheVolatileCache)
 
 TEST(WriteCache, TheGuardOfSetFeatures)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::function<void(core::Device&)> change;
         int code;
@@ -93,8 +92,7 @@ TEST(WriteCache, SctStateAndReordering)
     ASSERT_TRUE(cache.setWriteCacheReorderingState(false, false).succeeded());
     EXPECT_EQ((Bytes{0x04, 0x00, 0x01, 0x00, 0x02, 0x00, 0x02, 0x00, 0x01}), drive.lastKeyBytes(9));
 
-    struct Read
-    {
+    struct Read {
         uint16_t state;
         bool enabled;
     };

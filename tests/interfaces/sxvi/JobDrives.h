@@ -11,8 +11,7 @@
 
 namespace jobtest {
 
-struct SmartEntry
-{
+struct SmartEntry {
     uint8_t id;
     uint8_t normalized;
     uint64_t raw;
@@ -23,8 +22,7 @@ constexpr uint8_t SMART_COMMAND = 0xB0;
 constexpr uint8_t READ_DATA = 0xD0;
 constexpr uint8_t READ_THRESHOLDS = 0xD1;
 
-struct AtaSmartDrive
-{
+struct AtaSmartDrive {
     std::shared_ptr<featuretest::Script> script = std::make_shared<featuretest::Script>();
     std::shared_ptr<sxv::core::Device> device;
     featuretest::Payload data = featuretest::Payload(512);

@@ -29,8 +29,7 @@ using sxv::interfaces::sxvi::Job;
 
 // Shared between a prototype and its clones, so that a test sees what the
 // clone the interface ran was given.
-struct Script
-{
+struct Script {
     std::function<Status(std::unique_ptr<XmlObject>&, Job&)> method;
     std::function<Status(std::unique_ptr<XmlObject>&, Job&)> properties;
     std::function<Status(const Attribute&, Job&)> set;
@@ -51,8 +50,7 @@ struct Script
     }
 };
 
-class ScriptedJob : public Job
-{
+class ScriptedJob : public Job {
 public:
     ScriptedJob() : ScriptedJob("Scripted", std::make_shared<Script>(), false) {}
     ScriptedJob(const std::string& name, std::shared_ptr<Script> script, bool exclusiveJob = false)
@@ -118,8 +116,7 @@ inline Device makeDrive(const std::string& path, const std::string& serial, cons
 }
 
 // Lists copies of the prepared drives on every scan.
-class ListFinder : public sxv::core::DeviceFinder
-{
+class ListFinder : public sxv::core::DeviceFinder {
 public:
     explicit ListFinder(std::shared_ptr<std::vector<Device>> drives)
         : DeviceFinder("ListFinder"), drives(std::move(drives))
@@ -142,8 +139,7 @@ public:
 };
 
 // A latch a job waits on until the test opens it.
-class Gate
-{
+class Gate {
 public:
     void open()
     {
@@ -184,9 +180,12 @@ inline Status replyStatus(const XmlObject& reply)
             for (const auto& property : object->properties) {
                 const std::string name = property->getAttribute("name");
                 const std::string value = property->getAttribute("value");
-                if (name == "Category") category = std::stoi(value);
-                if (name == "Code") code = std::stoi(value);
-                if (name == "Message") message = value;
+                if (name == "Category")
+                    category = std::stoi(value);
+                if (name == "Code")
+                    code = std::stoi(value);
+                if (name == "Message")
+                    message = value;
             }
             return Status(category, code, message);
         }

@@ -103,8 +103,8 @@ TEST(SMARTJob, IdSelectsOneAttributeIgnoringCase)
     AtaSmartDrive drive("S1", HEALTHY);
     sxvi::SMARTJob job;
     Status status;
-    auto output = runJob(job, {drive.device}, types::GetProperties, {}, status,
-                         {{sxv::features::smart::properties::ID(), "c2"}});
+    auto output =
+        runJob(job, {drive.device}, types::GetProperties, {}, status, {{sxv::features::smart::properties::ID(), "c2"}});
     EXPECT_EQ(SUCCESS, status);
     ASSERT_EQ(1u, output->objects.size());
     ASSERT_EQ(1u, output->objects[0]->objects.size());
@@ -113,8 +113,8 @@ TEST(SMARTJob, IdSelectsOneAttributeIgnoringCase)
     EXPECT_EQ("SMART Attribute", attribute.getAttribute("name"));
     EXPECT_EQ("attributeList", attribute.getAttribute("category"));
 
-    output = runJob(job, {drive.device}, types::GetProperties, {}, status,
-                    {{sxv::features::smart::properties::ID(), "7F"}});
+    output =
+        runJob(job, {drive.device}, types::GetProperties, {}, status, {{sxv::features::smart::properties::ID(), "7F"}});
     ASSERT_EQ(1u, output->objects.size());
     EXPECT_TRUE(output->objects[0]->objects.empty());
 }
@@ -124,9 +124,9 @@ TEST(SMARTJob, RequestedColumnsOnly)
     AtaSmartDrive drive("", HEALTHY);
     sxvi::SMARTJob job;
     Status status;
-    auto output = runJob(job, {drive.device}, types::GetProperties,
-                         {Attribute("Threshold", "Threshold", "string"), Attribute("Bogus", "Bogus", "string")},
-                         status);
+    auto output =
+        runJob(job, {drive.device}, types::GetProperties,
+               {Attribute("Threshold", "Threshold", "string"), Attribute("Bogus", "Bogus", "string")}, status);
     ASSERT_EQ(1u, output->objects.size());
     EXPECT_EQ("", output->objects[0]->getAttribute("key"));
     ASSERT_EQ(HEALTHY.size(), output->objects[0]->objects.size());
@@ -274,8 +274,7 @@ TEST(EnduranceAnalyzerJob, ForeignDriveAnswersOnlyWhenAsked)
 TEST(EnduranceAnalyzerJob, ResetTakesOnlyTheResetWord)
 {
     const Attribute property = sxv::features::endurance_analyzer::properties::EnduranceAnalyzer();
-    struct Case
-    {
+    struct Case {
         Attribute requested;
         std::string value;
         Status expected;

@@ -36,8 +36,7 @@ Status statusOf(const XmlObject& object)
     return jobtest::replyStatus(wrapper);
 }
 
-struct Mailbox
-{
+struct Mailbox {
     std::vector<int> progress;
     sxvi::JobMailCallback callback()
     {
@@ -58,7 +57,8 @@ std::unique_ptr<XmlObject> run(sxvi::Job& job, const sxvi::DeviceList& devices, 
                                const std::vector<std::pair<Attribute, std::string>>& parameters, Status& status)
 {
     auto request = sxvi::buildRequest(job.getName(), type, false, "");
-    for (const auto& p : parameters) sxvi::addRequestParameter(*request, p.first, p.second);
+    for (const auto& p : parameters)
+        sxvi::addRequestParameter(*request, p.first, p.second);
     job.setRequest(*request);
     job.setDevices(devices);
     auto output = std::make_unique<XmlObject>();
@@ -67,8 +67,7 @@ std::unique_ptr<XmlObject> run(sxvi::Job& job, const sxvi::DeviceList& devices, 
 }
 
 // A firmware image file for the request's "FirmwareFile".
-struct ImageFile
-{
+struct ImageFile {
     ModuleDirectory directory;
     std::string path = directory.path + "/image.bin";
     explicit ImageFile(uint32_t size = 1000)
@@ -118,7 +117,8 @@ TEST(FirmwareUpdateJob, FailuresAndWarningsAreReportedPerDrive)
         auto drive = std::make_shared<Drive>();
         drive->handler = [](const sxv::core::Command& c) {
             Answer a;
-            if (c.getCommandName() == "FirmwareImageDownload") a.status = nvmeFailure();
+            if (c.getCommandName() == "FirmwareImageDownload")
+                a.status = nvmeFailure();
             return a;
         };
         sxvi::FirmwareUpdateJob job;
@@ -199,7 +199,7 @@ TEST(FirmwareUpdateJob, AvailabilityFromTheModules)
 {
     struct Case {
         const char* name;
-        const char* module;  // null: none
+        const char* module; // null: none
         std::string expected;
     };
     const Case cases[] = {
@@ -212,7 +212,8 @@ TEST(FirmwareUpdateJob, AvailabilityFromTheModules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModuleDirectory directory;
-        if (c.module) directory.add(c.module, "a.so");
+        if (c.module)
+            directory.add(c.module, "a.so");
         sxvi::FirmwareUpdateJob job;
         Status status;
         auto output = run(job, {member(std::make_shared<Drive>(), "S1"), member(std::make_shared<Drive>(), "S2")},
@@ -233,7 +234,8 @@ TEST(FirmwareUpdateJob, DescriptionAndTheDrivePropertiesRoute)
     EXPECT_EQ("FirmwareUpdate", description->getAttribute("name"));
     EXPECT_EQ("Method", description->getAttribute("type"));
     std::vector<std::string> names;
-    for (const auto& p : description->properties) names.push_back(p->getAttribute("name"));
+    for (const auto& p : description->properties)
+        names.push_back(p->getAttribute("name"));
     EXPECT_EQ((std::vector<std::string>{"AdditionalModuleDirs", "FirmwareFile", "TargetModuleAudience"}), names);
 
     // The drive-properties job asks this job for the availability of each drive.

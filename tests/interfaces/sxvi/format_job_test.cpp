@@ -9,9 +9,9 @@
 
 #include "core/Properties.h"
 #include "core/XmlConverter.h"
-#include "features/FeatureStatuses.h"
 #include "core/xml/Vocabulary.h"
 #include "features/FeatureConstants.h"
+#include "features/FeatureStatuses.h"
 #include "features/format/ATASanitize.h"
 #include "features/format/Properties.h"
 #include "interfaces/sxvi/interface/JobNames.h"
@@ -38,8 +38,7 @@ std::string messageOf(const XmlObject& status)
     return "(none)";
 }
 
-struct FormatJobFixture : ::testing::Test
-{
+struct FormatJobFixture : ::testing::Test {
     FormatJobFixture()
     {
         system.addDisk("nvme0n1", "259:0");
@@ -106,14 +105,14 @@ TEST_F(FormatJobFixture, WithoutATypeTheFrontChoosesAndForceReachesTheErase)
 
 TEST_F(FormatJobFixture, TypeIsCheckedBeforeTheDevicesAndDeviceCountsAreTold)
 {
-    struct Case
-    {
+    struct Case {
         std::string type;
         std::size_t devices;
         int code;
     };
     const Case cases[] = {
-        {"delete", 0, 32}, {"", 1, 32}, {types::NVME_FORMAT, 0, 5}, {types::NVME_FORMAT, 2, 6}, {types::DELETE_TYPE, 2, 6},
+        {"delete", 0, 32},          {"", 1, 32}, {types::NVME_FORMAT, 0, 5}, {types::NVME_FORMAT, 2, 6},
+        {types::DELETE_TYPE, 2, 6},
     };
     for (const Case& c : cases) {
         sxvi::DeviceList devices;
@@ -138,8 +137,7 @@ TEST_F(FormatJobFixture, AStartedSanitizeIsNotReportedAsSuccessful)
         ata->setAttribute(sxv::core::Attribute(property, true));
     }
     std::unique_ptr<XmlObject> output;
-    Status result =
-        run({{fprops::Type(), types::ATA_SANITIZE}, {fprops::ReturnImmediately(), "true"}}, {ata}, output);
+    Status result = run({{fprops::Type(), types::ATA_SANITIZE}, {fprops::ReturnImmediately(), "true"}}, {ata}, output);
     EXPECT_TRUE(result.succeeded());
     EXPECT_EQ(sxv::features::format::SANITIZE_STARTED_MESSAGE, result.getMessage());
 }

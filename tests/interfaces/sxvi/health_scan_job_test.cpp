@@ -25,8 +25,7 @@ using sxv::core::Status;
 using sxv::core::xml::XmlObject;
 
 // A maker ATA drive of 512 LBAs whose reads all succeed (other commands fail).
-struct Drive
-{
+struct Drive {
     std::shared_ptr<featuretest::Script> script = std::make_shared<featuretest::Script>();
     std::shared_ptr<sxv::core::Device> device;
 
@@ -42,14 +41,16 @@ struct Drive
             device->addPartition(root);
         }
         script->handler = [](const sxv::core::Command& command) {
-            if (command.getCommandName().find("Read") == 0) return featuretest::Reply::ok();
+            if (command.getCommandName().find("Read") == 0)
+                return featuretest::Reply::ok();
             return featuretest::Reply::fail(sxv::core::statuses::ataCommandProblem());
         };
     }
     size_t reads() const
     {
         size_t n = 0;
-        for (const auto& name : script->names()) n += name.find("ReadDMA") == 0;
+        for (const auto& name : script->names())
+            n += name.find("ReadDMA") == 0;
         return n;
     }
 };
@@ -60,7 +61,8 @@ std::unique_ptr<XmlObject> runJob(const sxvi::DeviceList& devices, const Paramet
 {
     sxvi::HealthScanJob job;
     auto request = sxvi::buildRequest(job.getName(), sxvi::xml::tags::types::Method, false, "");
-    for (const auto& p : parameters) sxvi::addRequestParameter(*request, p.first, p.second);
+    for (const auto& p : parameters)
+        sxvi::addRequestParameter(*request, p.first, p.second);
     job.setRequest(*request);
     job.setDevices(devices);
     auto output = std::make_unique<XmlObject>();
@@ -73,7 +75,8 @@ const Parameters FULL_READ = {{hs::ReadScan(), "true"}, {hs::FullScan(), "true"}
 std::vector<std::string> namesOf(const XmlObject& drive)
 {
     std::vector<std::string> names;
-    for (const auto& o : drive.objects) names.push_back(o->getAttribute(tags::Name));
+    for (const auto& o : drive.objects)
+        names.push_back(o->getAttribute(tags::Name));
     return names;
 }
 
@@ -105,8 +108,7 @@ TEST(HealthScanJob, ScansAreChosenByTheKeysPresence)
 
 TEST(HealthScanJob, RequestsThatCannotRun)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool withDrive;
         Parameters parameters;
@@ -115,9 +117,13 @@ TEST(HealthScanJob, RequestsThatCannotRun)
     const std::vector<Case> cases = {
         {"no drive", false, FULL_READ, Status(10, 5, "No device selected.")},
         {"no scan named", true, {{hs::FullScan(), "true"}}, Status(11, 6, "Invalid input")},
-        {"data-integrity scan", true, {{hs::DataIntegrityScan(), "true"}},
+        {"data-integrity scan",
+         true,
+         {{hs::DataIntegrityScan(), "true"}},
          Status(10, 107, "This feature is not supported on this operating system.")},
-        {"a drive letter", true, {{hs::HealthScan(), "true"}, {hs::Path(), "D"}},
+        {"a drive letter",
+         true,
+         {{hs::HealthScan(), "true"}, {hs::Path(), "D"}},
          Status(10, 107, "This feature is not supported on this operating system.")},
     };
     for (const Case& c : cases) {
@@ -133,8 +139,7 @@ TEST(HealthScanJob, RequestsThatCannotRun)
 
 TEST(HealthScanJob, TheOperatingSystemDriveIsLeftAloneUnlessIncluded)
 {
-    struct Case
-    {
+    struct Case {
         const char* includeOS;
         bool scanned;
     };
@@ -143,7 +148,8 @@ TEST(HealthScanJob, TheOperatingSystemDriveIsLeftAloneUnlessIncluded)
         Drive os("OS1", true, true);
         Drive other("D2");
         Parameters parameters = FULL_READ;
-        if (c.includeOS) parameters.push_back({hs::IncludeOS(), c.includeOS});
+        if (c.includeOS)
+            parameters.push_back({hs::IncludeOS(), c.includeOS});
         Status status;
         auto output = runJob({os.device, other.device}, parameters, status);
         ASSERT_EQ(2u, output->objects.size());
@@ -187,14 +193,15 @@ TEST(HealthScanJob, AllThreeScansInOrderWithTheLogsBelowOneFolder)
         Drive first("ONE");
         Drive second("TWO");
         Status status;
-        auto output = runJob({first.device, second.device},
-                             {{hs::ReadScan(), "true"}, {hs::HealthScan(), "true"}, {hs::StoreLogs(), "true"},
-                              {hs::FullScan(), "true"}},
-                             status);
+        auto output = runJob(
+            {first.device, second.device},
+            {{hs::ReadScan(), "true"}, {hs::HealthScan(), "true"}, {hs::StoreLogs(), "true"}, {hs::FullScan(), "true"}},
+            status);
         ASSERT_EQ(2u, output->objects.size());
         EXPECT_EQ((std::vector<std::string>{"ReadScan", "HealthScan", "StoreLogs"}), namesOf(*output->objects[0]));
         std::vector<fs::path> stamps;
-        for (const auto& entry : fs::directory_iterator("output")) stamps.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator("output"))
+            stamps.push_back(entry.path());
         ASSERT_EQ(1u, stamps.size());
         EXPECT_TRUE(fs::is_directory(stamps[0] / "ONE"));
         EXPECT_TRUE(fs::is_directory(stamps[0] / "TWO"));

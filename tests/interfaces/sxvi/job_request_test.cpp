@@ -16,8 +16,7 @@ namespace sxvi = sxv::interfaces::sxvi;
 namespace props = sxv::core::properties;
 using sxv::core::xml::XmlObject;
 
-struct Selector
-{
+struct Selector {
     std::string key;
     std::string value;
     std::string category;
@@ -65,8 +64,7 @@ TEST(BuildRequest, ListingRequestOfTheTool)
 
 TEST(BuildRequest, SelectorKeyFollowsTheDeviceText)
 {
-    struct Case
-    {
+    struct Case {
         std::string text;
         std::string key;
         std::string value;

@@ -23,8 +23,7 @@ namespace props = sxv::core::properties;
 
 const Status SUCCESS;
 
-struct JobFixture : ::testing::Test
-{
+struct JobFixture : ::testing::Test {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     ScriptedJob job{"Scripted", script};
     std::unique_ptr<XmlObject> output = std::make_unique<XmlObject>();
@@ -136,8 +135,7 @@ TEST_F(JobFixture, SetPropertyChecksDevicesBeforeProperties)
     EXPECT_EQ(0, script->setCalls);
 }
 
-struct SetPropertyCase
-{
+struct SetPropertyCase {
     const char* label;
     std::vector<std::pair<Attribute, std::string>> properties; // value "" = none set
     Status expected;
@@ -176,8 +174,7 @@ TEST_F(JobFixture, SetPropertyNeedsExactlyOnePropertyWithAValue)
         job.setRequest(*built);
         const int callsBefore = script->setCalls;
         EXPECT_EQ(c.expected, job.run(output)) << c.label;
-        EXPECT_EQ(c.expected == feature_statuses::invalidProperty() ? callsBefore + 1 : callsBefore,
-                  script->setCalls)
+        EXPECT_EQ(c.expected == feature_statuses::invalidProperty() ? callsBefore + 1 : callsBefore, script->setCalls)
             << c.label;
     }
     ASSERT_EQ(1u, script->setArguments.size());
@@ -228,8 +225,7 @@ TEST(JobCallbacks, FeatureCallbacksReachTheJob)
     EXPECT_EQ("Canceled.", job.getStatus().getMessage());
 }
 
-struct Posted
-{
+struct Posted {
     std::vector<std::pair<sxvi::JobId, std::unique_ptr<XmlObject>>> replies;
     static void send(void* context, sxvi::JobId id, std::unique_ptr<XmlObject> reply)
     {

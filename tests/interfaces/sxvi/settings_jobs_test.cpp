@@ -42,8 +42,7 @@ using core::AttributeList;
 using core::xml::XmlObject;
 using Bytes = std::vector<uint8_t>;
 
-struct JobRun
-{
+struct JobRun {
     core::Status status;
     std::unique_ptr<XmlObject> output;
     AttributeList properties() const { return core::XmlConverter::toAttributeList(*output); }
@@ -52,7 +51,7 @@ struct JobRun
 // `valued`: properties carried with a value (SetProperty's "Properties", a
 // Method's own parameters); `named`: GetProperties keys.
 JobRun run(sxvi::Job& job, const sxvi::DeviceList& devices, const std::string& type,
-        const std::vector<std::pair<Attribute, std::string>>& valued, const std::vector<Attribute>& named = {})
+           const std::vector<std::pair<Attribute, std::string>>& valued, const std::vector<Attribute>& named = {})
 {
     auto request = sxvi::buildRequest(job.getName(), type, false, "");
     for (const auto& v : valued) {
@@ -77,8 +76,7 @@ JobRun run(sxvi::Job& job, const sxvi::DeviceList& devices, const std::string& t
 
 // A maker's NVMe drive answering every Get Features with dword 0 = the
 // identifier times 0x01010101.
-struct NvmeFeatureDrive
-{
+struct NvmeFeatureDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<core::Device> device;
 
@@ -141,7 +139,7 @@ TEST(NVMeFeaturesJob, NamedKeysAreAnsweredWithTheirReason)
     SctDriveScript ata;
     sxvi::NVMeFeaturesJob job;
     const JobRun named = run(job, {ata.device}, types::GetProperties, {},
-                          {np::TempThreshold(), wcp::WriteCacheState(), np::ResetCRCError()});
+                             {np::TempThreshold(), wcp::WriteCacheState(), np::ResetCRCError()});
     const AttributeList values = named.properties();
     ASSERT_EQ(2u, values.size()) << "a key outside the table gets nothing";
     EXPECT_EQ("Device does not support this command set.", values.find("TempThreshold")->second.toString());
@@ -152,8 +150,7 @@ TEST(NVMeFeaturesJob, NamedKeysAreAnsweredWithTheirReason)
 
 TEST(NVMeFeaturesJob, SetPropertyChecksKeyTypeAndWholeValue)
 {
-    struct Case
-    {
+    struct Case {
         Attribute property;
         std::string value;
         int code;
@@ -231,8 +228,7 @@ TEST(NVMeFeaturesJob, MethodDumpsFeaturesAsObjectsKeyedBySerial)
 
 TEST(WriteCacheJob, WriteCacheEnabledMustBeABoolean)
 {
-    struct Case
-    {
+    struct Case {
         Attribute property;
         std::string value;
         int code;
@@ -265,8 +261,7 @@ TEST(WriteCacheJob, WriteCacheEnabledMustBeABoolean)
 
 TEST(WriteCacheJob, SctSettingsWithTheirRangesAndTheVolatileFlag)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::string type;
         std::vector<std::pair<Attribute, std::string>> values;
@@ -280,13 +275,17 @@ TEST(WriteCacheJob, SctSettingsWithTheirRangesAndTheVolatileFlag)
         {"state 0", types::SetProperty, {{wcp::WriteCacheState(), "0"}}, 57, {}},
         {"state as uint32", types::SetProperty, {{stateAsUint32, "65537"}}, 36, {}},
         {"state 3", types::SetProperty, {{wcp::WriteCacheState(), "3"}}, 0, {4, 0, 1, 0, 1, 0, 3, 0, 1}},
-        {"reordering off, kept", types::SetProperty, {{wcp::WriteCacheReorderingStateEnabled(), "false"}}, 0,
+        {"reordering off, kept",
+         types::SetProperty,
+         {{wcp::WriteCacheReorderingStateEnabled(), "false"}},
+         0,
          {4, 0, 1, 0, 2, 0, 2, 0, 1}},
-        {"reordering off, volatile", types::Method,
-         {{wcp::WriteCacheReorderingStateEnabled(), "false"}, {sp::VolatileFlag(), "true"}}, 0,
+        {"reordering off, volatile",
+         types::Method,
+         {{wcp::WriteCacheReorderingStateEnabled(), "false"}, {sp::VolatileFlag(), "true"}},
+         0,
          {4, 0, 1, 0, 2, 0, 2, 0, 0}},
-        {"volatile flag as text", types::Method,
-         {{wcp::WriteCacheState(), "2"}, {volatileAsString, "true"}}, 36, {}},
+        {"volatile flag as text", types::Method, {{wcp::WriteCacheState(), "2"}, {volatileAsString, "true"}}, 36, {}},
         {"only the volatile flag", types::Method, {{sp::VolatileFlag(), "true"}}, 6, {}},
     };
     for (const Case& c : cases) {
@@ -306,14 +305,15 @@ TEST(WriteCacheJob, SctSettingsWithTheirRangesAndTheVolatileFlag)
     SctDriveScript drive;
     setFlag(*drive.device, props::WriteCacheSupported(), true);
     sxvi::WriteCacheJob job;
-    ASSERT_TRUE(run(job, {drive.device}, types::Method,
-                    {{wcp::WriteCacheState(), "2"}, {wcp::WriteCacheEnabled(), "true"}})
-                    .status.succeeded());
+    ASSERT_TRUE(
+        run(job, {drive.device}, types::Method, {{wcp::WriteCacheState(), "2"}, {wcp::WriteCacheEnabled(), "true"}})
+            .status.succeeded());
     ASSERT_EQ(1u, drive.script->sent.size());
     EXPECT_EQ(0x02, ataFeatures(*drive.script->sent[0].command));
     SctDriveScript other;
-    EXPECT_EQ(6, run(job, {drive.device, other.device}, types::Method, {{wcp::WriteCacheEnabled(), "true"}})
-                     .status.getCode());
+    EXPECT_EQ(
+        6,
+        run(job, {drive.device, other.device}, types::Method, {{wcp::WriteCacheEnabled(), "true"}}).status.getCode());
 }
 
 TEST(WriteCacheJob, GetPropertiesReadsBothSctSettings)
@@ -363,16 +363,14 @@ TEST(SCTFeatureControlJob, ReadsShowStatesInTheirUnits)
 
     auto nvme = makeDevice(std::make_shared<Script>(), {"NVME"});
     setFlag(*nvme, props::Tavlo(), true);
-    const AttributeList refused =
-        run(job, {nvme}, types::GetProperties, {}, {sp::PLITestTimeInterval()}).properties();
+    const AttributeList refused = run(job, {nvme}, types::GetProperties, {}, {sp::PLITestTimeInterval()}).properties();
     EXPECT_EQ("The selected drive does not support this feature.",
               refused.find("PLITestTimeInterval")->second.toString());
 }
 
 TEST(SCTFeatureControlJob, SetsAreCheckedWholeAndKeptUnlessVolatile)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::string type;
         std::vector<std::pair<Attribute, std::string>> values;
@@ -386,12 +384,17 @@ TEST(SCTFeatureControlJob, SetsAreCheckedWholeAndKeptUnlessVolatile)
         {"sector 4096", types::SetProperty, {{sp::PhysicalSectorSize(), "4096"}}, 0, {0x01, 0xD8, 1, 0, 1}},
         {"sector 1024", types::SetProperty, {{sp::PhysicalSectorSize(), "1024"}}, 59, {}},
         {"word 47 as uint16", types::SetProperty, {{word47AsUint16, "1"}}, 36, {}},
-        {"logging interval, volatile", types::Method,
-         {{sp::TemperatureLoggingInterval(), "10"}, {sp::VolatileFlag(), "true"}}, 0, {3, 0, 10, 0, 0}},
-        {"logging interval, kept", types::SetProperty, {{sp::TemperatureLoggingInterval(), "10"}}, 0,
-         {3, 0, 10, 0, 1}},
-        {"sector size before logging interval", types::Method,
-         {{sp::TemperatureLoggingInterval(), "10"}, {sp::PhysicalSectorSize(), "512"}}, 0, {0x01, 0xD8, 0, 0, 1}},
+        {"logging interval, volatile",
+         types::Method,
+         {{sp::TemperatureLoggingInterval(), "10"}, {sp::VolatileFlag(), "true"}},
+         0,
+         {3, 0, 10, 0, 0}},
+        {"logging interval, kept", types::SetProperty, {{sp::TemperatureLoggingInterval(), "10"}}, 0, {3, 0, 10, 0, 1}},
+        {"sector size before logging interval",
+         types::Method,
+         {{sp::TemperatureLoggingInterval(), "10"}, {sp::PhysicalSectorSize(), "512"}},
+         0,
+         {0x01, 0xD8, 0, 0, 1}},
         {"no setting", types::Method, {{sp::VolatileFlag(), "true"}}, 36, {}},
     };
     for (const Case& c : cases) {
@@ -433,8 +436,8 @@ TEST(ErrorRecoveryControlJob, TimersReadAndSetWhole)
                   ->second.toString());
 
     drive.script->sent.clear();
-    ASSERT_TRUE(run(job, {drive.device}, types::SetProperty, {{ercp::WriteErrorRecoveryTimer(), "0"}})
-                    .status.succeeded());
+    ASSERT_TRUE(
+        run(job, {drive.device}, types::SetProperty, {{ercp::WriteErrorRecoveryTimer(), "0"}}).status.succeeded());
     EXPECT_EQ((Bytes{3, 0, 1, 0, 2, 0, 0, 0}), drive.lastKeyBytes(8));
 
     drive.script->sent.clear();
@@ -449,9 +452,9 @@ TEST(SettingsJobs, DrivePropertiesAnswerTheirKeys)
 {
     NvmeFeatureDrive drive;
     sxvi::TavloSSDJob job;
-    const JobRun result = run(job, {drive.device}, types::GetProperties, {},
-                           {np::TempThreshold(), wcp::WriteCacheState(), sp::PLITestTimeInterval(),
-                            ercp::ReadErrorRecoveryTimer()});
+    const JobRun result =
+        run(job, {drive.device}, types::GetProperties, {},
+            {np::TempThreshold(), wcp::WriteCacheState(), sp::PLITestTimeInterval(), ercp::ReadErrorRecoveryTimer()});
     ASSERT_EQ(1u, result.output->objects.size());
     const AttributeList values = core::XmlConverter::toAttributeList(*result.output->objects[0]);
     EXPECT_EQ("755", values.find("TempThreshold")->second.toString());

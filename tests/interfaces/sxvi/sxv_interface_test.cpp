@@ -41,8 +41,7 @@ std::unique_ptr<XmlObject> selectorObject(const std::vector<std::pair<std::strin
 }
 
 // A synchronous interface with two drives and a scripted job "Scripted".
-struct SyncFixture : ::testing::Test
-{
+struct SyncFixture : ::testing::Test {
     SXVInterface sxvi{true};
     std::shared_ptr<Script> script = std::make_shared<Script>();
 
@@ -140,8 +139,7 @@ TEST_F(SyncFixture, SecondRegistrationReplacesTheFirst)
     EXPECT_EQ(1, other->propertiesCalls);
 }
 
-struct SelectionCase
-{
+struct SelectionCase {
     const char* label;
     std::function<std::unique_ptr<XmlObject>()> request;
     std::vector<std::string> serials; // the devices the job gets, in order
@@ -282,8 +280,7 @@ TEST(SyncInterface, ProgressReplyIsReplacedByTheFinalReply)
 }
 
 // Scans go through a finder that lists prepared drives.
-struct ScanFixture : ::testing::Test
-{
+struct ScanFixture : ::testing::Test {
     std::shared_ptr<std::vector<Device>> drives = std::make_shared<std::vector<Device>>();
     std::unique_ptr<SXVInterface> sxvi;
 
@@ -292,17 +289,15 @@ struct ScanFixture : ::testing::Test
         sxvi.reset(new SXVInterface(synchronous));
         sxvi->getDeviceManager().addDeviceFinder(ListFinder(drives));
     }
-    std::shared_ptr<Device> bySerial(const std::string& serial)
-    {
-        return sxvi->getDeviceBySerialNumber(serial);
-    }
+    std::shared_ptr<Device> bySerial(const std::string& serial) { return sxvi->getDeviceBySerialNumber(serial); }
 };
 
 TEST_F(ScanFixture, ScanRequestRescansAndDropsCommandHistory)
 {
     make(true);
     Device drive = makeDrive("/dev/sg0", "A");
-    drive.addCommandPath(std::make_shared<testsupport::FakeCommandPath>(std::make_shared<testsupport::FakeConnection>(), "fake"));
+    drive.addCommandPath(
+        std::make_shared<testsupport::FakeCommandPath>(std::make_shared<testsupport::FakeConnection>(), "fake"));
     drive.addCommandSet("FAKE", "fake");
     drives->push_back(drive);
     auto script = std::make_shared<Script>();
@@ -328,11 +323,11 @@ TEST_F(ScanFixture, DualControllerHalvesArePairedByPrefixAndProduct)
     make(true);
     drives->push_back(makeDrive("/dev/sg0", "AB12-1", products::Sunpix_X8));
     drives->push_back(makeDrive("/dev/sg1", "ab12-2", products::Sunpix_X8));
-    drives->push_back(makeDrive("/dev/sg2", "AB12-3", products::Baskil));      // another product
-    drives->push_back(makeDrive("/dev/sg3", "AB123-1", products::Sunpix_X8));  // longer prefix
-    drives->push_back(makeDrive("/dev/sg4", "AB12X", products::Sunpix_X8));    // no "-"
+    drives->push_back(makeDrive("/dev/sg2", "AB12-3", products::Baskil));     // another product
+    drives->push_back(makeDrive("/dev/sg3", "AB123-1", products::Sunpix_X8)); // longer prefix
+    drives->push_back(makeDrive("/dev/sg4", "AB12X", products::Sunpix_X8));   // no "-"
     drives->push_back(makeDrive("/dev/sg5", "KP-1", products::Kalpik_X8));
-    drives->push_back(makeDrive("/dev/sg6", "KP-2", products::Sunpix_X8));     // the other dual product
+    drives->push_back(makeDrive("/dev/sg6", "KP-2", products::Sunpix_X8)); // the other dual product
     sxvi->scan();
 
     auto partnersOf = [&](const std::string& serial) {
@@ -423,8 +418,7 @@ std::unique_ptr<XmlObject> waitForState(SXVInterface& sxvi, JobId id, const std:
 
 // Every reply as it is posted: blocked replies are dropped again within
 // milliseconds, so only a listener sees them reliably.
-struct MailRecorder
-{
+struct MailRecorder {
     static SXVInterface* sxvi;
     static std::mutex mutex;
     static std::vector<std::pair<JobId, std::string>> states; // id, State
@@ -443,7 +437,8 @@ struct MailRecorder
         std::lock_guard<std::mutex> lock(mutex);
         for (std::size_t i = 0; i < states.size(); ++i) {
             if (states[i] == std::make_pair(id, state)) {
-                if (status) *status = statuses[i];
+                if (status)
+                    *status = statuses[i];
                 return true;
             }
         }
@@ -455,8 +450,7 @@ std::mutex MailRecorder::mutex;
 std::vector<std::pair<JobId, std::string>> MailRecorder::states;
 std::vector<Status> MailRecorder::statuses;
 
-struct ThreadedFixture : ScanFixture
-{
+struct ThreadedFixture : ScanFixture {
     std::shared_ptr<Script> exclusiveScript = std::make_shared<Script>();
     std::shared_ptr<Script> plainScript = std::make_shared<Script>();
     Gate gate;

@@ -47,8 +47,7 @@ std::shared_ptr<ScriptedJob> servingJob(const std::string& name, const std::stri
     return std::make_shared<ScriptedJob>(name, script);
 }
 
-struct TavloSSDFixture : ::testing::Test
-{
+struct TavloSSDFixture : ::testing::Test {
     TavloSSDJob job;
     std::shared_ptr<Script> maxAddress = std::make_shared<Script>();
     std::unique_ptr<XmlObject> output = std::make_unique<XmlObject>();
@@ -73,10 +72,7 @@ struct TavloSSDFixture : ::testing::Test
         job.setRequest(*request);
         return job.run(output);
     }
-    AttributeList drive(std::size_t index) const
-    {
-        return XmlConverter::toAttributeList(*output->objects.at(index));
-    }
+    AttributeList drive(std::size_t index) const { return XmlConverter::toAttributeList(*output->objects.at(index)); }
 };
 
 TEST_F(TavloSSDFixture, NamedPropertiesFromTheDriveAndFromServingJobs)
@@ -231,9 +227,10 @@ TEST(TavloSSDJob, DescriptionAndRoutes)
     EXPECT_EQ(38u, keys.size());
 
     // Every routed key is served by the job it names.
-    const std::set<std::string> built = {"HealthMetrics", "EnduranceAnalyzer", "NVMeFeatures", "WriteCache",
-                                         "SCTFeatureControl", "ErrorRecoveryControl", "FirmwareUpdate",
-                                         "LatencyTracking", "MaxAddress", "PhyConfig", "PhySpeed", "PowerGovernor"};
+    const std::set<std::string> built = {"HealthMetrics",  "EnduranceAnalyzer", "NVMeFeatures",
+                                         "WriteCache",     "SCTFeatureControl", "ErrorRecoveryControl",
+                                         "FirmwareUpdate", "LatencyTracking",   "MaxAddress",
+                                         "PhyConfig",      "PhySpeed",          "PowerGovernor"};
     std::map<std::string, std::string> expected;
     for (const auto& route : routes) {
         if (built.count(route.second) != 0) {

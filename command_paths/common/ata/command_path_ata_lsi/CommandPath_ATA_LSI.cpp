@@ -124,8 +124,8 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         raid::copyInput(data, f + ata_frame::DATA, n);
     }
 
-    const int32_t rc = raid::sendPassThrough(*this, connections::common::lsi::command_codes::ATA_PASS_THROUGH,
-                                             options, device, frame, result);
+    const int32_t rc = raid::sendPassThrough(*this, connections::common::lsi::command_codes::ATA_PASS_THROUGH, options,
+                                             device, frame, result);
 
     const uint8_t* returned = f + ata_frame::DEVICE_TO_HOST_FIS;
     protocol_results::ata::ProtocolResult registers;
@@ -203,7 +203,7 @@ bool CommandPath::validateIdentifyChecksum(const core::Payload& data, uint8_t st
     return passed;
 }
 
-}  // namespace lsi
-}  // namespace ata
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace lsi
+} // namespace ata
+} // namespace command_paths
+} // namespace sxv

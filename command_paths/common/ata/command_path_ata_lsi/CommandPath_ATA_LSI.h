@@ -26,7 +26,7 @@ const uint32_t TRANSFER_LENGTH = 36;
 const uint32_t DEVICE_TO_HOST_FIS = 40;
 const uint32_t FIS_SIZE = 20;
 const uint32_t DATA = 60;
-}  // namespace ata_frame
+} // namespace ata_frame
 
 // ATA commands to a drive behind a RAID controller, passed through the RAID library connection
 // as a command block of type 6, code 2 carrying a Register Host-to-Device FIS; the drive's
@@ -51,7 +51,7 @@ public:
     bool validateIdentifyChecksum(const core::Payload& data, uint8_t storedChecksum, uint8_t signature) const;
 };
 
-}  // namespace lsi
-}  // namespace ata
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace lsi
+} // namespace ata
+} // namespace command_paths
+} // namespace sxv

@@ -25,7 +25,7 @@ const core::Payload* valueOf(const core::AttributeList& options, const core::Att
     return found == options.end() ? nullptr : &found->second.getValue();
 }
 
-}  // namespace
+} // namespace
 
 uint32_t controllerId(const core::AttributeList& options)
 {
@@ -89,7 +89,7 @@ void copyInput(const core::Payload& input, uint8_t* area, uint32_t size)
     }
 }
 
-}  // namespace raid
+} // namespace raid
 
 namespace scsi {
 namespace lsi {
@@ -130,8 +130,8 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     }
     const uint32_t sectorSize = support::sectorSize(options);
     uint32_t n = 0;
-    const core::Status sized = support::sizeTransfer(scsiCommand->getTransferBlocks(),
-                                                     scsiCommand->getTransferBytes(), sectorSize, n, scsi_frame::DATA);
+    const core::Status sized = support::sizeTransfer(scsiCommand->getTransferBlocks(), scsiCommand->getTransferBytes(),
+                                                     sectorSize, n, scsi_frame::DATA);
     if (!sized.succeeded()) {
         result.setStatus(sized);
         return result;
@@ -162,8 +162,8 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     }
     core::byte_order::writeUInt32(n, f, scsi_frame::TRANSFER_LENGTH);
 
-    const int32_t rc = raid::sendPassThrough(*this, connections::common::lsi::command_codes::SCSI_PASS_THROUGH,
-                                             options, device, frame, result);
+    const int32_t rc = raid::sendPassThrough(*this, connections::common::lsi::command_codes::SCSI_PASS_THROUGH, options,
+                                             device, frame, result);
 
     protocol_results::scsi::ProtocolResult senseResult;
     senseResult.setSenseData(core::Payload(f + scsi_frame::SENSE, scsi_frame::SENSE_SIZE));
@@ -209,7 +209,7 @@ bool CommandPath::test(core::AttributeList& options)
     return passed;
 }
 
-}  // namespace lsi
-}  // namespace scsi
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace lsi
+} // namespace scsi
+} // namespace command_paths
+} // namespace sxv

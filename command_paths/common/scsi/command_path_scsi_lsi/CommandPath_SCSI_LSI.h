@@ -26,7 +26,7 @@ const uint32_t SENSE = 28;
 const uint32_t SENSE_SIZE = 32;
 const uint32_t TRANSFER_LENGTH = 60;
 const uint32_t DATA = 64;
-}  // namespace scsi_frame
+} // namespace scsi_frame
 
 // SCSI commands to a drive behind a RAID controller, passed through the RAID library connection
 // as a command block of type 6, code 0 with a SCSI pass-through frame.
@@ -46,8 +46,8 @@ public:
     virtual void copyFrom(const CommandPath& other);
 };
 
-}  // namespace lsi
-}  // namespace scsi
+} // namespace lsi
+} // namespace scsi
 
 namespace raid {
 
@@ -67,6 +67,6 @@ int32_t sendPassThrough(core::CommandPath& path, uint8_t commandCode, const core
 // Copies the input into a data area of `size` bytes with the warnings both RAID paths log.
 void copyInput(const core::Payload& input, uint8_t* area, uint32_t size);
 
-}  // namespace raid
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace raid
+} // namespace command_paths
+} // namespace sxv

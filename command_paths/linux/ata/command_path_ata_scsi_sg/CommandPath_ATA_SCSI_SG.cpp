@@ -27,7 +27,7 @@ namespace sense_records = commands::scsi;
 // COMMAND-SPECIFIC INFORMATION bytes (8-11); the LBA bytes (17-19) read as zero when absent.
 const uint32_t FIXED_FORMAT_REGISTERS_END = offsetof(sense_records::FixedFormatSense, additional_sense_code);
 
-}  // namespace
+} // namespace
 
 bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_results::ata::ProtocolResult& result)
 {
@@ -43,13 +43,13 @@ bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_r
             return false;
         }
         const uint8_t* registers = fixed.sense.command_specific_information;
-        current[0] = registers[0];                              // ERROR
-        current[1] = registers[3];                              // COUNT
-        current[2] = fixed.sense.sense_key_specific[2];         // LBA low, byte 17
-        current[3] = fixed.additional_sense_bytes[0];           // LBA mid, byte 18
-        current[4] = fixed.additional_sense_bytes[1];           // LBA high, byte 19
-        current[5] = registers[2];                              // DEVICE
-        current[6] = registers[1];                              // STATUS
+        current[0] = registers[0];                      // ERROR
+        current[1] = registers[3];                      // COUNT
+        current[2] = fixed.sense.sense_key_specific[2]; // LBA low, byte 17
+        current[3] = fixed.additional_sense_bytes[0];   // LBA mid, byte 18
+        current[4] = fixed.additional_sense_bytes[1];   // LBA high, byte 19
+        current[5] = registers[2];                      // DEVICE
+        current[6] = registers[1];                      // STATUS
         if (extended) {
             SXV_LOG_WARNING << "Command was extended, though returned Fixed Sense data, so the driver returned no "
                                "previous task file data.";
@@ -183,7 +183,7 @@ bool CommandPath::test(core::AttributeList& options)
     return passed;
 }
 
-}  // namespace scsi_sg
-}  // namespace ata
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace scsi_sg
+} // namespace ata
+} // namespace command_paths
+} // namespace sxv

@@ -11,7 +11,7 @@ namespace protocol_results {
 namespace ata {
 class ProtocolResult;
 }
-}  // namespace protocol_results
+} // namespace protocol_results
 
 namespace command_paths {
 namespace ata {
@@ -41,7 +41,7 @@ public:
 // False, with `result` untouched, when the sense data holds no complete register set.
 bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_results::ata::ProtocolResult& result);
 
-}  // namespace scsi_sg
-}  // namespace ata
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace scsi_sg
+} // namespace ata
+} // namespace command_paths
+} // namespace sxv

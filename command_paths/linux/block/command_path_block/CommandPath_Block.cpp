@@ -38,7 +38,7 @@ bool isBlockStorage(int descriptor)
     return ::fstat(descriptor, &info) == 0 && (S_ISBLK(info.st_mode) || S_ISREG(info.st_mode));
 }
 
-}  // namespace
+} // namespace
 
 CommandPath::CommandPath(const std::shared_ptr<core::Connection>& connection)
     : core::CommandPath(connection, commandPathName)
@@ -100,8 +100,8 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
                           offset <= static_cast<uint64_t>(INT64_MAX);
 
         if (!fits) {
-            status = support::transferTooLarge(
-                support::requestedBytes(blockCommand->getTransferBlocks(), 0, sectorSize));
+            status =
+                support::transferTooLarge(support::requestedBytes(blockCommand->getTransferBlocks(), 0, sectorSize));
         } else if (flags.Asynchronous) {
             SXV_LOG_DEBUG << "Asynchronous command received";
             if (!getAsyncEngine()) {
@@ -223,6 +223,6 @@ void AsyncEngine::sendCommand(int slot, std::unique_ptr<core::AsyncEngineCommand
     command->setDuration(static_cast<double>(result.getDuration().total_microseconds()));
 }
 
-}  // namespace block
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace block
+} // namespace command_paths
+} // namespace sxv

@@ -50,6 +50,6 @@ public:
     using core::AsyncEngineCommand::AsyncEngineCommand;
 };
 
-}  // namespace block
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace block
+} // namespace command_paths
+} // namespace sxv

@@ -45,6 +45,6 @@ void AsyncEngine::sendCommand(int slot, std::unique_ptr<core::AsyncEngineCommand
     command->getStatus() = result.getStatus();
 }
 
-}  // namespace nvme
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace nvme
+} // namespace command_paths
+} // namespace sxv

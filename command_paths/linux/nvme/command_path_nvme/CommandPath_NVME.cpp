@@ -16,8 +16,8 @@
 #include "protocol_results/nvme/NvmeProtocolResult.h"
 
 // After the command headers: the kernel names its request numbers as macros.
-#include <sys/ioctl.h>
 #include <linux/nvme_ioctl.h>
+#include <sys/ioctl.h>
 
 namespace sxv {
 namespace command_paths {
@@ -220,7 +220,7 @@ bool CommandPath::test(core::AttributeList& options)
     return passed;
 }
 
-}  // namespace nvme
+} // namespace nvme
 
 namespace nvme_namespace {
 
@@ -239,6 +239,6 @@ void CommandPath::copyFrom(const CommandPath& other)
     core::CommandPath::copyFrom(other);
 }
 
-}  // namespace nvme_namespace
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace nvme_namespace
+} // namespace command_paths
+} // namespace sxv

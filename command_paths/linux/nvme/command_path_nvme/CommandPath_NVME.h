@@ -57,7 +57,7 @@ public:
     void sendCommand(int slot, std::unique_ptr<core::AsyncEngineCommand>& command) override;
 };
 
-}  // namespace nvme
+} // namespace nvme
 
 namespace nvme_namespace {
 
@@ -72,6 +72,6 @@ public:
     virtual void copyFrom(const CommandPath& other);
 };
 
-}  // namespace nvme_namespace
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace nvme_namespace
+} // namespace command_paths
+} // namespace sxv

@@ -135,6 +135,6 @@ bool CommandPath::test(core::AttributeList& options)
     return passed;
 }
 
-}  // namespace oc_ssd
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace oc_ssd
+} // namespace command_paths
+} // namespace sxv

@@ -60,6 +60,6 @@ public:
     virtual void copyFrom(const CommandPath& other);
 };
 
-}  // namespace oc_ssd
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace oc_ssd
+} // namespace command_paths
+} // namespace sxv

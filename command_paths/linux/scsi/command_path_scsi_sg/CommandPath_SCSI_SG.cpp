@@ -25,14 +25,14 @@ namespace {
 
 // The driver_status bit that only says sense data came back.
 const uint16_t DRIVER_SENSE_FLAG = 0x08;
-const uint8_t CHECK_CONDITION = 0x01;  // masked status
+const uint8_t CHECK_CONDITION = 0x01; // masked status
 
 std::string hex(uint32_t value)
 {
     return "0x" + core::strings::toHexString(value, 2);
 }
 
-}  // namespace
+} // namespace
 
 CommandPath::CommandPath(const std::shared_ptr<core::Connection>& connection)
     : core::CommandPath(connection, commandPathName)
@@ -113,8 +113,8 @@ core::CommandResult CommandPath::sendScsiCommand(const core::Command& command, c
     sg_io_hdr_t header;
     std::memset(&header, 0, sizeof(header));
     header.interface_id = 'S';
-    header.dxfer_direction = flags.DataIn    ? SG_DXFER_FROM_DEV
-                             : flags.DataOut ? SG_DXFER_TO_DEV
+    header.dxfer_direction = flags.DataIn     ? SG_DXFER_FROM_DEV
+                             : flags.DataOut  ? SG_DXFER_TO_DEV
                              : flags.DataNone ? SG_DXFER_NONE
                                               : 0;
     header.cmd_len = static_cast<unsigned char>(cdb.size());
@@ -207,7 +207,7 @@ bool CommandPath::test(core::AttributeList& options)
     return passed;
 }
 
-}  // namespace sg
-}  // namespace scsi
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace sg
+} // namespace scsi
+} // namespace command_paths
+} // namespace sxv

@@ -39,7 +39,7 @@ protected:
                                         core::AttributeList& options);
 };
 
-}  // namespace sg
-}  // namespace scsi
-}  // namespace command_paths
-}  // namespace sxv
+} // namespace sg
+} // namespace scsi
+} // namespace command_paths
+} // namespace sxv

@@ -109,24 +109,41 @@ int32_t GetTargetFirmwareBinary(const uint8_t* input, uint32_t inputLength, uint
 {
     ++binaryCalls;
     const std::string name(reinterpret_cast<const char*>(input), inputLength);
-    if (name == "small") return answerBytes(std::string(10, 's'), output, outputLength);
-    if (name == "big") return answerBytes(std::string(3000, 'b'), output, outputLength);
-    if (name == "empty") return answerBytes(std::string(), output, outputLength);
-    if (name == "fail") return 5;
+    if (name == "small")
+        return answerBytes(std::string(10, 's'), output, outputLength);
+    if (name == "big")
+        return answerBytes(std::string(3000, 'b'), output, outputLength);
+    if (name == "empty")
+        return answerBytes(std::string(), output, outputLength);
+    if (name == "fail")
+        return 5;
     if (name == "huge") {
         *outputLength = static_cast<size_t>(1) << 30;
         return 37;
     }
     std::string bytes;
-    while (!name.empty() && bytes.size() < 600) bytes += name;
+    while (!name.empty() && bytes.size() < 600)
+        bytes += name;
     return answerBytes(bytes.substr(0, 600), output, outputLength);
 }
 #endif
 
 // Controls for the tests, looked up in the same loaded copy.
-const char* fake_module_last_mapping_input() { return lastMappingInput.c_str(); }
-size_t fake_module_last_mapping_capacity() { return lastMappingCapacity; }
-int fake_module_mapping_calls() { return mappingCalls; }
-int fake_module_binary_calls() { return binaryCalls; }
+const char* fake_module_last_mapping_input()
+{
+    return lastMappingInput.c_str();
+}
+size_t fake_module_last_mapping_capacity()
+{
+    return lastMappingCapacity;
+}
+int fake_module_mapping_calls()
+{
+    return mappingCalls;
+}
+int fake_module_binary_calls()
+{
+    return binaryCalls;
+}
 
 } // extern "C"

@@ -103,11 +103,13 @@ TEST_F(CliFrameworkTest, RegistryOrderAndCommonOptions)
         EXPECT_EQ(entry.commandSpec.options[entry.commandSpec.options.size() - 2].name, "-help");
         EXPECT_EQ(entry.commandSpec.options.back().name, "-output");
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Help", "ListDrives", "ShowSmart", "StartScan", "SecureErase", "Version"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Help", "ListDrives", "ShowSmart", "StartScan", "SecureErase", "Version"}));
 
     framework->addFeature("Own", new OwnHelpFeature());
     for (const auto& entry : framework->buildCommands()) {
-        if (entry.commandSpec.name != "Load") continue;
+        if (entry.commandSpec.name != "Load")
+            continue;
         ASSERT_EQ(entry.commandSpec.options.size(), 2u);
         EXPECT_EQ(entry.commandSpec.options[0].description, "Own help.");
     }
@@ -149,14 +151,27 @@ TEST_F(CliFrameworkTest, CommandLinesThatRun)
         {{"show"}, testsupport::LIST_DRIVES, {}, {}, {}},
         {{"SHOW", "-DRIVE", "0"}, testsupport::LIST_DRIVES, {}, {{"-drive", "0"}}, {}},
         {{"show", "-drive", "0", "-smart"}, testsupport::SHOW_SMART, {}, {{"-drive", "0"}, {"-smart", ""}}, {}},
-        {{"show", "-a", "-drive", "0", "-smart", "5"}, testsupport::SHOW_SMART, {{"-all", ""}},
-         {{"-drive", "0"}, {"-smart", "5"}}, {}},
-        {{"show", "-D", "ID,Worst", "-drive", "SN1", "-smart"}, testsupport::SHOW_SMART, {{"-display", "ID,Worst"}},
-         {{"-drive", "SN1"}, {"-smart", ""}}, {}},
-        {{"start", "-drive", "1", "-scan", "fullscan=yes", "Path=/tmp/a b"}, testsupport::START_SCAN, {},
-         {{"-drive", "1"}, {"-scan", ""}}, {{"FullScan", "yes"}, {"Path", "/tmp/a b"}}},
+        {{"show", "-a", "-drive", "0", "-smart", "5"},
+         testsupport::SHOW_SMART,
+         {{"-all", ""}},
+         {{"-drive", "0"}, {"-smart", "5"}},
+         {}},
+        {{"show", "-D", "ID,Worst", "-drive", "SN1", "-smart"},
+         testsupport::SHOW_SMART,
+         {{"-display", "ID,Worst"}},
+         {{"-drive", "SN1"}, {"-smart", ""}},
+         {}},
+        {{"start", "-drive", "1", "-scan", "fullscan=yes", "Path=/tmp/a b"},
+         testsupport::START_SCAN,
+         {},
+         {{"-drive", "1"}, {"-scan", ""}},
+         {{"FullScan", "yes"}, {"Path", "/tmp/a b"}}},
         {{"delete", "-f", "-drive", "0"}, testsupport::SECURE_ERASE, {{"-force", ""}}, {{"-drive", "0"}}, {}},
-        {{"delete", "-o", "JSON", "-drive", "0"}, testsupport::SECURE_ERASE, {{"-output", "JSON"}}, {{"-drive", "0"}}, {}},
+        {{"delete", "-o", "JSON", "-drive", "0"},
+         testsupport::SECURE_ERASE,
+         {{"-output", "JSON"}},
+         {{"-drive", "0"}},
+         {}},
     };
     for (const auto& c : cases) {
         log->runs = 0;
@@ -179,38 +194,49 @@ TEST_F(CliFrameworkTest, CommandLinesThatFail)
         std::string out;
     } cases[] = {
         {{"bogus"}, 201, "Syntax Error: Invalid command. Error at or around 'bogus'."},
-        {{"show", "-drive", "0", "-output", "json"}, 201,
+        {{"show", "-drive", "0", "-output", "json"},
+         201,
          "Syntax Error: Invalid command. Error at or around '-output'.\nDid you mean: \n"
          "show [-all|-a] [-display|-d (Property1,...)] [-help|-h] [-output|-o (text|nvmxml|json)] "
          "-drive (Index|SerialNumber) -smart [(id)]\n"
          "show [-help|-h] [-output|-o (text|nvmxml|json)] [-drive [(Index|SerialNumber)]]\n"},
-        {{"start", "-drive", "0"}, 201,
+        {{"start", "-drive", "0"},
+         201,
          "Syntax Error: Invalid command.\nDid you mean: \n"
          "start [-help|-h] [-output|-o (text|nvmxml|json)] -drive (Index|SerialNumber) -scan [(Health|Logs)] "
          "[FullScan = (true|false)] [Path = (path)]\n"},
         {{"start", "-drive", "-scan"}, 201, "Syntax Error: A value is required for the target '-drive'."},
-        {{"delete", "-force", "now", "-drive", "0"}, 201,
+        {{"delete", "-force", "now", "-drive", "0"},
+         201,
          "Syntax Error: 'now' is not a valid setting for the option '-force'."},
-        {{"show", "-all", "-display", "-drive", "0", "-smart"}, 201,
+        {{"show", "-all", "-display", "-drive", "0", "-smart"},
+         201,
          "Syntax Error: Options 'all' and 'display' cannot be used together."},
-        {{"show", "-display", "-drive", "0", "-smart"}, 201, "Syntax Error: A value is required for the option 'display'."},
+        {{"show", "-display", "-drive", "0", "-smart"},
+         201,
+         "Syntax Error: A value is required for the option 'display'."},
         {{"version", "-all", "x"}, 201, "Syntax Error: Option 'all' does not accept a value."},
         {{"version", "-help", "x"}, 201, "Syntax Error: Option 'help' does not accept a value."},
         {{"version", "-output", "xml"}, 201, "Syntax Error: Option 'output' expects 'text', 'nvmxml' or 'json'."},
         // The lexer knows every command's names, so a target of another verb is named as
         // such and the commands of this verb are offered.
-        {{"show", "-scan"}, 201,
+        {{"show", "-scan"},
+         201,
          "Syntax Error: Invalid command. Error at or around '-scan'.\nDid you mean: \n"
          "show [-all|-a] [-display|-d (Property1,...)] [-help|-h] [-output|-o (text|nvmxml|json)] "
          "-drive (Index|SerialNumber) -smart [(id)]\n"
          "show [-help|-h] [-output|-o (text|nvmxml|json)] [-drive [(Index|SerialNumber)]]\n"},
-        {{"show", "-all", "-all"}, 201, "Syntax Error: Duplicate token found. The Option '-all' was found more than once."},
-        {{"show", "-x"}, 201,
+        {{"show", "-all", "-all"},
+         201,
+         "Syntax Error: Duplicate token found. The Option '-all' was found more than once."},
+        {{"show", "-x"},
+         201,
          "Syntax Error: Invalid command. Error at or around '-x'.\nDid you mean: \n"
          "show [-all|-a] [-display|-d (Property1,...)] [-help|-h] [-output|-o (text|nvmxml|json)] "
          "-drive (Index|SerialNumber) -smart [(id)]\n"
          "show [-help|-h] [-output|-o (text|nvmxml|json)] [-drive [(Index|SerialNumber)]]\n"},
-        {{"help", "show"}, 201,
+        {{"help", "show"},
+         201,
          "Syntax Error: Invalid command. Error at or around 'show'.\nDid you mean: \n"
          "help [-help|-h] [-output|-o (text|nvmxml|json)] [Name = (name)] [verb = (verb)]\n"},
     };
@@ -291,11 +317,14 @@ TEST_F(CliFrameworkTest, OutputOptionAppliesToErrorsToo)
 
     Run json = run({"version", "-o", "json", "-all", "x"});
     EXPECT_EQ(json.code, 201);
-    EXPECT_EQ(json.out, "{\n\t\"Error_Type\":201,\n\t\"Error_Description\":\"Syntax Error: Option 'all' does not accept a value.\"\n}\n");
+    EXPECT_EQ(json.out, "{\n\t\"Error_Type\":201,\n\t\"Error_Description\":\"Syntax Error: Option 'all' does not "
+                        "accept a value.\"\n}\n");
 
     // "csv" is refused by the option check, yet still selects the form of that error.
     Run csv = run({"version", "-output", "csv"});
-    EXPECT_EQ(csv.out, "Error_Type,201,\nError_Description,Syntax Error: Option 'output' expects 'text', 'nvmxml' or 'json'.,\n");
+    EXPECT_EQ(
+        csv.out,
+        "Error_Type,201,\nError_Description,Syntax Error: Option 'output' expects 'text', 'nvmxml' or 'json'.,\n");
 
     Run esx = run({"version", "-output", "ESX"});
     EXPECT_EQ(esx.code, 0);
@@ -307,15 +336,16 @@ TEST_F(CliFrameworkTest, OutputOptionAppliesToErrorsToo)
 TEST_F(CliFrameworkTest, EveryPrintedDocumentParses)
 {
     const std::vector<std::vector<std::string>> lines = {
-        {"help"}, {"help", "Name=help"}, {"version", "-all"}, {"show", "-drive", "0"}, {"bogus"},
-        {"version", "-display"}, {"show", "-all", "-all"},
+        {"help"},  {"help", "Name=help"},   {"version", "-all"},      {"show", "-drive", "0"},
+        {"bogus"}, {"version", "-display"}, {"show", "-all", "-all"},
     };
     for (const auto& args : lines) {
         for (const char* form : {"json", "nvmxml", "esx"}) {
             // Options stand right after the verb.
             std::vector<std::string> full{args[0], "-output", form};
             full.insert(full.end(), args.begin() + 1, args.end());
-            if (args[0] == "bogus") full = {"bogus", "-output", form};
+            if (args[0] == "bogus")
+                full = {"bogus", "-output", form};
             Run r = run(full);
             // A line that fails before its "-output" was read prints as text (only
             // "nvmxml" is rescued), and the ESX form of an error is plain text.
@@ -347,7 +377,8 @@ TEST_F(CliFrameworkTest, VersionWithLicenceAsJson)
     Run xml = run({"version", "-all", "-output", "nvmxml"});
     auto xmlDoc = testsupport::parseXml(xml.out);
     ASSERT_TRUE(xmlDoc.ok) << xml.out << xmlDoc.error;
-    EXPECT_NE(xmlDoc.canonical.find("/RootList/Version_Information/License[]='Licence \"A\" & <terms>\\nC:\\\\path\\ttab'"),
-              std::string::npos)
+    EXPECT_NE(
+        xmlDoc.canonical.find("/RootList/Version_Information/License[]='Licence \"A\" & <terms>\\nC:\\\\path\\ttab'"),
+        std::string::npos)
         << xmlDoc.canonical;
 }

@@ -46,8 +46,10 @@ public:
     {
         ::dup2(saved_, STDIN_FILENO);
         ::close(saved_);
-        if (replacement_ >= 0) ::close(replacement_);
-        if (master_ >= 0) ::close(master_);
+        if (replacement_ >= 0)
+            ::close(replacement_);
+        if (master_ >= 0)
+            ::close(master_);
     }
     bool ok() const { return ok_; }
 
@@ -63,7 +65,8 @@ std::vector<std::string> lines(const std::string& text)
     std::vector<std::string> out;
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line)) out.push_back(line);
+    while (std::getline(in, line))
+        out.push_back(line);
     return out;
 }
 
@@ -93,7 +96,8 @@ protected:
         std::vector<std::string> out;
         const std::string json = r.outputJson();
         for (const auto& line : lines(json)) {
-            if (line.size() > 2 && line[0] == '\t' && line[1] == '"') out.push_back(line.substr(2, line.find('"', 2) - 2));
+            if (line.size() > 2 && line[0] == '\t' && line[1] == '"')
+                out.push_back(line.substr(2, line.find('"', 2) - 2));
         }
         return out;
     }
@@ -200,7 +204,8 @@ TEST_F(CliHelpTest, WrapsToThePseudoTerminalWidth)
     std::string joined;
     for (const auto& line : lines(text)) {
         // The usage line and the command names are not wrapped; everything indented is.
-        if (line.rfind("    ", 0) != 0) continue;
+        if (line.rfind("    ", 0) != 0)
+            continue;
         EXPECT_LE(line.size(), 40u) << line;
         joined += line.substr(4) + " ";
     }
@@ -278,51 +283,56 @@ TEST(CliHelpParts, PartPieces)
 TEST_F(CliHelpTest, XmlJsonCsvGoldenForOneCommand)
 {
     auto r = help({{"Name", "ListDrives"}});
-    EXPECT_EQ(r->outputXml(),
-              "<Help>\n"
-              "\t<Command Name=\"ListDrives\">\n"
-              "\t\t<Description>List the attached drives.</Description>\n"
-              "\t\t<Verb>show</Verb>\n"
-              "\t\t<Options>\n"
-              "\t\t\t<Option Name=\"-help\" Description=\"Display help for the command.\" Required=\"False\" Value=\"\" "
-              "ValueRequired=\"False\"/>\n"
-              "\t\t\t<Option Name=\"-output\" Description=\"Change the output format. One of &quot;text&quot;, "
-              "&quot;nvmxml&quot; or &quot;json&quot;.\" Required=\"False\" Value=\"text|nvmxml|json\" ValueRequired=\"True\"/>\n"
-              "\t\t</Options>\n"
-              "\t\t<Targets>\n"
-              "\t\t\t<Target Name=\"-drive\" Description=\"Device index or serial number\" Required=\"False\" "
-              "Value=\"Index|SerialNumber\" ValueRequired=\"False\"/>\n"
-              "\t\t</Targets>\n"
-              "\t\t<Properties></Properties>\n"
-              "\t</Command>\n"
-              "</Help>\n");
-    EXPECT_EQ(r->outputJson(),
-              "{\n"
-              "\t\"ListDrives\": {\n"
-              "\t\t\"Description\":\"List the attached drives.\",\n"
-              "\t\t\"Verb\":\"show\",\n"
-              "\t\t\"Options\": {\n"
-              "\t\t\t\"-help\": {\n\t\t\t\"Description\":\"Display help for the command.\",\n\t\t\t\"Required\":false,\n"
-              "\t\t\t\"Value\":\"\",\n\t\t\t\"ValueRequired\":false\n\t\t\t},\n"
-              "\t\t\t\"-output\": {\n\t\t\t\"Description\":\"Change the output format. One of 'text', 'nvmxml' or 'json'.\",\n"
-              "\t\t\t\"Required\":false,\n\t\t\t\"Value\":\"text|nvmxml|json\",\n\t\t\t\"ValueRequired\":true\n\t\t\t}\n"
-              "\t\t},\n"
-              "\t\t\"Targets\": {\n"
-              "\t\t\t\"-drive\": {\n\t\t\t\"Description\":\"Device index or serial number\",\n\t\t\t\"Required\":false,\n"
-              "\t\t\t\"Value\":\"Index|SerialNumber\",\n\t\t\t\"ValueRequired\":false\n\t\t\t}\n"
-              "\t\t},\n"
-              "\t\t\"Properties\": {\n"
-              "\t\t}\n"
-              "\t}\n"
-              "}\n");
-    EXPECT_EQ(r->outputCSV(),
-              "ListDrives,\nDescription,List the attached drives.,\nVerb,show,\n"
-              "Options,\n-help,\nDescription,Display help for the command.,\nRequired,false,\nValue,,\nValueRequired,false,\n"
-              "-output,\nDescription,Change the output format. One of \"text\", \"nvmxml\" or \"json\".,\nRequired,false,\n"
-              "Value,text|nvmxml|json,\nValueRequired,true,\n,\n"
-              "Targets,\n-drive,\nDescription,Device index or serial number,\nRequired,false,\nValue,Index|SerialNumber,\n"
-              "ValueRequired,false,\n,\n"
-              "Properties,\n,\n");
+    EXPECT_EQ(
+        r->outputXml(),
+        "<Help>\n"
+        "\t<Command Name=\"ListDrives\">\n"
+        "\t\t<Description>List the attached drives.</Description>\n"
+        "\t\t<Verb>show</Verb>\n"
+        "\t\t<Options>\n"
+        "\t\t\t<Option Name=\"-help\" Description=\"Display help for the command.\" Required=\"False\" Value=\"\" "
+        "ValueRequired=\"False\"/>\n"
+        "\t\t\t<Option Name=\"-output\" Description=\"Change the output format. One of &quot;text&quot;, "
+        "&quot;nvmxml&quot; or &quot;json&quot;.\" Required=\"False\" Value=\"text|nvmxml|json\" "
+        "ValueRequired=\"True\"/>\n"
+        "\t\t</Options>\n"
+        "\t\t<Targets>\n"
+        "\t\t\t<Target Name=\"-drive\" Description=\"Device index or serial number\" Required=\"False\" "
+        "Value=\"Index|SerialNumber\" ValueRequired=\"False\"/>\n"
+        "\t\t</Targets>\n"
+        "\t\t<Properties></Properties>\n"
+        "\t</Command>\n"
+        "</Help>\n");
+    EXPECT_EQ(
+        r->outputJson(),
+        "{\n"
+        "\t\"ListDrives\": {\n"
+        "\t\t\"Description\":\"List the attached drives.\",\n"
+        "\t\t\"Verb\":\"show\",\n"
+        "\t\t\"Options\": {\n"
+        "\t\t\t\"-help\": {\n\t\t\t\"Description\":\"Display help for the command.\",\n\t\t\t\"Required\":false,\n"
+        "\t\t\t\"Value\":\"\",\n\t\t\t\"ValueRequired\":false\n\t\t\t},\n"
+        "\t\t\t\"-output\": {\n\t\t\t\"Description\":\"Change the output format. One of 'text', 'nvmxml' or "
+        "'json'.\",\n"
+        "\t\t\t\"Required\":false,\n\t\t\t\"Value\":\"text|nvmxml|json\",\n\t\t\t\"ValueRequired\":true\n\t\t\t}\n"
+        "\t\t},\n"
+        "\t\t\"Targets\": {\n"
+        "\t\t\t\"-drive\": {\n\t\t\t\"Description\":\"Device index or serial number\",\n\t\t\t\"Required\":false,\n"
+        "\t\t\t\"Value\":\"Index|SerialNumber\",\n\t\t\t\"ValueRequired\":false\n\t\t\t}\n"
+        "\t\t},\n"
+        "\t\t\"Properties\": {\n"
+        "\t\t}\n"
+        "\t}\n"
+        "}\n");
+    EXPECT_EQ(
+        r->outputCSV(),
+        "ListDrives,\nDescription,List the attached drives.,\nVerb,show,\n"
+        "Options,\n-help,\nDescription,Display help for the command.,\nRequired,false,\nValue,,\nValueRequired,false,\n"
+        "-output,\nDescription,Change the output format. One of \"text\", \"nvmxml\" or \"json\".,\nRequired,false,\n"
+        "Value,text|nvmxml|json,\nValueRequired,true,\n,\n"
+        "Targets,\n-drive,\nDescription,Device index or serial number,\nRequired,false,\nValue,Index|SerialNumber,\n"
+        "ValueRequired,false,\n,\n"
+        "Properties,\n,\n");
 }
 
 TEST_F(CliHelpTest, EveryDocumentOfTheFullListParses)
@@ -335,13 +345,15 @@ TEST_F(CliHelpTest, EveryDocumentOfTheFullListParses)
         << json.canonical;
     auto xml = testsupport::parseXml(r->outputXml());
     ASSERT_TRUE(xml.ok) << xml.error;
-    EXPECT_NE(xml.canonical.find("/Help/Command/Options/Option[('Description', 'Change the output format. One of \"text\", "
-                                 "\"nvmxml\" or \"json\".')"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.canonical.find("/Help/Command/Options/Option[('Description', 'Change the output format. One of \"text\", "
+                           "\"nvmxml\" or \"json\".')"),
+        std::string::npos)
         << xml.canonical;
     auto esx = testsupport::parseXml(r->outputEsxXml());
     ASSERT_TRUE(esx.ok) << esx.error;
-    EXPECT_NE(esx.canonical.find("/output/list/structure/field/list/structure/field/string[]='-drive'"), std::string::npos);
+    EXPECT_NE(esx.canonical.find("/output/list/structure/field/list/structure/field/string[]='-drive'"),
+              std::string::npos);
 
     HelpResult empty;
     EXPECT_EQ(empty.outputXml(), "<Help></Help>\n");

@@ -14,7 +14,8 @@ namespace {
 std::vector<std::string> describe(const std::vector<Token>& tokens)
 {
     std::vector<std::string> out;
-    for (const auto& t : tokens) out.push_back(tokenTypeToString(t.type) + ":" + t.text);
+    for (const auto& t : tokens)
+        out.push_back(tokenTypeToString(t.type) + ":" + t.text);
     return out;
 }
 
@@ -36,7 +37,9 @@ TEST(CliLexer, TokenTable)
 {
     const LexCase cases[] = {
         {"verb target value", {"show", "-tavlossd", "0"}, {"Verb:show", "Target:-tavlossd", "Value:0"}},
-        {"names take the declared form", {"SHOW", "-TavloSSD", "AbC9"}, {"Verb:show", "Target:-tavlossd", "Value:AbC9"}},
+        {"names take the declared form",
+         {"SHOW", "-TavloSSD", "AbC9"},
+         {"Verb:show", "Target:-tavlossd", "Value:AbC9"}},
         {"property assignment", {"FullScan=true"}, {"Property:FullScan", "Equal:=", "Value:true"}},
         {"assignment keeps value case", {"fullscan=TRUE"}, {"Property:FullScan", "Equal:=", "Value:TRUE"}},
         {"split at the first = only", {"a=b=c"}, {"Value:a", "Equal:=", "Value:b=c"}},
@@ -57,7 +60,8 @@ TEST(CliLexer, TokenTable)
         {"blanks and quotes are ordinary", {"a b", "\"q\""}, {"Value:a b", "Value:\"q\""}},
     };
     const Lexer lexer = makeLexer();
-    for (const auto& c : cases) EXPECT_EQ(describe(lexer.tokenize(c.arguments)), c.tokens) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(lexer.tokenize(c.arguments)), c.tokens) << c.name;
 }
 
 TEST(CliLexer, ArgumentVectorForm)
@@ -77,10 +81,12 @@ TEST(CliLexer, LongListsSplitInOneWalk)
     const std::string commas(100000, ',');
     const std::vector<Token> tokens = lexer.tokenize({commas});
     ASSERT_EQ(tokens.size(), commas.size());
-    for (const auto& token : tokens) ASSERT_EQ(token.type, TokenType::Comma);
+    for (const auto& token : tokens)
+        ASSERT_EQ(token.type, TokenType::Comma);
 
     std::string list;
-    for (int i = 0; i < 20000; ++i) list += (i % 2 ? "show," : "a1,");
+    for (int i = 0; i < 20000; ++i)
+        list += (i % 2 ? "show," : "a1,");
     list += "Path=x,y";
     const std::vector<Token> pieces = lexer.tokenize({list});
     ASSERT_EQ(pieces.size(), 40000u + 5);

@@ -42,14 +42,15 @@ TEST(CliPropertyListExample, EveryForm)
     EXPECT_EQ(list.outputCSV(), "Model,M1,Count,2,Healthy,True,");
     EXPECT_EQ(list.outputJson(), "\t{\n\t\t\"Model\":\"M1\",\n\t\t\"Count\":2,\n\t\t\"Healthy\":true\n\t}");
     EXPECT_EQ(list.outputEsxXml(),
-              ESX_HEADER + "<list type=\"structure\">"
-                           "<structure typeName=\"KeyValue\"><field name=\"Attribute Name\"><string>Model</string></field>"
-                           "<field name=\"Value\"><string>M1</string></field></structure>"
-                           "<structure typeName=\"KeyValue\"><field name=\"Attribute Name\"><string>Count</string></field>"
-                           "<field name=\"Value\"><string>2</string></field></structure>"
-                           "<structure typeName=\"KeyValue\"><field name=\"Attribute Name\"><string>Healthy</string></field>"
-                           "<field name=\"Value\"><string>True</string></field></structure>"
-                           "</list></output>");
+              ESX_HEADER +
+                  "<list type=\"structure\">"
+                  "<structure typeName=\"KeyValue\"><field name=\"Attribute Name\"><string>Model</string></field>"
+                  "<field name=\"Value\"><string>M1</string></field></structure>"
+                  "<structure typeName=\"KeyValue\"><field name=\"Attribute Name\"><string>Count</string></field>"
+                  "<field name=\"Value\"><string>2</string></field></structure>"
+                  "<structure typeName=\"KeyValue\"><field name=\"Attribute Name\"><string>Healthy</string></field>"
+                  "<field name=\"Value\"><string>True</string></field></structure>"
+                  "</list></output>");
 }
 
 TEST(CliPropertyListEmpty, EveryForm)
@@ -101,10 +102,11 @@ TEST(CliPropertyListValues, JsonAndXmlStayValid)
     EXPECT_TRUE(testsupport::parseJson(raw.outputJson()).ok) << raw.outputJson();
     EXPECT_TRUE(testsupport::parseXml(raw.outputXml()).ok) << raw.outputXml();
     EXPECT_TRUE(testsupport::parseXml(raw.outputEsxXml()).ok);
-    EXPECT_EQ(list.outputJson(),
-              "\t{\n\t\t\"Count\":2,\n\t\t\"Neg\":-7,\n\t\t\"Half\":3.5,\n\t\t\"Hex\":\"0x1F\",\n\t\t\"Padded\":\"01\",\n"
-              "\t\t\"Flag\":true,\n\t\t\"Empty\":\"\",\n\t\t\"Quote\":\"a'b\",\n\t\t\"Point\":\"1.\",\n"
-              "\t\t\"Path\":\"C:\\\\tmp\\u0001\",\n\t\t\"Notes & <more>\":\"x < y & z\"\n\t}");
+    EXPECT_EQ(
+        list.outputJson(),
+        "\t{\n\t\t\"Count\":2,\n\t\t\"Neg\":-7,\n\t\t\"Half\":3.5,\n\t\t\"Hex\":\"0x1F\",\n\t\t\"Padded\":\"01\",\n"
+        "\t\t\"Flag\":true,\n\t\t\"Empty\":\"\",\n\t\t\"Quote\":\"a'b\",\n\t\t\"Point\":\"1.\",\n"
+        "\t\t\"Path\":\"C:\\\\tmp\\u0001\",\n\t\t\"Notes & <more>\":\"x < y & z\"\n\t}");
     auto json = testsupport::parseJson(list.outputJson());
     EXPECT_TRUE(json.ok) << json.error;
     auto xml = testsupport::parseXml(list.outputXml());
@@ -116,23 +118,28 @@ TEST(CliPropertyListValues, JsonAndXmlStayValid)
 TEST(CliObjectListExample, EveryForm)
 {
     ObjectListResult objects = twoDrives();
-    EXPECT_EQ(objects.outputText(),
-              "- Drive 1 -\nModel: M1\nCount: 2\nHealthy: True\n\n- Drive 2 -\nModel: M22\nCount: 10\nHealthy: False\n\n");
+    EXPECT_EQ(
+        objects.outputText(),
+        "- Drive 1 -\nModel: M1\nCount: 2\nHealthy: True\n\n- Drive 2 -\nModel: M22\nCount: 10\nHealthy: False\n\n");
     EXPECT_EQ(objects.outputTextTable(), "Model Count Healthy \nM1    2     True    \nM22   10    False   \n");
-    EXPECT_EQ(objects.outputXml(),
-              "<RootList>\n<Drive_1>\n\t<Model>M1</Model>\n\t<Count>2</Count>\n\t<Healthy>True</Healthy>\n</Drive_1>\n"
-              "<Drive_2>\n\t<Model>M22</Model>\n\t<Count>10</Count>\n\t<Healthy>False</Healthy>\n</Drive_2>\n</RootList>\n");
-    EXPECT_EQ(objects.outputCSV(), "Drive 1,\nModel,M1,Count,2,Healthy,True,,\nDrive 2,\nModel,M22,Count,10,Healthy,False,,\n");
+    EXPECT_EQ(
+        objects.outputXml(),
+        "<RootList>\n<Drive_1>\n\t<Model>M1</Model>\n\t<Count>2</Count>\n\t<Healthy>True</Healthy>\n</Drive_1>\n"
+        "<Drive_2>\n\t<Model>M22</Model>\n\t<Count>10</Count>\n\t<Healthy>False</Healthy>\n</Drive_2>\n</RootList>\n");
+    EXPECT_EQ(objects.outputCSV(),
+              "Drive 1,\nModel,M1,Count,2,Healthy,True,,\nDrive 2,\nModel,M22,Count,10,Healthy,False,,\n");
     EXPECT_EQ(objects.outputJson(),
               "{\n\t\"Drive 1\":\n\t{\n\t\t\"Model\":\"M1\",\n\t\t\"Count\":2,\n\t\t\"Healthy\":true\n\t},\n"
               "\t\"Drive 2\":\n\t{\n\t\t\"Model\":\"M22\",\n\t\t\"Count\":10,\n\t\t\"Healthy\":false\n\t}\n}\n");
-    const std::string structure1 =
-        "<structure typeName=\"Root\"><field name=\"Model\"><string>M1</string></field><field name=\"Count\"><string>2</string>"
-        "</field><field name=\"Healthy\"><string>True</string></field></structure>";
+    const std::string structure1 = "<structure typeName=\"Root\"><field "
+                                   "name=\"Model\"><string>M1</string></field><field name=\"Count\"><string>2</string>"
+                                   "</field><field name=\"Healthy\"><string>True</string></field></structure>";
     const std::string structure2 =
-        "<structure typeName=\"Root\"><field name=\"Model\"><string>M22</string></field><field name=\"Count\"><string>10</string>"
+        "<structure typeName=\"Root\"><field name=\"Model\"><string>M22</string></field><field "
+        "name=\"Count\"><string>10</string>"
         "</field><field name=\"Healthy\"><string>False</string></field></structure>";
-    EXPECT_EQ(objects.outputEsxXml(), ESX_HEADER + "<list type=\"structure\">" + structure1 + structure2 + "</list></output>");
+    EXPECT_EQ(objects.outputEsxXml(),
+              ESX_HEADER + "<list type=\"structure\">" + structure1 + structure2 + "</list></output>");
     EXPECT_EQ(objects.columnWidth("Healthy"), 7u);
     EXPECT_EQ(objects.columnWidth("Model"), 5u);
 

@@ -43,20 +43,20 @@ std::unique_ptr<ObjectResult> drives()
 
 TEST(CliObjectResultExample, Text)
 {
-    EXPECT_EQ(drives()->outputText(),
-              "\n- Drives -\n\nCount : 2\nStatus : Passed\n"
-              "\n- Drive 0 -\n\nProgram fail count (total) : 0\nHealthy : True\n"
-              "\n- Drive 1 -\n\nProgram fail count (total) : 12\nHealthy : False\n");
+    EXPECT_EQ(drives()->outputText(), "\n- Drives -\n\nCount : 2\nStatus : Passed\n"
+                                      "\n- Drive 0 -\n\nProgram fail count (total) : 0\nHealthy : True\n"
+                                      "\n- Drive 1 -\n\nProgram fail count (total) : 12\nHealthy : False\n");
     EXPECT_EQ(drives()->outputTextTable(), drives()->outputText());
 }
 
 TEST(CliObjectResultExample, Nvmxml)
 {
-    EXPECT_EQ(drives()->outputXml(),
-              "<Drives>\n\t<Count>2</Count>\n\t<Status>Passed</Status>\n\n"
-              "\t<Drive_0>\n\t\t<Program_fail_count_total>0</Program_fail_count_total>\n\t\t<Healthy>True</Healthy>\n\t</Drive_0>\n"
-              "\t<Drive_1>\n\t\t<Program_fail_count_total>12</Program_fail_count_total>\n\t\t<Healthy>False</Healthy>\n\t</Drive_1>\n"
-              "</Drives>\n");
+    EXPECT_EQ(drives()->outputXml(), "<Drives>\n\t<Count>2</Count>\n\t<Status>Passed</Status>\n\n"
+                                     "\t<Drive_0>\n\t\t<Program_fail_count_total>0</"
+                                     "Program_fail_count_total>\n\t\t<Healthy>True</Healthy>\n\t</Drive_0>\n"
+                                     "\t<Drive_1>\n\t\t<Program_fail_count_total>12</"
+                                     "Program_fail_count_total>\n\t\t<Healthy>False</Healthy>\n\t</Drive_1>\n"
+                                     "</Drives>\n");
     EXPECT_EQ(ObjectResult::tab, "");
 }
 
@@ -71,18 +71,18 @@ TEST(CliObjectResultExample, Json)
 
 TEST(CliObjectResultExample, Csv)
 {
-    EXPECT_EQ(drives()->outputCSV(),
-              "Count,2,Status,Passed,Drive 0,\nProgram fail count (total),0,Healthy,True,,\n"
-              "Drive 1,\nProgram fail count (total),12,Healthy,False,,\n");
+    EXPECT_EQ(drives()->outputCSV(), "Count,2,Status,Passed,Drive 0,\nProgram fail count (total),0,Healthy,True,,\n"
+                                     "Drive 1,\nProgram fail count (total),12,Healthy,False,,\n");
 }
 
 TEST(CliObjectResultExample, EveryDocumentParses)
 {
     auto json = testsupport::parseJson(drives()->outputJson());
     ASSERT_TRUE(json.ok) << json.error;
-    EXPECT_EQ(json.canonical,
-              "{\"Count\": 2, \"Status\": \"Passed\", \"Drive 0\": {\"Program fail count (total)\": 0, \"Healthy\": true}, "
-              "\"Drive 1\": {\"Program fail count (total)\": 12, \"Healthy\": false}}");
+    EXPECT_EQ(
+        json.canonical,
+        "{\"Count\": 2, \"Status\": \"Passed\", \"Drive 0\": {\"Program fail count (total)\": 0, \"Healthy\": true}, "
+        "\"Drive 1\": {\"Program fail count (total)\": 12, \"Healthy\": false}}");
     EXPECT_TRUE(testsupport::parseXml(drives()->outputXml()).ok);
     auto esx = testsupport::parseXml(drives()->outputEsxXml());
     ASSERT_TRUE(esx.ok) << esx.error;
@@ -114,8 +114,8 @@ TEST(CliObjectResultNames, ElementAndTagNames)
     r.insert("12V rail", "c");
     // Blanks become "_" and tags lose their parentheses; whatever would still make an
     // invalid name becomes "_" too.
-    EXPECT_EQ(r.outputXml(),
-              "<Drive__0_>\n\t<Drive_0>a</Drive_0>\n\t<Temp_Max__C>b</Temp_Max__C>\n\t<_12V_rail>c</_12V_rail>\n</Drive__0_>\n");
+    EXPECT_EQ(r.outputXml(), "<Drive__0_>\n\t<Drive_0>a</Drive_0>\n\t<Temp_Max__C>b</Temp_Max__C>\n\t<_12V_rail>c</"
+                             "_12V_rail>\n</Drive__0_>\n");
     auto xml = testsupport::parseXml(r.outputXml());
     EXPECT_TRUE(xml.ok) << xml.error;
 }
@@ -124,7 +124,8 @@ TEST(CliObjectResultValues, JsonValueForms)
 {
     ObjectResult r;
     const char* values[] = {"True", "FALSE", "12", "-3.5", "007", "", "say \"x\"", "1.", "-01", "C:\\dir\nnext"};
-    for (const char* v : values) r.insert("k", v);
+    for (const char* v : values)
+        r.insert("k", v);
     EXPECT_EQ(r.outputJson(),
               "{\n\t\"k\":true,\n\t\"k\":false,\n\t\"k\":12,\n\t\"k\":-3.5,\n\t\"k\":\"007\",\n\t\"k\":\"\",\n"
               "\t\"k\":\"say 'x'\",\n\t\"k\":\"1.\",\n\t\"k\":\"-01\",\n\t\"k\":\"C:\\\\dir\\nnext\"\n}");
@@ -157,7 +158,8 @@ TEST(CliObjectResultTree, CountContainsAndRenaming)
     EXPECT_TRUE(r.contains("MODEL"));
     EXPECT_FALSE(r.contains("Drive 0")) << "children are not properties";
     EXPECT_EQ(child->getRoot(), "Drive 0");
-    EXPECT_EQ(r.outputJson(), "{\n\t\"Model\":\"a\",\n\t\"model\":\"b\",\n\t\"Other\":\"c\",\n\t\"Drive 0\":\n\t{\n\t}\n}");
+    EXPECT_EQ(r.outputJson(),
+              "{\n\t\"Model\":\"a\",\n\t\"model\":\"b\",\n\t\"Other\":\"c\",\n\t\"Drive 0\":\n\t{\n\t}\n}");
 }
 
 TEST(CliObjectResultTree, DeletesItsChildrenAndValues)

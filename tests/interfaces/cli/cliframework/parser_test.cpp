@@ -44,12 +44,15 @@ std::vector<Token> lex(const std::vector<std::string>& args, const std::vector<C
     std::vector<std::string> verbs, targets, options, properties;
     for (const auto& e : commands) {
         verbs.push_back(e.commandSpec.verb);
-        for (const auto& p : e.commandSpec.targets) targets.push_back(p.name);
+        for (const auto& p : e.commandSpec.targets)
+            targets.push_back(p.name);
         for (const auto& p : e.commandSpec.options) {
             options.push_back(p.name);
-            if (!p.shortName.empty()) options.push_back(p.shortName);
+            if (!p.shortName.empty())
+                options.push_back(p.shortName);
         }
-        for (const auto& p : e.commandSpec.properties) properties.push_back(p.name);
+        for (const auto& p : e.commandSpec.properties)
+            properties.push_back(p.name);
     }
     return Lexer(verbs, targets, options, properties).tokenize(args);
 }
@@ -57,14 +60,16 @@ std::vector<Token> lex(const std::vector<std::string>& args, const std::vector<C
 std::vector<std::string> names(const std::vector<CommandEntry>& commands)
 {
     std::vector<std::string> out;
-    for (const auto& e : commands) out.push_back(e.commandSpec.name);
+    for (const auto& e : commands)
+        out.push_back(e.commandSpec.name);
     return out;
 }
 
 std::vector<std::string> names(const std::vector<CommandSpec>& commandSpecs)
 {
     std::vector<std::string> out;
-    for (const auto& s : commandSpecs) out.push_back(s.name);
+    for (const auto& s : commandSpecs)
+        out.push_back(s.name);
     return out;
 }
 
@@ -87,7 +92,8 @@ Outcome parseLine(const std::vector<std::string>& args)
 std::string message(const ResultBase* r)
 {
     auto* e = dynamic_cast<const SyntaxErrorResult*>(r);
-    if (e == nullptr) return "<no syntax error>";
+    if (e == nullptr)
+        return "<no syntax error>";
     SyntaxErrorResult copy(*e);
     copy.setPotentialCommands({});
     return copy.outputText();
@@ -108,13 +114,33 @@ TEST(CliParserGrammar, AcceptedLines)
         {"option then target", {"show", "-all", "-tavlossd", "1"}, {"Show"}, {{"-all", ""}}, {{"-tavlossd", "1"}}, {}},
         {"option value list", {"show", "-display", "a,b"}, {"Show"}, {{"-display", "a,b"}}, {}, {}},
         {"trailing comma ignored", {"show", "-display", "a,"}, {"Show"}, {{"-display", "a"}}, {}, {}},
-        {"property name as option value", {"show", "-display", "Path,Path"}, {"Show"}, {{"-display", "Path,Path"}}, {}, {}},
+        {"property name as option value",
+         {"show", "-display", "Path,Path"},
+         {"Show"},
+         {{"-display", "Path,Path"}},
+         {},
+         {}},
         {"target list", {"show", "-tavlossd", "1,", "2"}, {"Show"}, {}, {{"-tavlossd", "1,2"}}, {}},
-        {"target then property", {"start", "-scan", "Path", "=", "x"}, {"StartPath"}, {}, {{"-scan", ""}}, {{"Path", "x"}}},
-        {"verb token as property value", {"show", "-tavlossd", "1", "Path=show"}, {"Show"}, {}, {{"-tavlossd", "1"}}, {{"Path", "show"}}},
+        {"target then property",
+         {"start", "-scan", "Path", "=", "x"},
+         {"StartPath"},
+         {},
+         {{"-scan", ""}},
+         {{"Path", "x"}}},
+        {"verb token as property value",
+         {"show", "-tavlossd", "1", "Path=show"},
+         {"Show"},
+         {},
+         {{"-tavlossd", "1"}},
+         {{"Path", "show"}}},
         {"property right after verb", {"show", "Path=p"}, {"Show"}, {}, {}, {{"Path", "p"}}},
         {"target filters by verb first", {"start", "-scan"}, {"Start", "StartPath"}, {}, {{"-scan", ""}}, {}},
-        {"option keeps only commands declaring it", {"show", "-output", "json", "-all"}, {"Show"}, {{"-all", ""}, {"-output", "json"}}, {}, {}},
+        {"option keeps only commands declaring it",
+         {"show", "-output", "json", "-all"},
+         {"Show"},
+         {{"-all", ""}, {"-output", "json"}},
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         Outcome o = parseLine(c.args);
@@ -131,8 +157,8 @@ TEST(CliParserGrammar, FoundMarksOnTheKeptCandidates)
     Outcome o = parseLine({"show", "-all", "-tavlossd", "1"});
     ASSERT_EQ(o.left.size(), 1u);
     EXPECT_TRUE(o.left[0].commandSpec.targets[0].found);
-    EXPECT_TRUE(o.left[0].commandSpec.options[0].found);   // -all
-    EXPECT_FALSE(o.left[0].commandSpec.options[1].found);  // -display
+    EXPECT_TRUE(o.left[0].commandSpec.options[0].found);  // -all
+    EXPECT_FALSE(o.left[0].commandSpec.options[1].found); // -display
 }
 
 // One row per way a line can break the grammar: the exact message, the kind and the
@@ -148,34 +174,60 @@ TEST(CliParserGrammar, RejectedLines)
         {"no tokens", {}, "Syntax Error: No Input.", {"Show", "Start", "StartPath"}},
         {"first token not a verb", {"0"}, "Syntax Error: Invalid command. Error at or around '0'.", {}},
         {"value right after verb", {"show", "0"}, "Syntax Error: Invalid command. Error at or around '0'.", {"Show"}},
-        {"option after target value", {"show", "-tavlossd", "1", "-all"},
-         "Syntax Error: Invalid command. Error at or around '-all'.", {"Show"}},
-        {"second target value", {"show", "-tavlossd", "1", "2"},
-         "Syntax Error: Invalid command. Error at or around '2'.", {"Show"}},
+        {"option after target value",
+         {"show", "-tavlossd", "1", "-all"},
+         "Syntax Error: Invalid command. Error at or around '-all'.",
+         {"Show"}},
+        {"second target value",
+         {"show", "-tavlossd", "1", "2"},
+         "Syntax Error: Invalid command. Error at or around '2'.",
+         {"Show"}},
         {"unknown word", {"show", "-bogus"}, "Syntax Error: Invalid command. Error at or around '-bogus'.", {"Show"}},
         {"second verb", {"show", "start"}, "Syntax Error: Invalid command. Error at or around 'start'.", {"Show"}},
-        {"target not declared by the verb", {"show", "-scan"},
-         "Syntax Error: Invalid command. Error at or around '-scan'.", {"Show"}},
-        {"option after a target", {"start", "-scan", "-all"},
-         "Syntax Error: Invalid command. Error at or around '-all'.", {"StartPath", "Start"}},
-        {"option not declared by the remaining commands", {"start", "-all", "-scan"},
-         "Syntax Error: Invalid command. Error at or around '-all'.", {"StartPath", "Start"}},
-        {"duplicate target", {"show", "-tavlossd", "1", "-tavlossd", "2"},
-         "Syntax Error: Duplicate token found. The Target '-tavlossd' was found more than once.", {}},
-        {"duplicate option", {"show", "-all", "-all"},
-         "Syntax Error: Duplicate token found. The Option '-all' was found more than once.", {}},
-        {"duplicate property", {"start", "-scan", "Path=a", "Path=b"},
-         "Syntax Error: Duplicate token found. The Property 'Path' was found more than once.", {"StartPath"}},
-        {"property cut off after =", {"show", "Path", "="},
-         "Syntax Error: Invalid command. Error at or around '='.", {"Show"}},
-        {"property value without =", {"show", "Path", "x"},
-         "Syntax Error: Invalid command. Error at or around 'x'.", {"Show"}},
-        {"property takes no list", {"show", "Path=a,b"},
-         "Syntax Error: Invalid command. Error at or around ','.", {"Show"}},
-        {"comma before a target", {"show", "-display", "a", ",", "-tavlossd"},
-         "Syntax Error: Invalid command. Error at or around '-tavlossd'.", {"Show"}},
-        {"grammar order: option after target", {"show", "-tavlossd", "0", "-output", "json"},
-         "Syntax Error: Invalid command. Error at or around '-output'.", {"Show"}},
+        {"target not declared by the verb",
+         {"show", "-scan"},
+         "Syntax Error: Invalid command. Error at or around '-scan'.",
+         {"Show"}},
+        {"option after a target",
+         {"start", "-scan", "-all"},
+         "Syntax Error: Invalid command. Error at or around '-all'.",
+         {"StartPath", "Start"}},
+        {"option not declared by the remaining commands",
+         {"start", "-all", "-scan"},
+         "Syntax Error: Invalid command. Error at or around '-all'.",
+         {"StartPath", "Start"}},
+        {"duplicate target",
+         {"show", "-tavlossd", "1", "-tavlossd", "2"},
+         "Syntax Error: Duplicate token found. The Target '-tavlossd' was found more than once.",
+         {}},
+        {"duplicate option",
+         {"show", "-all", "-all"},
+         "Syntax Error: Duplicate token found. The Option '-all' was found more than once.",
+         {}},
+        {"duplicate property",
+         {"start", "-scan", "Path=a", "Path=b"},
+         "Syntax Error: Duplicate token found. The Property 'Path' was found more than once.",
+         {"StartPath"}},
+        {"property cut off after =",
+         {"show", "Path", "="},
+         "Syntax Error: Invalid command. Error at or around '='.",
+         {"Show"}},
+        {"property value without =",
+         {"show", "Path", "x"},
+         "Syntax Error: Invalid command. Error at or around 'x'.",
+         {"Show"}},
+        {"property takes no list",
+         {"show", "Path=a,b"},
+         "Syntax Error: Invalid command. Error at or around ','.",
+         {"Show"}},
+        {"comma before a target",
+         {"show", "-display", "a", ",", "-tavlossd"},
+         "Syntax Error: Invalid command. Error at or around '-tavlossd'.",
+         {"Show"}},
+        {"grammar order: option after target",
+         {"show", "-tavlossd", "0", "-output", "json"},
+         "Syntax Error: Invalid command. Error at or around '-output'.",
+         {"Show"}},
     };
     for (const auto& c : cases) {
         Outcome o = parseLine(c.args);

@@ -42,8 +42,8 @@ TEST(CliResultBase, OutputPicksTheFormByType)
     const struct {
         int32_t type;
         const char* text;
-    } cases[] = {{0, "text"}, {1, "xml"}, {2, "esx"}, {3, "text"}, {4, "json"}, {5, "csv"},
-                 {6, ""},     {255, ""},  {-1, ""}};
+    } cases[] = {{0, "text"}, {1, "xml"}, {2, "esx"}, {3, "text"}, {4, "json"},
+                 {5, "csv"},  {6, ""},    {255, ""},  {-1, ""}};
     for (const auto& c : cases) {
         r.setOutputType(c.type);
         EXPECT_EQ(r.output(), c.text) << c.type;
@@ -56,7 +56,7 @@ TEST(CliResultBase, OutputOptionSelectsTheForm)
         const char* value;
         bool accepted;
         int32_t type;
-    } cases[] = {{"json", true, OUTPUT_JSON}, {"JsOn", true, OUTPUT_JSON}, {"CSV", true, OUTPUT_CSV},
+    } cases[] = {{"json", true, OUTPUT_JSON}, {"JsOn", true, OUTPUT_JSON},     {"CSV", true, OUTPUT_CSV},
                  {"esx", true, OUTPUT_ESX},   {"NVMXML", true, OUTPUT_NVMXML}, {"Text", true, OUTPUT_TEXT},
                  {"xml", false, OUTPUT_TEXT}, {"", false, OUTPUT_TEXT}};
     for (const auto& c : cases) {
@@ -197,12 +197,14 @@ TEST(CliSyntaxErrorResult, PotentialCommandsOnlyInTextAndEsx)
 {
     ParseErrorResult r("x");
     r.setPotentialCommands({commandSpec("show", "-a"), commandSpec("start", "-b"), commandSpec("show", "-a")});
-    const std::string text = "Syntax Error: Invalid command. Error at or around 'x'.\nDid you mean: \nshow -a\nstart -b\nshow -a\n";
+    const std::string text =
+        "Syntax Error: Invalid command. Error at or around 'x'.\nDid you mean: \nshow -a\nstart -b\nshow -a\n";
     EXPECT_EQ(r.outputText(), text);
     EXPECT_EQ(r.outputTextTable(), text);
     EXPECT_EQ(r.outputEsxXml(), "ERROR: " + text);
     EXPECT_EQ(r.outputXml(), "<Error Type=\"201\">Syntax Error: Invalid command. Error at or around 'x'.</Error>\n");
-    EXPECT_EQ(r.outputCSV(), "Error_Type,201,\nError_Description,Syntax Error: Invalid command. Error at or around 'x'.,\n");
+    EXPECT_EQ(r.outputCSV(),
+              "Error_Type,201,\nError_Description,Syntax Error: Invalid command. Error at or around 'x'.,\n");
     EXPECT_EQ(r.outputJson().find("Did you mean"), std::string::npos);
     EXPECT_TRUE(testsupport::parseJson(r.outputJson()).ok);
     EXPECT_TRUE(testsupport::parseXml(r.outputXml()).ok);

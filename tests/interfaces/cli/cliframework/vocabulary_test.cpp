@@ -30,12 +30,12 @@ struct NumericCase {
 TEST(CliStringIsNumeric, DecimalAndHexadecimalForms)
 {
     const NumericCase cases[] = {
-        {"0", false, true},     {"00", false, false},   {"0.5", false, false}, {"12.5", false, true},
-        {"1.2.3", false, false}, {"-0", false, true},   {"-01", false, true},  {"-", false, false},
-        {".", false, false},    {"-.", false, false},   {"1.", false, true},   {".5", false, true},
-        {"1e5", false, false},  {" 1", false, false},   {"", false, false},    {"0x1F", false, false},
-        {"0x1F", true, true},   {"0XfF", true, true},   {"0x", true, false},   {"0xG1", true, false},
-        {"0x1.5", true, false}, {"012", true, false},   {"-12", true, true},   {"5", true, true},
+        {"0", false, true},      {"00", false, false}, {"0.5", false, false}, {"12.5", false, true},
+        {"1.2.3", false, false}, {"-0", false, true},  {"-01", false, true},  {"-", false, false},
+        {".", false, false},     {"-.", false, false}, {"1.", false, true},   {".5", false, true},
+        {"1e5", false, false},   {" 1", false, false}, {"", false, false},    {"0x1F", false, false},
+        {"0x1F", true, true},    {"0XfF", true, true}, {"0x", true, false},   {"0xG1", true, false},
+        {"0x1.5", true, false},  {"012", true, false}, {"-12", true, true},   {"5", true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(stringIsNumeric(c.text, c.allowHex), c.numeric) << "'" << c.text << "' hex=" << c.allowHex;
@@ -106,7 +106,8 @@ struct SynopsisCase {
 TEST(CliCommandSpecSynopsis, PiecesByRequiredAndValueFlags)
 {
     CommandSpec version(0, "Version", "version", "");
-    for (const auto& part : {OPTION_ALL, OPTION_DISPLAY, OPTION_HELP, OPTION_OUTPUT}) version.addOption(part);
+    for (const auto& part : {OPTION_ALL, OPTION_DISPLAY, OPTION_HELP, OPTION_OUTPUT})
+        version.addOption(part);
 
     CommandSpec requiredTarget(0, "", "show", "");
     requiredTarget.addTarget("-tavlossd", true, "Index|SerialNumber", true, "");
@@ -135,7 +136,8 @@ TEST(CliCommandSpecSynopsis, PiecesByRequiredAndValueFlags)
         {"verb alone", bare, "help"},
         {"options before targets before properties", order, "start -o -t P"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.commandSpec.asStr(), c.synopsis) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.commandSpec.asStr(), c.synopsis) << c.name;
 }
 
 // The logger writes nothing unless a channel is attached; a fixture attaches one to a
@@ -158,7 +160,9 @@ TEST(CliLoggerWithoutChannel, DropsEverythingAndStillEmptiesTheStream)
     logger.stream << "pending";
     logger.flushStream();
     EXPECT_EQ(logger.stream.str(), "");
-    { TraceScope scope("f.cpp", "validate", 1); }
+    {
+        TraceScope scope("f.cpp", "validate", 1);
+    }
 }
 
 TEST_F(CliLoggerTest, ThresholdAndTraceScope)
@@ -166,12 +170,16 @@ TEST_F(CliLoggerTest, ThresholdAndTraceScope)
     logger.log(0, "x");
     logger.log(2, "y");
     logger.log(3, "z");
-    { TraceScope scope("f.cpp", "validate", 12); }
+    {
+        TraceScope scope("f.cpp", "validate", 12);
+    }
     EXPECT_EQ(out.str(), "0: x\n2: y\n");
 
     out.str("");
     logger.setLevel(3);
-    { TraceScope scope("f.cpp", "validate", 12); }
+    {
+        TraceScope scope("f.cpp", "validate", 12);
+    }
     EXPECT_EQ(out.str(), "3: Entering validate\n3: Exiting validate\n");
 }
 
@@ -196,22 +204,40 @@ TEST(CliOutputEscaping, JsonNumbersAndValues)
         const char* text;
         const char* json;
     } cases[] = {
-        {"2", "2"},           {"-7", "-7"},         {"3.5", "3.5"},         {"-0", "-0"},
-        {"1.", "\"1.\""},     {".5", "\".5\""},     {"-01", "\"-01\""},     {"007", "\"007\""},
-        {"0x1F", "\"0x1F\""}, {"TRUE", "true"},     {"False", "false"},     {"", "\"\""},
-        {"a\"b", "\"a'b\""},  {"a\\b", "\"a\\\\b\""}, {"l1\nl2\t", "\"l1\\nl2\\t\""}, {"\x01", "\"\\u0001\""},
+        {"2", "2"},
+        {"-7", "-7"},
+        {"3.5", "3.5"},
+        {"-0", "-0"},
+        {"1.", "\"1.\""},
+        {".5", "\".5\""},
+        {"-01", "\"-01\""},
+        {"007", "\"007\""},
+        {"0x1F", "\"0x1F\""},
+        {"TRUE", "true"},
+        {"False", "false"},
+        {"", "\"\""},
+        {"a\"b", "\"a'b\""},
+        {"a\\b", "\"a\\\\b\""},
+        {"l1\nl2\t", "\"l1\\nl2\\t\""},
+        {"\x01", "\"\\u0001\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(jsonValue(c.text), c.json) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(jsonValue(c.text), c.json) << c.text;
 }
 
 TEST(CliOutputEscaping, BytesThatAreNotUtf8)
 {
     EXPECT_EQ(jsonEscape("caf\xC3\xA9"), "caf\xC3\xA9");
-    EXPECT_EQ(jsonEscape("M\xFF\xFE" "1"), "M\\ufffd\\ufffd1");
+    EXPECT_EQ(jsonEscape("M\xFF\xFE"
+                         "1"),
+              "M\\ufffd\\ufffd1");
     EXPECT_EQ(jsonEscape("cut \xE2\x82"), "cut \\ufffd\\ufffd");
     EXPECT_EQ(xmlEscape("caf\xC3\xA9"), "caf\xC3\xA9");
     EXPECT_EQ(xmlEscape("\xC0\xAF"), "&#xFFFD;&#xFFFD;") << "overlong form";
-    EXPECT_EQ(xmlEscape("a\xEF\xBF\xBF" "b"), "a&#xFFFD;b") << "non-character";
+    EXPECT_EQ(xmlEscape("a\xEF\xBF\xBF"
+                        "b"),
+              "a&#xFFFD;b")
+        << "non-character";
     EXPECT_EQ(xmlEscape("\x7F"), "\x7F");
 }
 
@@ -225,5 +251,7 @@ TEST(CliOutputEscaping, XmlTextAttributesAndNames)
     EXPECT_EQ(xmlName(""), "_");
     EXPECT_EQ(xmlName("a:b/c%"), "a_b_c_");
     EXPECT_EQ(xmlName("Model_Number"), "Model_Number");
-    EXPECT_EQ(xmlName("Temp \xC2\xB0""C"), "Temp__C");
+    EXPECT_EQ(xmlName("Temp \xC2\xB0"
+                      "C"),
+              "Temp__C");
 }

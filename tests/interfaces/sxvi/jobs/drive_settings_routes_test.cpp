@@ -45,9 +45,12 @@ TEST(DriveSettingsRoutes, EachSettingKeyIsAnsweredByItsJob)
     };
 
     const std::map<std::string, std::string> expected = {
-        {"NativeMaxLBA", "1000000"},        {"PowerGovernorMode", "2"},
-        {"PowerGovernorBurstPower", "7000"}, {"PowerGovernorAveragePower", "3500"},
-        {"LatencyTrackingEnabled", "False"}, {"PhySpeed", "3.0 Gbps"},
+        {"NativeMaxLBA", "1000000"},
+        {"PowerGovernorMode", "2"},
+        {"PowerGovernorBurstPower", "7000"},
+        {"PowerGovernorAveragePower", "3500"},
+        {"LatencyTrackingEnabled", "False"},
+        {"PhySpeed", "3.0 Gbps"},
         {"PhyConfig", "2"},
     };
     sxvi::TavloSSDJob job;

@@ -48,8 +48,7 @@ TEST(LatencyTrackingJob, GetPropertiesPerDriveWithFailuresAsText)
 
 TEST(LatencyTrackingJob, SetPropertyTakesOnlyABoolean)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         core::Attribute property;
         Status expected;
@@ -61,8 +60,9 @@ TEST(LatencyTrackingJob, SetPropertyTakesOnlyABoolean)
         {"false", core::Attribute(ltp::LatencyTrackingEnabled(), false), Status(), 0},
         {"byte 2", core::Attribute(ltp::LatencyTrackingEnabled(), uint8_t(2)), Status(), 0},
         {"lower-case key", core::Attribute(lower, true), Status(), 1},
-        {"as text", core::Attribute(core::Attribute("LatencyTrackingEnabled", "Latency Tracking Enabled", "string"),
-                                    std::string("1")),
+        {"as text",
+         core::Attribute(core::Attribute("LatencyTrackingEnabled", "Latency Tracking Enabled", "string"),
+                         std::string("1")),
          fs::invalidProperty(), 0xFF},
     };
     for (const Case& c : cases) {

@@ -10,8 +10,8 @@
 #include "core/XmlConverter.h"
 #include "features/FeatureStatuses.h"
 #include "features/max_address/Properties.h"
-#include "interfaces/sxvi/interface/JobRequest.h"
 #include "interfaces/sxvi/interface/JobNames.h"
+#include "interfaces/sxvi/interface/JobRequest.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
 #include "tests/support/FeatureFakes.h"
 
@@ -50,8 +50,7 @@ std::string field(const core::xml::XmlObject& object, const std::string& name)
 }
 
 // A drive of 1,953,525,168 sectors of 512 bytes (1,000 capacity units).
-struct MaxAddressJobFixture : ::testing::Test
-{
+struct MaxAddressJobFixture : ::testing::Test {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<core::Device> device = makeDevice(script, {"ATA"});
     uint64_t nativeMax = 1953525167ull;
@@ -110,8 +109,7 @@ struct MaxAddressJobFixture : ::testing::Test
 
 TEST_F(MaxAddressJobFixture, MaximumLBATexts)
 {
-    struct Case
-    {
+    struct Case {
         std::string text;
         Status expected;
         int64_t lba; // -1: nothing set
@@ -195,8 +193,7 @@ TEST_F(MaxAddressJobFixture, WrongPropertiesAreRefusedWithoutTouchingTheDrive)
 
 TEST_F(MaxAddressJobFixture, MethodParametersByPrecedenceTypeAndRange)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::vector<std::pair<core::Attribute, std::string>> parameters;
         Status expected;
@@ -205,17 +202,27 @@ TEST_F(MaxAddressJobFixture, MethodParametersByPrecedenceTypeAndRange)
     const Status ok;
     const Case cases[] = {
         {"capacity before percent",
-         {{ma::properties::Percent(), "50"}, {ma::properties::Capacity(), "500"}}, ok, 976562499},
-        {"native before value", {{ma::properties::Value(), "3000000"}, {ma::properties::Native(), "false"}}, ok,
+         {{ma::properties::Percent(), "50"}, {ma::properties::Capacity(), "500"}},
+         ok,
+         976562499},
+        {"native before value",
+         {{ma::properties::Value(), "3000000"}, {ma::properties::Native(), "false"}},
+         ok,
          1953525167},
         {"value", {{ma::properties::Value(), "3000000"}}, ok, 3000000},
         {"none", {}, core::statuses::invalidArguments(), -1},
-        {"percent as text", {{core::Attribute("Percent", "Percent", "string"), "50"}},
-         fs::invalidMaxAddressParameter(), -1},
-        {"value as text", {{core::Attribute("Value", "Value", "string"), "3000000"}},
-         fs::invalidMaxAddressParameter(), -1},
-        {"capacity too large", {{ma::properties::Capacity(), "18446744073709551615"}},
-         core::statuses::invalidArguments(), -1},
+        {"percent as text",
+         {{core::Attribute("Percent", "Percent", "string"), "50"}},
+         fs::invalidMaxAddressParameter(),
+         -1},
+        {"value as text",
+         {{core::Attribute("Value", "Value", "string"), "3000000"}},
+         fs::invalidMaxAddressParameter(),
+         -1},
+        {"capacity too large",
+         {{ma::properties::Capacity(), "18446744073709551615"}},
+         core::statuses::invalidArguments(),
+         -1},
     };
     for (const Case& c : cases) {
         script->sent.clear();

@@ -35,17 +35,23 @@ Status runSet(sxvi::Job& job, const std::string& name, const core::Attribute& pr
 
 TEST(PhySpeedJob, SetPropertyTexts)
 {
-    struct Case
-    {
+    struct Case {
         std::string text;
         Status expected;
         int function; // -1: nothing sent
     };
     const Case cases[] = {
-        {"3", Status(), 1},   {"3.0", Status(), 1},   {"3.00", Status(), 1}, {"6", Status(), 2},
-        {"1.5", Status(), 0}, {"12", fs::invalidPhySpeed(), -1}, {"-3", fs::invalidPhySpeed(), -1},
-        {"1.5.1", fs::invalidPhySpeed(), -1}, {"fast", fs::invalidPhySpeed(), -1},
-        {"-", fs::invalidPhySpeed(), -1},     {"", fs::invalidPhySpeed(), -1},
+        {"3", Status(), 1},
+        {"3.0", Status(), 1},
+        {"3.00", Status(), 1},
+        {"6", Status(), 2},
+        {"1.5", Status(), 0},
+        {"12", fs::invalidPhySpeed(), -1},
+        {"-3", fs::invalidPhySpeed(), -1},
+        {"1.5.1", fs::invalidPhySpeed(), -1},
+        {"fast", fs::invalidPhySpeed(), -1},
+        {"-", fs::invalidPhySpeed(), -1},
+        {"", fs::invalidPhySpeed(), -1},
     };
     for (const Case& c : cases) {
         SctDrive drive;
@@ -63,7 +69,9 @@ TEST(PhySpeedJob, SetPropertyTexts)
     SctDrive drive;
     sxvi::PhySpeedJob job;
     job.setDevices({drive.device});
-    EXPECT_EQ(fs::invalidProperty(), runSet(job, "PhySpeed", core::Attribute(core::Attribute("PhySpeed", "Phy Speed", "uint16"), uint16_t(3))));
+    EXPECT_EQ(
+        fs::invalidProperty(),
+        runSet(job, "PhySpeed", core::Attribute(core::Attribute("PhySpeed", "Phy Speed", "uint16"), uint16_t(3))));
     EXPECT_TRUE(drive.script->sent.empty());
 }
 
@@ -125,8 +133,7 @@ TEST(PhyConfigJob, MethodChecksKeyTypeAndRangeBeforeSending)
     const core::Attribute configWide("PhyConfig", "Phy Config", "uint32");
     const core::Attribute slewText("SlewRateD2", "Slew Rate D2", "string");
     const core::Attribute slewWide("SlewRateD2", "Slew Rate D2", "uint32");
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::vector<std::pair<core::Attribute, std::string>> values;
         Status expected;
@@ -161,8 +168,7 @@ TEST(PhyConfigJob, MethodChecksKeyTypeAndRangeBeforeSending)
 
 TEST(PhyConfigJob, SetPropertyTakesOnlyASixteenBitPreset)
 {
-    struct Case
-    {
+    struct Case {
         core::Attribute property;
         Status expected;
     };

@@ -99,8 +99,7 @@ TEST(PowerGovernorJob, SetPropertyChecksKeyTypeAndWidth)
 {
     core::Attribute forged("PowerGovernorMode", "Power Governor Mode", "uint32");
     forged.setValue(uint64_t(0x100000001ull));
-    struct Case
-    {
+    struct Case {
         const char* name;
         core::Attribute property;
         Status expected;
@@ -108,8 +107,8 @@ TEST(PowerGovernorJob, SetPropertyChecksKeyTypeAndWidth)
     const Case cases[] = {
         {"mode 2", core::Attribute(pgp::PowerGovernorMode(), uint32_t(2)), Status()},
         {"mode 3", core::Attribute(pgp::PowerGovernorMode(), uint32_t(3)), fs::invalidPowerMode()},
-        {"16-bit mode", core::Attribute(core::Attribute("PowerGovernorMode", "Power Governor Mode", "uint16"),
-                                        uint16_t(1)),
+        {"16-bit mode",
+         core::Attribute(core::Attribute("PowerGovernorMode", "Power Governor Mode", "uint16"), uint16_t(1)),
          fs::invalidProperty()},
         {"average power", core::Attribute(pgp::PowerGovernorAveragePower(), uint16_t(1)), fs::invalidProperty()},
     };
@@ -130,8 +129,7 @@ TEST(PowerGovernorJob, SetPropertyChecksKeyTypeAndWidth)
     EXPECT_TRUE(drive.script->sent.empty());
 }
 
-struct Volume
-{
+struct Volume {
     SctDrive first;
     SctDrive second;
     std::shared_ptr<core::Device> volume = makeDevice(std::make_shared<Script>(), {"ATA"});
