@@ -12,6 +12,8 @@ PACKAGES=(
   python3
   # The fuzz targets (scripts/fuzz.sh): clang and its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
+  # The format check the test command runs first (scripts/check-format.sh).
+  clang-format
   # The 32-bit x86 build (cmake/i386-toolchain.cmake): the compiler's 32-bit libraries and
   # user-mode QEMU to run its programs. Its Boost libraries come from scripts/i386/prepare.sh.
   g++-multilib qemu-user

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test tier (unit, cli, sim, vm), then runs the unit and
+# Installs, builds, checks the format and runs every test tier (unit, cli, sim, vm), then runs the unit and
 # cli tiers once more in a build with AddressSanitizer and UndefinedBehaviorSanitizer, so
 # memory and undefined-behaviour faults fail the run too, and once more in the 32-bit x86
 # build (build-i386/, run through user-mode QEMU); last, a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+# One format for the whole tree: any difference from .clang-format fails the run.
+bash scripts/check-format.sh
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON
