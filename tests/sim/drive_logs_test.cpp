@@ -17,6 +17,7 @@
 #include "features/event_log/NVMeEventLog.h"
 #include "features/telemetry/Telemetry.h"
 #include "tests/sim/SimDrive.h"
+#include "tests/support/NvmeScan.h"
 
 namespace {
 
@@ -30,15 +31,7 @@ const uint32_t INVALID_FIELD = 0x4002;
 // The device of the image's namespace 1, from one scan.
 std::shared_ptr<sxv::core::Device> deviceOf(const SimService& service)
 {
-    sxv::device_finders::nvme::DeviceFinder finder;
-    std::vector<std::unique_ptr<sxv::core::Device>> devices;
-    finder.scan(devices);
-    for (auto& device : devices) {
-        if (device->getAttributes().getString(props::DevicePath()) == service.namespacePath(0)) {
-            return std::shared_ptr<sxv::core::Device>(std::move(device));
-        }
-    }
-    return nullptr;
+    return testsupport::nvmeDeviceAt(service.namespacePath(0));
 }
 
 void setFlag(sxv::core::Device& device, const sxv::core::Attribute& property, bool value)

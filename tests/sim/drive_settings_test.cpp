@@ -16,6 +16,7 @@
 #include "interfaces/sxvi/interface/JobRequest.h"
 #include "interfaces/sxvi/jobs/TavloSSDJob.h"
 #include "tests/sim/SimDrive.h"
+#include "tests/support/NvmeScan.h"
 
 namespace {
 
@@ -34,15 +35,7 @@ TEST(SimDriveSettings, EverySettingIsAnsweredByItsJob)
     image.features = {"\"0xC2\": 2097151", "\"0xC6\": 1", "\"0xE2\": 1"};
     ASSERT_TRUE(service.start({image}, error)) << error;
 
-    sxv::device_finders::nvme::DeviceFinder finder;
-    std::vector<std::unique_ptr<sxv::core::Device>> found;
-    finder.scan(found);
-    std::shared_ptr<sxv::core::Device> drive;
-    for (auto& device : found) {
-        if (device->getAttributes().getString(props::DevicePath()) == service.namespacePath(0)) {
-            drive = std::shared_ptr<sxv::core::Device>(std::move(device));
-        }
-    }
+    std::shared_ptr<sxv::core::Device> drive = testsupport::nvmeDeviceAt(service.namespacePath(0));
     ASSERT_TRUE(drive) << "the simulated drive is found";
     // What the product rules would set for one of the maker's NVMe products.
     drive->setAttribute(sxv::core::Attribute(props::Tavlo(), true));

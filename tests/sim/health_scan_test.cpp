@@ -16,6 +16,7 @@
 #include "features/nlog/Nlog.h"
 #include "tests/sim/SimDrive.h"
 #include "tests/support/NlogFixtures.h"
+#include "tests/support/NvmeScan.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
@@ -53,21 +54,6 @@ std::string driveJson(const std::string& serial, const std::string& nlog)
     return R"({"model": "TAVLO K7M1A512GNM20", "serial": ")" + serial +
            R"(", "firmware": "SIM10100", "namespaces": [{"nsid": 1, "blocks": 4096, "block_size": 512}], "logs": {"0x02": )" +
            HEALTHY_LOG + R"(, "0xCA": {"entries": []}}, "nlog": )" + nlog + "}";
-}
-
-std::shared_ptr<sxv::core::Device> deviceOn(const std::string& path)
-{
-    sxv::device_finders::nvme::DeviceFinder finder;
-    std::vector<std::unique_ptr<sxv::core::Device>> devices;
-    finder.scan(devices);
-    for (auto& device : devices) {
-        if (device->getAttributes().getString(sxv::core::properties::DevicePath()) == path) {
-            std::shared_ptr<sxv::core::Device> found(std::move(device));
-            found->setAttribute(sxv::core::Attribute(sxv::core::properties::TavloNVMe(), true));
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 std::string contentOf(const fs::path& file)
@@ -137,7 +123,7 @@ TEST_F(ScanFolder, TheDriveLogFilesHoldTheBytesTheDriveHolds)
         << triage;
 
     // The same bytes read straight from the drive.
-    auto device = deviceOn(service.namespacePath(0));
+    auto device = testsupport::tavloNvmeDeviceAt(service.namespacePath(0));
     ASSERT_NE(nullptr, device);
     sxv::features::identify::Identify identify(device);
     identify.setNamespaceId(1);

@@ -17,6 +17,7 @@
 #include "features/nlog_parser/NlogParsers.h"
 #include "tests/sim/SimDrive.h"
 #include "tests/support/NlogFixtures.h"
+#include "tests/support/NvmeScan.h"
 
 namespace {
 
@@ -70,21 +71,6 @@ std::string driveJson(const std::string& serial, const std::string& nlog)
            nlog + "}";
 }
 
-std::shared_ptr<sxv::core::Device> deviceOn(const std::string& path)
-{
-    sxv::device_finders::nvme::DeviceFinder finder;
-    std::vector<std::unique_ptr<sxv::core::Device>> devices;
-    finder.scan(devices);
-    for (auto& device : devices) {
-        if (device->getAttributes().getString(sxv::core::properties::DevicePath()) == path) {
-            std::shared_ptr<sxv::core::Device> found(std::move(device));
-            found->setAttribute(sxv::core::Attribute(sxv::core::properties::TavloNVMe(), true));
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 const Words PLAIN_0 = event(HEADER_0, 0x11, 0x12);
 const Words PLAIN_2 = event(HEADER_2, 0x21, 0x22, {0x23, 0x24});
 const Words NAND = event(0x01c00406, 0x11, 0x22, {0x40, 0x41, 0x42, 0x43, 0x44, 0x45}); // 183
@@ -131,7 +117,7 @@ TEST(SimNlog, EachGenerationIsReadThroughTheChannelAndParsed)
         ASSERT_TRUE(
             service.start({}, error, {driveJson("SIMNLOG000" + std::to_string(generation.version), generation.nlog)}))
             << error;
-        auto device = deviceOn(service.namespacePath(0));
+        auto device = testsupport::tavloNvmeDeviceAt(service.namespacePath(0));
         ASSERT_NE(nullptr, device);
 
         // The front hands on the filtered nlog, which begins with its version.
@@ -179,7 +165,7 @@ TEST(SimNlog, ADriveWithoutAnNlogGivesNone)
     SimService service;
     std::string error;
     ASSERT_TRUE(service.start({}, error, {driveJson("SIMNLOG0009", "null")})) << error;
-    auto device = deviceOn(service.namespacePath(0));
+    auto device = testsupport::tavloNvmeDeviceAt(service.namespacePath(0));
     ASSERT_NE(nullptr, device);
     Nlog front(device);
     EXPECT_FALSE(front.readNlog().succeeded());

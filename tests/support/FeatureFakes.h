@@ -20,6 +20,7 @@
 #include "core/Properties.h"
 #include "core/ProtocolResult.h"
 #include "core/Status.h"
+#include "protocol_results/nvme/NvmeProtocolResult.h"
 
 namespace featuretest {
 
@@ -143,6 +144,17 @@ inline void putLe(Payload& buffer, uint32_t offset, uint64_t value, uint32_t wid
     for (uint32_t i = 0; i < width; ++i) {
         buffer.at(offset + i) = static_cast<uint8_t>(value >> (8 * i));
     }
+}
+
+// The registers of an NVMe command's completion: a 16-byte entry whose first
+// double word (command specific) is `dword0`.
+inline std::shared_ptr<sxv::protocol_results::nvme::ProtocolResult> nvmeCompletion(uint32_t dword0)
+{
+    auto result = std::make_shared<sxv::protocol_results::nvme::ProtocolResult>();
+    Payload entry(16);
+    putLe(entry, 0, dword0, 4);
+    result->setCompletionQueueEntry(entry);
+    return result;
 }
 
 // The features register of an ATA command, to tell SMART sub-commands apart.

@@ -156,6 +156,21 @@ inline Bytes imageBytes(const Image& image)
     return bytes;
 }
 
+// An image of one buffer holding the events, oldest first, over a sentinel, as the
+// ATA nlog reads it.
+inline Bytes ataNlogOf(const std::vector<Words>& eventsOldestFirst)
+{
+    Words words = event(OTHER_HEADER_0, 0x13, 0x14);
+    for (const Words& e : eventsOldestFirst)
+        words.insert(words.end(), e.begin(), e.end());
+    Buffer b;
+    b.writeOffset = static_cast<uint32_t>(words.size());
+    b.ring = ring(static_cast<uint32_t>(words.size()) + 3, b.writeOffset, words);
+    Image image;
+    image.buffers = {b};
+    return imageBytes(image);
+}
+
 // A version 2 nlog as the drive holds it: the 4096-byte container and its
 // sections, each at the word offset the container names.
 struct V2Nlog {

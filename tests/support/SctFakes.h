@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/Properties.h"
@@ -16,6 +17,9 @@
 #include "tests/support/FeatureFakes.h"
 
 namespace featuretest {
+
+// Action and function codes of key sectors, in the order sent.
+using Requests = std::vector<std::pair<uint16_t, uint16_t>>;
 
 struct SctDrive {
     static constexpr int SMART_READ_LOG = 0xD5;
@@ -81,9 +85,9 @@ struct SctDrive {
     }
 
     // Action and function code of each key sector, in order.
-    std::vector<std::pair<uint16_t, uint16_t>> requests() const
+    Requests requests() const
     {
-        std::vector<std::pair<uint16_t, uint16_t>> result;
+        Requests result;
         for (const auto& key : keys) {
             result.emplace_back(key.actionCode, key.functionCode);
         }

@@ -5,24 +5,19 @@
 // run to its end.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #define BOOST_BIND_GLOBAL_PLACEHOLDERS
-#include <boost/filesystem.hpp>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include "tests/support/RunProgram.h"
+#include "tests/vm/VmBoot.h"
 
 namespace {
 
-namespace fs = boost::filesystem;
 using boost::property_tree::ptree;
 
 const char JOB[] = R"({"drives": [
@@ -38,47 +33,17 @@ struct Outcome {
     std::string err;
 };
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const Outcome& outcome()
 {
     static const Outcome result = [] {
         Outcome o;
-        char pattern[] = "/tmp/pelmora-vm-logs-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            o.failure = "cannot make a temporary folder";
-            return o;
+        const vmboot::Boot boot = vmboot::boot(PROBE_BIN, JOB, 1, "logs");
+        o.failure = boot.failure;
+        if (o.failure.empty()) {
+            o.exitCode = boot.runs[0].exitCode;
+            o.err = boot.runs[0].err;
+            o.lines = vmboot::jsonLines(boot.runs[0].out);
         }
-        const fs::path work(pattern);
-        std::ofstream((work / "job.json").string()) << JOB;
-        const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
-        const testsupport::ProgramRun run = testsupport::runProgram(
-            "/usr/bin/python3", {script, "--tool", PROBE_BIN, "--job", (work / "job.json").string(), "--out-dir",
-                                 (work / "out").string(), "--timeout", "300"});
-        if (run.exitCode != 0) {
-            o.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
-        } else {
-            o.exitCode = std::stoi(readFile((work / "out" / "0.rc").string()));
-            o.err = readFile((work / "out" / "0.err").string());
-            std::istringstream out(readFile((work / "out" / "0.out").string()));
-            std::string line;
-            while (std::getline(out, line)) {
-                std::istringstream text(line);
-                ptree tree;
-                try {
-                    boost::property_tree::read_json(text, tree);
-                    o.lines.push_back(tree);
-                } catch (const boost::property_tree::json_parser_error&) {
-                }
-            }
-        }
-        fs::remove_all(work);
         return o;
     }();
     return result;

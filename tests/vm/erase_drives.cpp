@@ -6,10 +6,6 @@
 // status.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -17,15 +13,13 @@
 #include <vector>
 
 #define BOOST_BIND_GLOBAL_PLACEHOLDERS
-#include <boost/filesystem.hpp>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include "tests/support/RunProgram.h"
+#include "tests/vm/VmBoot.h"
 
 namespace {
 
-namespace fs = boost::filesystem;
 using boost::property_tree::ptree;
 
 const char NVME_SERIAL[] = "PHKV71230045480AGN";
@@ -56,110 +50,33 @@ const std::vector<std::pair<std::string, std::string>> COMMANDS = {
     {"delete sata", std::string("pelmora delete -force -output json -tavlossd ") + SATA_SERIAL},
 };
 
-struct CommandRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using vmboot::CommandRun;
+using vmboot::jsonText;
+using vmboot::parseJson;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path.string(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string jsonText(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string jobJson()
+std::string jobJson(const std::string& commands)
 {
     std::ostringstream job;
     job << "{\"drives\": ["
         << "{\"kind\": \"ata\", \"model\": \"TAVLO GPL0480S2AA1B\", \"serial\": " << jsonText(SATA_SERIAL)
         << ", \"firmware\": \"G201TV10\", \"size_mib\": 256}, "
         << "{\"kind\": \"nvme\", \"serial\": " << jsonText(NVME_SERIAL) << ", \"size_mib\": 1536}"
-        << "], \"commands\": [";
-    const char* separator = "";
-    for (const auto& command : COMMANDS) {
-        job << separator << jsonText(command.second);
-        separator = ", ";
-    }
-    job << "]}";
+        << "], \"commands\": " << commands << "}";
     return job.str();
 }
 
-struct Bed {
-    std::map<std::string, CommandRun> runs;
-    std::string failure;
-};
-
-const Bed& bed()
+const vmboot::NamedBoot& bed()
 {
-    static const Bed booted = [] {
-        Bed b;
-        char pattern[] = "/tmp/pelmora-vm-erase-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            b.failure = "cannot make a temporary folder";
-            return b;
-        }
-        const fs::path work(pattern);
-        {
-            std::ofstream job((work / "job.json").string());
-            job << jobJson();
-        }
-        const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
-        const testsupport::ProgramRun run = testsupport::runProgram(
-            "/usr/bin/python3", {script, "--tool", PELMORA_BIN, "--job", (work / "job.json").string(), "--out-dir",
-                                 (work / "out").string(), "--timeout", "300"});
-        if (run.exitCode != 0) {
-            b.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
-        } else {
-            int i = 0;
-            for (const auto& command : COMMANDS) {
-                const fs::path base = work / "out" / std::to_string(i++);
-                CommandRun r;
-                r.exitCode = std::stoi(readFile(base.string() + ".rc"));
-                r.out = readFile(base.string() + ".out");
-                r.err = readFile(base.string() + ".err");
-                b.runs[command.first] = r;
-            }
-        }
-        fs::remove_all(work);
-        return b;
-    }();
+    static const vmboot::NamedBoot booted = vmboot::bootNamed(PELMORA_BIN, COMMANDS, jobJson, "erase");
     return booted;
 }
 
 const CommandRun& runOf(const std::string& name)
 {
-    static const CommandRun none;
-    if (!bed().failure.empty())
-        return none;
-    return bed().runs.at(name);
+    return bed().of(name);
 }
 
 #define REQUIRE_BED() ASSERT_EQ(bed().failure, "") << "the virtual machine could not run"
-
-bool parseJson(const std::string& text, ptree& tree)
-{
-    std::istringstream in(text);
-    try {
-        boost::property_tree::read_json(in, tree);
-    } catch (const boost::property_tree::json_parser_error&) {
-        return false;
-    }
-    return true;
-}
 
 // The erase's message in the tool's JSON: the drive's "Status" on success, the
 // error description on failure.

@@ -5,25 +5,20 @@
 // before any command reaches the disk.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #define BOOST_BIND_GLOBAL_PLACEHOLDERS
-#include <boost/filesystem.hpp>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include "tests/support/RunProgram.h"
+#include "tests/vm/VmBoot.h"
 
 namespace {
 
-namespace fs = boost::filesystem;
 using boost::property_tree::ptree;
 
 const char JOB[] = R"({"drives": [
@@ -45,53 +40,20 @@ struct Outcome {
     std::vector<Command> commands;
 };
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const Outcome& outcome()
 {
     static const Outcome result = [] {
         Outcome o;
-        char pattern[] = "/tmp/pelmora-vm-maxaddr-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            o.failure = "cannot make a temporary folder";
-            return o;
+        const vmboot::Boot boot = vmboot::boot(PROBE_BIN, JOB, 3, "maxaddr");
+        o.failure = boot.failure;
+        for (const vmboot::CommandRun& run : boot.runs) {
+            Command c;
+            c.exitCode = run.exitCode;
+            c.out = run.out;
+            c.err = run.err;
+            c.lines = vmboot::jsonLines(run.out);
+            o.commands.push_back(c);
         }
-        const fs::path work(pattern);
-        std::ofstream((work / "job.json").string()) << JOB;
-        const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
-        const testsupport::ProgramRun run = testsupport::runProgram(
-            "/usr/bin/python3", {script, "--tool", PROBE_BIN, "--job", (work / "job.json").string(), "--out-dir",
-                                 (work / "out").string(), "--timeout", "300"});
-        if (run.exitCode != 0) {
-            o.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
-        } else {
-            for (int i = 0; i < 3; ++i) {
-                Command c;
-                const std::string base = (work / "out" / std::to_string(i)).string();
-                c.exitCode = std::stoi(readFile(base + ".rc"));
-                c.out = readFile(base + ".out");
-                c.err = readFile(base + ".err");
-                std::istringstream out(c.out);
-                std::string line;
-                while (std::getline(out, line)) {
-                    std::istringstream text(line);
-                    ptree tree;
-                    try {
-                        boost::property_tree::read_json(text, tree);
-                        c.lines.push_back(tree);
-                    } catch (const boost::property_tree::json_parser_error&) {
-                    }
-                }
-                o.commands.push_back(c);
-            }
-        }
-        fs::remove_all(work);
         return o;
     }();
     return result;

@@ -5,23 +5,18 @@
 // and settings the emulated drives lack come back as the drives' refusals, never success.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #define BOOST_BIND_GLOBAL_PLACEHOLDERS
-#include <boost/filesystem.hpp>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include "tests/support/RunProgram.h"
+#include "tests/vm/VmBoot.h"
 
 namespace {
 
-namespace fs = boost::filesystem;
 using boost::property_tree::ptree;
 
 const std::vector<std::string> COMMANDS = {
@@ -30,74 +25,32 @@ const std::vector<std::string> COMMANDS = {
     "pelmora nvme-cache on",       "nvme get-feature /dev/nvme0 -f 6", "pelmora unsupported",
 };
 
+// The job up to its list of command lines.
+const char DRIVES_JOB[] = R"({"drives": [
+    {"kind": "ata", "serial": "BTGP812300AB480", "model": "TAVLO GPL0480S2AA1B", "firmware": "G201TV10",
+     "size_mib": 256},
+    {"kind": "nvme", "serial": "PHKV71230045480AGN", "size_mib": 256}], "commands": )";
+
 struct Outcome {
     std::string failure;
     std::vector<std::string> out;
     std::vector<int> rc;
 };
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const Outcome& outcome()
 {
     static const Outcome result = [] {
         Outcome o;
-        char pattern[] = "/tmp/pelmora-vm-settings-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            o.failure = "cannot make a temporary folder";
-            return o;
+        const vmboot::Boot boot = vmboot::boot(PROBE_BIN, std::string(DRIVES_JOB) + vmboot::commandList(COMMANDS) + "}",
+                                               COMMANDS.size(), "settings");
+        o.failure = boot.failure;
+        for (const vmboot::CommandRun& run : boot.runs) {
+            o.out.push_back(run.out);
+            o.rc.push_back(run.exitCode);
         }
-        const fs::path work(pattern);
-        std::ostringstream job;
-        job << R"({"drives": [
-            {"kind": "ata", "serial": "BTGP812300AB480", "model": "TAVLO GPL0480S2AA1B", "firmware": "G201TV10",
-             "size_mib": 256},
-            {"kind": "nvme", "serial": "PHKV71230045480AGN", "size_mib": 256}], "commands": [)";
-        for (std::size_t i = 0; i < COMMANDS.size(); ++i) {
-            job << (i ? ", " : "") << '"' << COMMANDS[i] << '"';
-        }
-        job << "]}";
-        std::ofstream((work / "job.json").string()) << job.str();
-        const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
-        const testsupport::ProgramRun run = testsupport::runProgram(
-            "/usr/bin/python3", {script, "--tool", PROBE_BIN, "--job", (work / "job.json").string(), "--out-dir",
-                                 (work / "out").string(), "--timeout", "300"});
-        if (run.exitCode != 0) {
-            o.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
-        } else {
-            for (std::size_t i = 0; i < COMMANDS.size(); ++i) {
-                const std::string n = std::to_string(i);
-                o.out.push_back(readFile((work / "out" / (n + ".out")).string()));
-                o.rc.push_back(std::stoi(readFile((work / "out" / (n + ".rc")).string())));
-            }
-        }
-        fs::remove_all(work);
         return o;
     }();
     return result;
-}
-
-std::vector<ptree> linesOf(const std::string& text)
-{
-    std::vector<ptree> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream one(line);
-        ptree tree;
-        try {
-            boost::property_tree::read_json(one, tree);
-            lines.push_back(tree);
-        } catch (const boost::property_tree::json_parser_error&) {
-        }
-    }
-    return lines;
 }
 
 bool succeeded(const ptree& line)
@@ -134,7 +87,7 @@ TEST(SettingsInTheVm, AtaWriteCacheSwitchedThroughSetFeaturesAsSmartctlSeesIt)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.state);
         EXPECT_EQ(0, o.rc[step.probe]) << o.out[step.probe];
-        const std::vector<ptree> lines = linesOf(o.out[step.probe]);
+        const std::vector<ptree> lines = vmboot::jsonLines(o.out[step.probe]);
         ASSERT_EQ(1u, lines.size()) << o.out[step.probe];
         EXPECT_TRUE(succeeded(lines[0])) << o.out[step.probe];
         EXPECT_EQ(step.state, lines[0].get<std::string>("value"));
@@ -153,7 +106,7 @@ TEST(SettingsInTheVm, NvmeVolatileWriteCacheReadBackAsNvmeCliSeesIt)
     } steps[] = {{4, 5, "False", 0}, {6, 7, "True", 1}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.value);
-        const std::vector<ptree> lines = linesOf(o.out[step.probe]);
+        const std::vector<ptree> lines = vmboot::jsonLines(o.out[step.probe]);
         ASSERT_EQ(2u, lines.size()) << o.out[step.probe];
         EXPECT_TRUE(succeeded(lines[0])) << o.out[step.probe];
         EXPECT_TRUE(succeeded(lines[1])) << o.out[step.probe];
@@ -166,7 +119,7 @@ TEST(SettingsInTheVm, SettingsTheDrivesLackAreRefusedByThem)
 {
     const Outcome& o = outcome();
     ASSERT_EQ("", o.failure);
-    const std::vector<ptree> lines = linesOf(o.out[8]);
+    const std::vector<ptree> lines = vmboot::jsonLines(o.out[8]);
     ASSERT_EQ(4u, lines.size()) << o.out[8];
     for (const ptree& line : lines) {
         const std::string what = line.get<std::string>("action");

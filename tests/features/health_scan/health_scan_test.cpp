@@ -25,20 +25,6 @@ constexpr uint8_t SMART = 0xB0;
 constexpr uint8_t SMART_READ_LOG = 0xD5;
 constexpr uint8_t SMART_WRITE_LOG = 0xD6;
 
-// One buffer of events, oldest first, over a sentinel.
-Bytes ataNlogOf(const std::vector<Words>& eventsOldestFirst)
-{
-    Words words = event(OTHER_HEADER_0, 0x13, 0x14);
-    for (const Words& e : eventsOldestFirst)
-        words.insert(words.end(), e.begin(), e.end());
-    Buffer b;
-    b.writeOffset = static_cast<uint32_t>(words.size());
-    b.ring = ring(static_cast<uint32_t>(words.size()) + 3, b.writeOffset, words);
-    Image image;
-    image.buffers = {b};
-    return imageBytes(image);
-}
-
 // Sixteen 36-byte panic headers; the slots listed are valid.
 Payload panicHeaders(std::vector<uint32_t> validSlots)
 {

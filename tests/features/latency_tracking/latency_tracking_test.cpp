@@ -19,7 +19,6 @@ namespace cx = sxv::core::xml;
 namespace props = sxv::core::properties;
 namespace fs = sxv::features::statuses;
 namespace lt = sxv::features::latency_tracking;
-using Requests = std::vector<std::pair<uint16_t, uint16_t>>;
 
 struct NvmeLatencyDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
@@ -37,11 +36,7 @@ struct NvmeLatencyDrive {
                 return Reply::ok(page);
             }
             Reply reply = Reply::ok();
-            auto result = std::make_shared<sxv::protocol_results::nvme::ProtocolResult>();
-            Payload entry(16);
-            putLe(entry, 0, dword0, 4);
-            result->setCompletionQueueEntry(entry);
-            reply.registers = result;
+            reply.registers = nvmeCompletion(dword0);
             return reply;
         };
     }

@@ -53,20 +53,6 @@ std::vector<int> codes(const Findings& findings)
     return c;
 }
 
-// One buffer holding the events, oldest first, over a sentinel.
-Bytes ataNlogOf(const std::vector<Words>& eventsOldestFirst)
-{
-    Words words = event(OTHER_HEADER_0, 0x13, 0x14);
-    for (const Words& e : eventsOldestFirst)
-        words.insert(words.end(), e.begin(), e.end());
-    Buffer b;
-    b.writeOffset = static_cast<uint32_t>(words.size());
-    b.ring = ring(static_cast<uint32_t>(words.size()) + 3, b.writeOffset, words);
-    Image image;
-    image.buffers = {b};
-    return imageBytes(image);
-}
-
 Findings parseAta(const std::vector<Words>& eventsOldestFirst, Findings findings = {})
 {
     AtaNlogDrive drive;

@@ -19,7 +19,6 @@ namespace props = sxv::core::properties;
 namespace fs = sxv::features::statuses;
 namespace pcp = sxv::features::phy_config::properties;
 using sxv::features::phy_config::PhyConfig;
-using Requests = std::vector<std::pair<uint16_t, uint16_t>>;
 
 // The six custom values, without the one named `leaveOut`.
 core::AttributeList customOptions(const std::string& leaveOut = "")

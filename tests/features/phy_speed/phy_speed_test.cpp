@@ -14,7 +14,6 @@ using namespace featuretest;
 namespace props = sxv::core::properties;
 namespace fs = sxv::features::statuses;
 using sxv::features::phy_speed::PhySpeed;
-using Requests = std::vector<std::pair<uint16_t, uint16_t>>;
 
 TEST(PhySpeed, TableByteGivesTheSpeed)
 {

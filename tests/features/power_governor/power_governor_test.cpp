@@ -17,7 +17,6 @@ namespace core = sxv::core;
 namespace props = sxv::core::properties;
 namespace fs = sxv::features::statuses;
 using sxv::features::power_governor::PowerGovernor;
-using Requests = std::vector<std::pair<uint16_t, uint16_t>>;
 
 uint16_t word(const sxv::features::sct::SCTKeySector& key, int at)
 {
@@ -102,11 +101,7 @@ struct NvmeGovernorDrive {
         script->handler = [this](const core::Command&) {
             Reply reply = Reply::ok();
             if (completion) {
-                auto result = std::make_shared<sxv::protocol_results::nvme::ProtocolResult>();
-                Payload entry(16);
-                putLe(entry, 0, dword0, 4);
-                result->setCompletionQueueEntry(entry);
-                reply.registers = result;
+                reply.registers = nvmeCompletion(dword0);
             }
             return reply;
         };

@@ -18,7 +18,6 @@ namespace props = sxv::core::properties;
 namespace fs = sxv::features::statuses;
 namespace sxvi = sxv::interfaces::sxvi;
 namespace ltp = sxv::features::latency_tracking::properties;
-using Requests = std::vector<std::pair<uint16_t, uint16_t>>;
 
 std::unique_ptr<SctDrive> kuttox(const std::string& serial)
 {

@@ -22,7 +22,6 @@ namespace fs = sxv::features::statuses;
 namespace sxvi = sxv::interfaces::sxvi;
 namespace pcp = sxv::features::phy_config::properties;
 namespace psp = sxv::features::phy_speed::properties;
-using Requests = std::vector<std::pair<uint16_t, uint16_t>>;
 
 Status runSet(sxvi::Job& job, const std::string& name, const core::Attribute& property)
 {

@@ -21,7 +21,6 @@ namespace props = sxv::core::properties;
 namespace fs = sxv::features::statuses;
 namespace sxvi = sxv::interfaces::sxvi;
 namespace pgp = sxv::features::power_governor::properties;
-using Requests = std::vector<std::pair<uint16_t, uint16_t>>;
 
 std::string field(const core::xml::XmlObject& object, const std::string& name)
 {
@@ -42,11 +41,7 @@ std::shared_ptr<core::Device> nvmeDrive(uint32_t mode)
     setText(*device, props::Product(), "Sunpix");
     script->handler = [mode](const core::Command&) {
         Reply reply = Reply::ok();
-        auto result = std::make_shared<sxv::protocol_results::nvme::ProtocolResult>();
-        Payload entry(16);
-        putLe(entry, 0, mode, 4);
-        result->setCompletionQueueEntry(entry);
-        reply.registers = result;
+        reply.registers = nvmeCompletion(mode);
         return reply;
     };
     return device;

@@ -1,0 +1,171 @@
+// One boot of scripts/vm/run-vm.py for a test program of the virtual-machine tier: the job
+// (emulated drives and command lines) goes to the script, the machine runs the given tool
+// (the built pelmora or a probe booted in its place), and what every command line printed
+// comes back in the order the lines ran.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef BOOST_BIND_GLOBAL_PLACEHOLDERS
+#define BOOST_BIND_GLOBAL_PLACEHOLDERS
+#endif
+#include <boost/filesystem.hpp>
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include "tests/support/RunProgram.h"
+
+namespace vmboot {
+
+struct CommandRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// The results of one boot, or why there are none.
+struct Boot {
+    std::string failure;
+    std::vector<CommandRun> runs;
+};
+
+inline std::string readFile(const boost::filesystem::path& path)
+{
+    std::ifstream in(path.string(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// `text` as a JSON string.
+inline std::string jsonText(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The command lines as the job's JSON array.
+inline std::string commandList(const std::vector<std::string>& commands)
+{
+    std::string list = "[";
+    const char* separator = "";
+    for (const std::string& command : commands) {
+        list += separator + jsonText(command);
+        separator = ", ";
+    }
+    return list + "]";
+}
+
+// Boots the machine once with `job` and `tool`; `commandCount` is how many command lines
+// the job holds. `tag` names the temporary folder the results pass through.
+inline Boot boot(const std::string& tool, const std::string& job, std::size_t commandCount, const std::string& tag)
+{
+    namespace fs = boost::filesystem;
+    Boot b;
+    std::string pattern = "/tmp/pelmora-vm-" + tag + "-XXXXXX";
+    if (::mkdtemp(&pattern[0]) == nullptr) {
+        b.failure = "cannot make a temporary folder";
+        return b;
+    }
+    const fs::path work(pattern);
+    {
+        std::ofstream file((work / "job.json").string());
+        file << job;
+    }
+    const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        "/usr/bin/python3", {script, "--tool", tool, "--job", (work / "job.json").string(), "--out-dir",
+                             (work / "out").string(), "--timeout", "300"});
+    if (run.exitCode != 0) {
+        b.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
+    } else {
+        for (std::size_t i = 0; i < commandCount; ++i) {
+            const std::string base = (work / "out" / std::to_string(i)).string();
+            CommandRun r;
+            r.exitCode = std::stoi(readFile(base + ".rc"));
+            r.out = readFile(base + ".out");
+            r.err = readFile(base + ".err");
+            b.runs.push_back(r);
+        }
+    }
+    fs::remove_all(work);
+    return b;
+}
+
+// A boot whose command lines have names: the results by name.
+struct NamedBoot {
+    std::string failure;
+    std::map<std::string, CommandRun> runs;
+
+    // The result of one named command; an empty one when the machine did not run.
+    const CommandRun& of(const std::string& name) const
+    {
+        static const CommandRun none;
+        if (!failure.empty())
+            return none;
+        return runs.at(name);
+    }
+};
+
+// `commands` holds (name, command line) pairs; `jobFor` makes the job from the list of
+// command lines (commandList above).
+template <typename Commands, typename JobFor>
+NamedBoot bootNamed(const std::string& tool, const Commands& commands, JobFor jobFor, const std::string& tag)
+{
+    std::vector<std::string> lines;
+    for (const auto& command : commands)
+        lines.push_back(command.second);
+    const Boot b = boot(tool, jobFor(commandList(lines)), lines.size(), tag);
+    NamedBoot named;
+    named.failure = b.failure;
+    std::size_t i = 0;
+    for (const auto& command : commands) {
+        if (i < b.runs.size())
+            named.runs[command.first] = b.runs[i];
+        ++i;
+    }
+    return named;
+}
+
+// Every line of `text` that is a JSON document, parsed; other lines are passed over.
+inline std::vector<boost::property_tree::ptree> jsonLines(const std::string& text)
+{
+    std::vector<boost::property_tree::ptree> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream one(line);
+        boost::property_tree::ptree tree;
+        try {
+            boost::property_tree::read_json(one, tree);
+            lines.push_back(tree);
+        } catch (const boost::property_tree::json_parser_error&) {
+        }
+    }
+    return lines;
+}
+
+inline bool parseJson(const std::string& text, boost::property_tree::ptree& tree)
+{
+    std::istringstream in(text);
+    try {
+        boost::property_tree::read_json(in, tree);
+    } catch (const boost::property_tree::json_parser_error&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace vmboot
