@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <linux/nvme_ioctl.h>
-#include <sys/ioctl.h>
 #include <scsi/sg.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,17 +30,33 @@
 #include "core/CommandPath.h"
 #include "core/Device.h"
 #include "core/Properties.h"
+#include "features/firmware_update/FirmwareUpdate.h"
+#include "features/firmware_update/Properties.h"
+#include "features/format/ATASanitize.h"
+#include "features/format/ATASecureErase.h"
+#include "features/format/NVMeFormat.h"
 #include "features/health_metrics/HealthMetrics.h"
 #include "features/health_scan/HealthScan.h"
 #include "features/identify/Identify.h"
 #include "features/smart/SMART.h"
 #include "features/write_cache/WriteCache.h"
+#include "tests/features/firmware_update/FirmwareFakes.h"
+#include "tests/support/EraseFakes.h"
 
 using namespace sxv;
 
 namespace {
 
-enum class Fault { SystemError, Timeout, ShortTransfer, NoTransfer, EmptySense, MalformedSense, OverlongSense, GarbageStatus };
+enum class Fault {
+    SystemError,
+    Timeout,
+    ShortTransfer,
+    NoTransfer,
+    EmptySense,
+    MalformedSense,
+    OverlongSense,
+    GarbageStatus
+};
 
 struct FaultKind {
     const char* name;
@@ -109,9 +125,7 @@ void checkCondition(sg_io_hdr_t* h, const std::vector<uint8_t>& sense, unsigned 
 int faultySg(sg_io_hdr_t* h, Fault fault)
 {
     switch (fault) {
-    case Fault::SystemError:
-        errno = EIO;
-        return -1;
+    case Fault::SystemError: errno = EIO; return -1;
     case Fault::Timeout:
         h->masked_status = 0;
         h->status = 0;
@@ -128,9 +142,7 @@ int faultySg(sg_io_hdr_t* h, Fault fault)
         healthySg(h);
         h->resid = static_cast<int>(h->dxfer_len);
         return 0;
-    case Fault::EmptySense:
-        checkCondition(h, {}, 0);
-        return 0;
+    case Fault::EmptySense: checkCondition(h, {}, 0); return 0;
     case Fault::MalformedSense:
         // Descriptor sense claiming far more descriptors than the three bytes written.
         checkCondition(h, {0x72, 0x0B, 0x00}, 3);
@@ -166,12 +178,8 @@ int healthyNvme(nvme_admin_cmd* record)
 int faultyNvme(nvme_admin_cmd* record, Fault fault)
 {
     switch (fault) {
-    case Fault::SystemError:
-        errno = EIO;
-        return -1;
-    case Fault::Timeout:
-        errno = EINTR;
-        return -1;
+    case Fault::SystemError: errno = EIO; return -1;
+    case Fault::Timeout: errno = EINTR; return -1;
     case Fault::ShortTransfer:
     case Fault::NoTransfer:
         // The NVMe request has no residual: the drive may still have filled part of the buffer.
@@ -183,11 +191,8 @@ int faultyNvme(nvme_admin_cmd* record, Fault fault)
         return 0;
     case Fault::EmptySense:
     case Fault::MalformedSense:
-    case Fault::OverlongSense:
-        return 0x4002; // invalid field in command, do not retry
-    case Fault::GarbageStatus:
-        record->result = 0xFFFFFFFF;
-        return 0x7FFF;
+    case Fault::OverlongSense: return 0x4002; // invalid field in command, do not retry
+    case Fault::GarbageStatus: record->result = 0xFFFFFFFF; return 0x7FFF;
     }
     return 0;
 }
@@ -265,7 +270,7 @@ enum class Kind { Ata, Nvme };
 
 std::shared_ptr<core::Device> makeDrive(Kind kind, std::vector<Outcome>& outcomes)
 {
-    auto node = std::make_shared<connections::path::Connection>(kind == Kind::Ata ? "/dev/fault-sg" : "/dev/fault-nvme");
+    auto node = std::make_shared<connections::path::Connection>(kind == Kind::Ata ? "/dev/sg0" : "/dev/nvme0n1");
     node->setIoctlFunction(&faultIoctl);
     std::shared_ptr<core::CommandPath> real;
     if (kind == Kind::Ata) {
@@ -280,6 +285,17 @@ std::shared_ptr<core::Device> makeDrive(Kind kind, std::vector<Outcome>& outcome
     device->setAttribute(core::Attribute(core::properties::Tavlo(), tavlo, 1));
     device->setAttribute(core::Attribute(core::properties::SMARTEnabled(), true));
     device->setAttribute(core::Attribute(core::properties::DeviceStatus(), std::string("Healthy")));
+    device->setAttributeValue(core::properties::DevicePath(), node->getPath());
+    device->setAttribute(core::Attribute(core::properties::SerialNumber(), std::string("FLT0001")));
+    device->setAttribute(core::Attribute(core::properties::SectorSize(), uint32_t(512)));
+    device->setAttribute(core::Attribute(core::properties::DownloadMicrocodePossible(), true));
+    device->setAttribute(core::Attribute(core::properties::NamespaceId(), uint32_t(1)));
+    device->setAttribute(core::Attribute(core::properties::NumLBAFormats(), uint16_t(1)));
+    for (const core::Attribute& supported :
+         {core::properties::SanitizeSupported(), core::properties::SanitizeBlockEraseSupported(),
+          core::properties::SanitizeCryptoScrambleSupported(), core::properties::SecuritySupported()}) {
+        device->setAttribute(core::Attribute(supported, true));
+    }
     device->setAttribute(core::Attribute(core::properties::WriteCacheSupported(), true));
     if (kind == Kind::Nvme) {
         device->setAttribute(core::Attribute(core::properties::TavloNVMe(), true));
@@ -287,17 +303,41 @@ std::shared_ptr<core::Device> makeDrive(Kind kind, std::vector<Outcome>& outcome
     return device;
 }
 
+// A system whose disks hold nothing the running system uses, so an erase goes on to the drive.
+const erasetest::FakeSystem& idleSystem()
+{
+    static erasetest::FakeSystem system;
+    static const bool made = [] {
+        system.addDisk("nvme0n1", "259:0");
+        system.addDisk("sda", "8:0");
+        system.addGenericNode("sg0", "sda");
+        return true;
+    }();
+    (void)made;
+    return system;
+}
+
+template <typename Erase>
+core::Status erase(const std::shared_ptr<core::Device>& device)
+{
+    Erase feature(device);
+    feature.setForce(true);
+    feature.setSystemRoot(idleSystem().root);
+    feature.setSleeper([](uint32_t) {});
+    return feature.format();
+}
+
 struct FeatureRun {
     const char* name;
-    // Whether the feature reaches an NVMe drive at all (the ATA one it always does).
+    // Which drives the feature serves.
+    bool onAta;
     bool onNvme;
     // Runs the feature to its end; the status is its outcome.
     std::function<core::Status(const std::shared_ptr<core::Device>&)> run;
 };
 
 const FeatureRun FEATURES[] = {
-    {"identify",
-     true,
+    {"identify", true, true,
      [](const std::shared_ptr<core::Device>& device) {
          features::identify::Identify identify(device);
          if (device->supportsCommandSet("NVME")) {
@@ -307,8 +347,7 @@ const FeatureRun FEATURES[] = {
          identify.getXml();
          return status;
      }},
-    {"SMART",
-     true,
+    {"SMART", true, true,
      [](const std::shared_ptr<core::Device>& device) {
          features::smart::SMART smart(device);
          const core::Status status = smart.readSmart();
@@ -316,22 +355,37 @@ const FeatureRun FEATURES[] = {
          smart.getRawData();
          return status;
      }},
-    {"health metrics",
-     true,
+    {"health metrics", true, true,
      [](const std::shared_ptr<core::Device>& device) {
          features::health_metrics::HealthMetrics health(device);
          core::AttributeList properties;
          return health.getHealthProperties(properties);
      }},
-    {"health scan",
-     true,
+    {"health scan", true, true,
      [](const std::shared_ptr<core::Device>& device) {
          features::health_scan::HealthScan scan(device);
          std::unique_ptr<core::xml::XmlObject> output;
          return scan.run(output);
      }},
-    {"write cache",
-     false,
+    {"NVMe format", false, true,
+     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::NVMeFormat>(device); }},
+    {"ATA secure erase", true, false,
+     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASecureErase>(device); }},
+    {"ATA sanitize", true, false,
+     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASanitize>(device); }},
+    {"firmware update", true, true,
+     [](const std::shared_ptr<core::Device>& device) {
+         fwtest::NoWait noWait;
+         auto revisions = std::make_shared<fwtest::RevisionIdentifier::Script>();
+         revisions->revisions = {"OLD10100", "NEW10200"};
+         device->addProtocolIdentifier(fwtest::RevisionIdentifier(revisions));
+         core::AttributeList options;
+         options.set(core::Attribute(features::firmware_update::properties::FirmwareBinaryPayloads(),
+                                     std::vector<core::Payload>{fwtest::image(1000), fwtest::image(600)}));
+         features::firmware_update::FirmwareUpdate update(device, options);
+         return update.updateFirmware();
+     }},
+    {"write cache", true, false,
      [](const std::shared_ptr<core::Device>& device) {
          features::write_cache::WriteCache cache(device);
          return cache.enableWriteCache();
@@ -352,14 +406,14 @@ TEST_F(ConnectionFaults, NoFeatureTakesAFailedCommandForSuccess)
     for (Kind kind : {Kind::Ata, Kind::Nvme}) {
         for (uint8_t fill : {uint8_t(0x00), uint8_t(0xFF)}) {
             for (const FeatureRun& feature : FEATURES) {
-                if (kind == Kind::Nvme && !feature.onNvme) {
+                if (!(kind == Kind::Nvme ? feature.onNvme : feature.onAta)) {
                     continue;
                 }
                 for (const FaultKind& fault : FAULT_KINDS) {
                     for (std::size_t n = 1;; ++n) {
                         std::ostringstream where;
-                        where << (kind == Kind::Ata ? "ATA" : "NVMe") << ", data " << int(fill) << ", "
-                              << feature.name << ", " << fault.name << " at request " << n;
+                        where << (kind == Kind::Ata ? "ATA" : "NVMe") << ", data " << int(fill) << ", " << feature.name
+                              << ", " << fault.name << " at request " << n;
                         std::vector<Outcome> outcomes;
                         const std::shared_ptr<core::Device> device = makeDrive(kind, outcomes);
                         injector() = Injector();
