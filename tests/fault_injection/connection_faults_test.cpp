@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,6 +26,7 @@
 
 #include "command_paths/linux/ata/command_path_ata_scsi_sg/CommandPath_ATA_SCSI_SG.h"
 #include "command_paths/linux/nvme/command_path_nvme/CommandPath_NVME.h"
+#include "command_paths/linux/scsi/command_path_scsi_sg/CommandPath_SCSI_SG.h"
 #include "connections/linux/connection_path/Connection_Path.h"
 #include "core/Attribute.h"
 #include "core/Command.h"
@@ -40,6 +43,9 @@
 #include "features/identify/Identify.h"
 #include "features/smart/SMART.h"
 #include "features/write_cache/WriteCache.h"
+#include "protocol_identifiers/protocol_identifier_ata/ProtocolIdentifier_ATA.h"
+#include "protocol_identifiers/protocol_identifier_nvme/ProtocolIdentifier_NVME.h"
+#include "protocol_identifiers/protocol_identifier_scsi/ProtocolIdentifier_SCSI.h"
 #include "tests/features/firmware_update/FirmwareFakes.h"
 #include "tests/support/EraseFakes.h"
 
@@ -266,21 +272,23 @@ private:
     std::vector<Outcome>& outcomes;
 };
 
-enum class Kind { Ata, Nvme };
+enum class Kind { Ata, Nvme, Scsi };
 
 std::shared_ptr<core::Device> makeDrive(Kind kind, std::vector<Outcome>& outcomes)
 {
-    auto node = std::make_shared<connections::path::Connection>(kind == Kind::Ata ? "/dev/sg0" : "/dev/nvme0n1");
+    auto node = std::make_shared<connections::path::Connection>(kind == Kind::Nvme ? "/dev/nvme0n1" : "/dev/sg0");
     node->setIoctlFunction(&faultIoctl);
     std::shared_ptr<core::CommandPath> real;
     if (kind == Kind::Ata) {
         real = std::make_shared<command_paths::ata::scsi_sg::CommandPath>(node);
+    } else if (kind == Kind::Scsi) {
+        real = std::make_shared<command_paths::scsi::sg::CommandPath>(node);
     } else {
         real = std::make_shared<command_paths::nvme::CommandPath>(node);
     }
     auto device = std::make_shared<core::Device>();
     device->addCommandPath(std::make_shared<RecordingPath>(real, outcomes));
-    device->addCommandSet(kind == Kind::Ata ? "ATA" : "NVME", real->getName());
+    device->addCommandSet(kind == Kind::Ata ? "ATA" : kind == Kind::Nvme ? "NVME" : "SCSI", real->getName());
     const uint8_t tavlo[] = {1};
     device->setAttribute(core::Attribute(core::properties::Tavlo(), tavlo, 1));
     device->setAttribute(core::Attribute(core::properties::SMARTEnabled(), true));
@@ -330,14 +338,22 @@ core::Status erase(const std::shared_ptr<core::Device>& device)
 struct FeatureRun {
     const char* name;
     // Which drives the feature serves.
-    bool onAta;
-    bool onNvme;
+    std::vector<Kind> kinds;
     // Runs the feature to its end; the status is its outcome.
     std::function<core::Status(const std::shared_ptr<core::Device>&)> run;
 };
 
 const FeatureRun FEATURES[] = {
-    {"identify", true, true,
+    {"discovery",
+     {Kind::Ata, Kind::Nvme, Kind::Scsi},
+     [](const std::shared_ptr<core::Device>& device) {
+         device->addProtocolIdentifier(protocol_identifiers::ata::ProtocolIdentifier());
+         device->addProtocolIdentifier(protocol_identifiers::nvme::ProtocolIdentifier());
+         device->addProtocolIdentifier(protocol_identifiers::scsi::ProtocolIdentifier());
+         return device->runIdentifiers();
+     }},
+    {"identify",
+     {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
          features::identify::Identify identify(device);
          if (device->supportsCommandSet("NVME")) {
@@ -347,7 +363,8 @@ const FeatureRun FEATURES[] = {
          identify.getXml();
          return status;
      }},
-    {"SMART", true, true,
+    {"SMART",
+     {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
          features::smart::SMART smart(device);
          const core::Status status = smart.readSmart();
@@ -355,25 +372,31 @@ const FeatureRun FEATURES[] = {
          smart.getRawData();
          return status;
      }},
-    {"health metrics", true, true,
+    {"health metrics",
+     {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
          features::health_metrics::HealthMetrics health(device);
          core::AttributeList properties;
          return health.getHealthProperties(properties);
      }},
-    {"health scan", true, true,
+    {"health scan",
+     {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
          features::health_scan::HealthScan scan(device);
          std::unique_ptr<core::xml::XmlObject> output;
          return scan.run(output);
      }},
-    {"NVMe format", false, true,
+    {"NVMe format",
+     {Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) { return erase<features::format::NVMeFormat>(device); }},
-    {"ATA secure erase", true, false,
+    {"ATA secure erase",
+     {Kind::Ata},
      [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASecureErase>(device); }},
-    {"ATA sanitize", true, false,
+    {"ATA sanitize",
+     {Kind::Ata},
      [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASanitize>(device); }},
-    {"firmware update", true, true,
+    {"firmware update",
+     {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
          fwtest::NoWait noWait;
          auto revisions = std::make_shared<fwtest::RevisionIdentifier::Script>();
@@ -385,14 +408,16 @@ const FeatureRun FEATURES[] = {
          features::firmware_update::FirmwareUpdate update(device, options);
          return update.updateFirmware();
      }},
-    {"write cache", true, false,
+    {"write cache",
+     {Kind::Ata},
      [](const std::shared_ptr<core::Device>& device) {
          features::write_cache::WriteCache cache(device);
          return cache.enableWriteCache();
      }},
 };
 
-class ConnectionFaults : public ::testing::Test {
+// One test per feature, each under its own time limit.
+class ConnectionFaults : public ::testing::TestWithParam<std::size_t> {
 protected:
     // A per-test time limit: a hang ends the program, which fails the test.
     void SetUp() override { alarm(60); }
@@ -401,19 +426,23 @@ protected:
 
 } // namespace
 
-TEST_F(ConnectionFaults, NoFeatureTakesAFailedCommandForSuccess)
+TEST_P(ConnectionFaults, NoFeatureTakesAFailedCommandForSuccess)
 {
-    for (Kind kind : {Kind::Ata, Kind::Nvme}) {
+    const FeatureRun& feature = FEATURES[GetParam()];
+    for (Kind kind : {Kind::Ata, Kind::Nvme, Kind::Scsi}) {
         for (uint8_t fill : {uint8_t(0x00), uint8_t(0xFF)}) {
-            for (const FeatureRun& feature : FEATURES) {
-                if (!(kind == Kind::Nvme ? feature.onNvme : feature.onAta)) {
+            {
+                if (std::find(feature.kinds.begin(), feature.kinds.end(), kind) == feature.kinds.end()) {
                     continue;
                 }
                 for (const FaultKind& fault : FAULT_KINDS) {
                     for (std::size_t n = 1;; ++n) {
                         std::ostringstream where;
-                        where << (kind == Kind::Ata ? "ATA" : "NVMe") << ", data " << int(fill) << ", " << feature.name
-                              << ", " << fault.name << " at request " << n;
+                        where << (kind == Kind::Ata    ? "ATA"
+                                  : kind == Kind::Nvme ? "NVMe"
+                                                       : "SCSI")
+                              << ", data " << int(fill) << ", " << feature.name << ", " << fault.name << " at request "
+                              << n;
                         std::vector<Outcome> outcomes;
                         const std::shared_ptr<core::Device> device = makeDrive(kind, outcomes);
                         injector() = Injector();
@@ -438,3 +467,14 @@ TEST_F(ConnectionFaults, NoFeatureTakesAFailedCommandForSuccess)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFeature, ConnectionFaults, ::testing::Range<std::size_t>(0, std::size(FEATURES)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             std::string name;
+                             for (const char* c = FEATURES[info.param].name; *c != 0; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
+                                     name += *c;
+                                 }
+                             }
+                             return name;
+                         });
