@@ -14,7 +14,8 @@ drive (the connection layer numbers every request it passes to a node, "Request 
 Pairs:
   list      "show -tavlossd" vs "smartctl -i -H" on each SCSI generic node, "nvme list" and
             "nvme smart-log" on each controller (the same information)
-  smart     "show -smart -tavlossd 0" vs "smartctl -A /dev/sg0"
+  smart     "show -smart" vs "smartctl -A" on the first SATA disk (/dev/sg0; the tool picks
+            it by serial number)
   readscan  "start -scan ReadScan FullScan=true" of the 1 GiB SATA disk vs a direct-I/O
             sequential read of it (coreutils dd iflag=direct) at the scan's transfer size;
             rates in MB/s
@@ -81,21 +82,26 @@ PEER_LIST = ("for d in /dev/sg[0-9]*; do smartctl -i -H $d; done; nvme list; "
 
 PAIRS = {
     "list": ("pelmora show -tavlossd", PEER_LIST),
-    "smart": ("pelmora show -smart -tavlossd 0", "smartctl -A /dev/sg0"),
+    # The first SATA disk of the drive set is /dev/sg0.
+    "smart": ("pelmora show -smart -tavlossd BTGP812300AB480", "smartctl -A /dev/sg0"),
 }
 
 TIME_FILE = "/tmp/bench-time"
 
 
 def timed(command):
-    """A command line that runs `command` quietly and prints its seconds and peak RSS (KiB)."""
+    """A command line that runs `command` quietly and prints its seconds, peak RSS (KiB) and exit code."""
     quoted = "'" + command.replace("'", "'\\''") + "'"
-    return ("time -o %s -f '%%e %%M' sh -c %s > /dev/null 2>&1; cat %s" % (TIME_FILE, quoted, TIME_FILE))
+    return ("time -o %s -f '%%e %%M %%x' sh -c %s > /dev/null 2>&1; cat %s" % (TIME_FILE, quoted, TIME_FILE))
 
 
-def parse_time(stdout):
+def parse_time(stdout, command, must_succeed):
     words = stdout.strip().split()
-    return float(words[-2]), int(words[-1])
+    # A failing tool command would time its error path, not the work. The reference tools'
+    # exit codes carry findings (smartctl's status bits), so theirs are not judged.
+    if len(words) < 3 or (must_succeed and words[-1] != "0"):
+        raise ValueError("failed in the machine (%r): %s" % (command, stdout.strip()))
+    return float(words[-3]), int(words[-2])
 
 
 COUNT_LOG = "/tmp/bench-debug.log"
@@ -162,7 +168,12 @@ def main(argv):
         if p == "count":
             log_lines, counts = parse_counts(result["stdout"])
             continue
-        samples.setdefault(p, {}).setdefault(side, []).append(parse_time(result["stdout"]))
+        try:
+            sample = parse_time(result["stdout"], result["command"], side == "tool")
+        except ValueError as e:
+            print("bench: " + str(e), file=sys.stderr)
+            return 1
+        samples.setdefault(p, {}).setdefault(side, []).append(sample)
 
     figures = {"drives": len(drives), "runs": options.runs, "pairs": {}, "requests_per_node": counts,
                "debug_log_lines": log_lines}
