@@ -69,16 +69,37 @@ bool HealthMetricsInterface::getDeviceStatus(core::Attribute& attribute)
 
 bool HealthMetricsInterface::getDeviceLifespan(core::Attribute& attribute)
 {
+    if (reading && lifespan) {
+        attribute = lifespan->second;
+        return lifespan->first;
+    }
     attribute = properties::EnduranceAnalyzer();
     endurance_analyzer::EnduranceAnalyzer analyzer(device);
     double years = 0.0;
     core::Status result = analyzer.getLifespan(years);
-    if (result.succeeded()) {
-        attribute.setValue(core::strings::toString(years, 1, 2));
-        return true;
+    const bool found = result.succeeded();
+    attribute.setValue(found ? core::strings::toString(years, 1, 2) : result.getMessage());
+    if (reading) {
+        lifespan = std::make_unique<std::pair<bool, core::Attribute>>(found, attribute);
     }
-    attribute.setValue(result.getMessage());
-    return false;
+    return found;
+}
+
+void HealthMetricsInterface::forgetReadings()
+{
+    lifespan.reset();
+}
+
+void HealthMetricsInterface::beginReading()
+{
+    forgetReadings();
+    reading = true;
+}
+
+void HealthMetricsInterface::endReading()
+{
+    forgetReadings();
+    reading = false;
 }
 
 bool HealthMetricsInterface::openDeviceStatus(core::Attribute& attribute)

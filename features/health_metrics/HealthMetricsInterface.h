@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/Attribute.h"
 #include "core/AttributeList.h"
@@ -103,11 +104,25 @@ protected:
     // less marks the drive as worn out. True when it fired.
     bool wornOut(core::Attribute& value);
 
+    // One reading of the metrics (getHealthProperties) runs between these two. Inside it, what
+    // the drive answered once (the lifespan, which both its metric and the verdict need) is
+    // kept and not asked again; outside it, every getter asks the drive.
+    void beginReading();
+    void endReading();
+    bool isReading() const { return reading; }
+    // Drops what the current reading kept; an implementation that keeps more drops its own too.
+    virtual void forgetReadings();
+
     std::shared_ptr<core::Device> device;
     // The protocol's SMART reader, set up by the implementation.
     std::unique_ptr<smart::SMARTInterface> smart;
     // The metrics this implementation answers, by key.
     GetterMap getters;
+
+private:
+    // The lifespan of the current reading, once worked out: the getter's result and attribute.
+    std::unique_ptr<std::pair<bool, core::Attribute>> lifespan;
+    bool reading = false;
 };
 
 } // namespace health_metrics

@@ -49,14 +49,24 @@ core::Status HealthMetrics_ATA::readSmart()
     return smartReadStatus;
 }
 
+void HealthMetrics_ATA::forgetReadings()
+{
+    HealthMetricsInterface::forgetReadings();
+    failureLogRead = false;
+    failureLogFound = false;
+    failureLog = core::Payload();
+}
+
 core::Status HealthMetrics_ATA::getHealthProperties(core::AttributeList& properties)
 {
     SXV_LOG_SCOPE();
+    beginReading();
     core::Status result = canRun();
     if (result.succeeded()) {
         readSmart();
         fillProperties(properties, getters);
     }
+    endReading();
     setStatus(result);
     SXV_LOG_INFO << "Status: " << result.toString();
     return result;
@@ -113,13 +123,18 @@ bool HealthMetrics_ATA::getCurrentTemperature(core::Attribute& attribute)
 
 bool HealthMetrics_ATA::readFailureLog(core::Payload& log)
 {
-    read_log::ATAReadLog reader(device);
-    reader.setLogAddress(FAILURE_LOG_ADDRESS);
-    reader.setSectorCount(1);
-    if (!reader.sendCommand().succeeded()) {
+    if (!isReading() || !failureLogRead) {
+        read_log::ATAReadLog reader(device);
+        reader.setLogAddress(FAILURE_LOG_ADDRESS);
+        reader.setSectorCount(1);
+        failureLogRead = true;
+        failureLogFound = reader.sendCommand().succeeded();
+        failureLog = failureLogFound ? reader.getLogData() : core::Payload();
+    }
+    if (!failureLogFound) {
         return false;
     }
-    log = reader.getLogData();
+    log = failureLog;
     return log.size() != 0;
 }
 

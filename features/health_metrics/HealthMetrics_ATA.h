@@ -45,9 +45,16 @@ private:
     // "0x" and the raw value of record `id` in hexadecimal.
     bool hexRawMetric(core::Attribute& attribute, const core::Attribute& templ, const std::string& id);
 
+    void forgetReadings() override;
+
     // The outcome of the latest SMART read; the verdict tells when it failed.
     bool smartRead;
     core::Status smartReadStatus;
+    // The failure log of the current reading (its metric and the verdict both read it), once
+    // read: whether the read gave data, and the data.
+    bool failureLogRead = false;
+    bool failureLogFound = false;
+    core::Payload failureLog;
 };
 
 } // namespace health_metrics

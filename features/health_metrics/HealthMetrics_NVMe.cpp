@@ -85,6 +85,7 @@ core::Status HealthMetrics_NVMe::readHealthLog()
 core::Status HealthMetrics_NVMe::getHealthProperties(core::AttributeList& properties)
 {
     SXV_LOG_SCOPE();
+    beginReading();
     core::Status result = canRun();
     if (result.succeeded()) {
         readHealthLog();
@@ -93,6 +94,7 @@ core::Status HealthMetrics_NVMe::getHealthProperties(core::AttributeList& proper
         smart->readSmart();
         fillProperties(properties, getters);
     }
+    endReading();
     setStatus(result);
     SXV_LOG_INFO << "Status: " << result.toString();
     return result;

@@ -8,6 +8,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include "core/Logging.h"
 
@@ -60,6 +62,19 @@ core::Status Connection::close()
     }
     fileDescriptor = 0;
     return status;
+}
+
+uint64_t Connection::countRequest() const
+{
+    static std::mutex guard;
+    static std::map<std::string, uint64_t> counts;
+    uint64_t number = 0;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        number = ++counts[devicePath];
+    }
+    SXV_LOG_DEBUG << "Request " << number << " to " << devicePath;
+    return number;
 }
 
 std::unique_ptr<core::Connection> Connection::clone() const

@@ -36,6 +36,12 @@ public:
     void setIoctlFunction(IoctlFunction function) { ioctlFunction = function; }
     std::string getPath() const { return devicePath; }
 
+    // Numbers a pass-through request about to go to this node: the count of requests sent to
+    // the node's path in this process so far, this one included, across every connection to
+    // it. The debug log gets "Request <n> to <path>", which is how a run's commands per drive
+    // are counted.
+    uint64_t countRequest() const;
+
     // Whether the disk behind a SCSI generic node has partitions, read from sysfs below
     // `rootDirectory` ("" on a real host): statuses::deviceHasPartitions(),
     // statuses::deviceHasNoPartitions(), or statuses::partitionCheckFailed() when the answer

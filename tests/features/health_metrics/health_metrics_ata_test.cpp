@@ -234,6 +234,60 @@ TEST(HealthMetricsATA, VerdictTestsInOrder)
     }
 }
 
+// The commands of one kind the drive was sent: the failure log (READ LOG EXT of log B8h) and
+// SMART READ DATA.
+std::size_t failureLogReads(const Script& script)
+{
+    std::size_t count = 0;
+    for (const SentCommand& s : script.sent) {
+        if (s.ata() != nullptr && s.ata()->getCurrentTaskFile().command == 0x2F &&
+            s.ata()->getCurrentTaskFile().lbaLow == 0xB8) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::size_t smartDataReads(const Script& script)
+{
+    std::size_t count = 0;
+    for (const SentCommand& s : script.sent) {
+        if (s.ata() != nullptr && s.ata()->getCurrentTaskFile().command == 0xB0 &&
+            s.ata()->getCurrentTaskFile().features == 0xD0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST(HealthMetricsATA, OneReadingAsksTheDriveOnceForWhatSeveralMetricsNeed)
+{
+    HealthAtaDrive drive(fullSmart());
+    HealthMetrics_ATA metrics(drive.device);
+    AttributeList list;
+    ASSERT_EQ(Status(), metrics.getHealthProperties(list));
+    ASSERT_EQ("Healthy", entry(list, "DeviceStatus").toString());
+    ASSERT_EQ(1u, keysOf(list).count("EnduranceAnalyzer"));
+    // The failure log feeds its metric and the verdict; the lifespan its metric and the
+    // verdict: one read each. SMART data: the metrics' own read and the lifespan's.
+    EXPECT_EQ(1u, failureLogReads(*drive.script));
+    EXPECT_EQ(2u, smartDataReads(*drive.script));
+
+    // The next reading asks again and sees the drive as it is now.
+    drive.failureLog.at(0) = '*';
+    AttributeList again;
+    again.set(Attribute("DeviceStatus", "", ""));
+    ASSERT_EQ(Status(), metrics.getHealthProperties(again));
+    EXPECT_EQ("Selected drive is in a disable logical state.", entry(again, "DeviceStatus").toString());
+    EXPECT_EQ(2u, failureLogReads(*drive.script));
+
+    // Outside a reading, every getter asks the drive.
+    Attribute log;
+    ASSERT_TRUE(metrics.getFailureLog(log));
+    ASSERT_TRUE(metrics.getFailureLog(log));
+    EXPECT_EQ(4u, failureLogReads(*drive.script));
+}
+
 TEST(HealthMetricsATA, NeedsTheAtaCommandSet)
 {
     HealthAtaDrive drive(fullSmart(), {"NVME"});

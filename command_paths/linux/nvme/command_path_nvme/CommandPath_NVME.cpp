@@ -77,6 +77,7 @@ core::CommandResult CommandPath::sendDriverRequest(const core::Command& command)
         return result;
     }
     SXV_LOG_DEBUG << "About to call ioctl() with special IOCTL code";
+    node->countRequest();
     const boost::posix_time::ptime start = support::markStart(result);
     errno = 0;
     const int returned = node->getIoctlFunction()(node->getFileDescriptor(), request->getIoctlCode());
@@ -177,6 +178,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     record.timeout_ms = static_cast<uint32_t>(getTimeout()) * 1000u;
     SXV_LOG_DEBUG << "NVMe IOCTL Timeout (nvme_admin_cmd->timeout_ms): " << record.timeout_ms;
 
+    node->countRequest();
     const boost::posix_time::ptime start = support::markStart(result);
     int returned;
     errno = 0;

@@ -101,6 +101,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     SXV_LOG_DEBUG << "pVio->metadata_len: " << record.metadata_len;
     SXV_LOG_DEBUG << "pVio->timeout_ms:   " << record.timeout_ms;
 
+    node->countRequest();
     const boost::posix_time::ptime start = support::markStart(result);
     int returned;
     if (flags.Admin) {

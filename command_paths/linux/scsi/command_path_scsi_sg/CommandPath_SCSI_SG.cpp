@@ -125,6 +125,7 @@ core::CommandResult CommandPath::sendScsiCommand(const core::Command& command, c
     header.sbp = sense;
     header.timeout = static_cast<unsigned int>(getTimeout()) * 1000u;
 
+    node->countRequest();
     const boost::posix_time::ptime start = support::markStart(result);
     const int returned = node->getIoctlFunction()(node->getFileDescriptor(), SG_IO, &header);
     if (returned != 0) {
