@@ -273,7 +273,8 @@ TEST(ProgramDrives, ScansThatCannotRunAreNeverSuccess)
          {}},
         {"no drive", {"start", "-scan"}, 2, {"Error: No device selected."}, {"SUCCESS"}},
         {"named drive not there",
-         {"start", "-scan", "ReadScan", "-tavlossd", "0"},
+         // An index no host has, so the case holds on a machine with drives too.
+         {"start", "-scan", "ReadScan", "-tavlossd", "4000000"},
          2,
          {"Error: Invalid drive identifier"},
          {}},
