@@ -100,11 +100,7 @@ ATAAssertLog::~ATAAssertLog() = default;
 core::Status ATAAssertLog::canRun()
 {
     SXV_LOG_SCOPE();
-    read_log::ATAReadLog reader(device);
-    core::Status result = reader.canRun();
-    if (result.succeeded() && !device->getAttributes().getBool(core::properties::TavloGen3SATA())) {
-        result = statuses::driveNotSupported();
-    }
+    const core::Status result = read_log::canReadTavloGen3SATALog(device);
     setStatus(result);
     return result;
 }

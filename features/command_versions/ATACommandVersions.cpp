@@ -3,6 +3,7 @@
 #include "commands/ata/AtaCommands.h"
 #include "core/CommandResult.h"
 #include "core/Logging.h"
+#include "features/CommandSetCheck.h"
 #include "features/DriveSectorSize.h"
 
 namespace sxv {
@@ -45,13 +46,7 @@ ATACommandVersions::~ATACommandVersions() = default;
 core::Status ATACommandVersions::canRun()
 {
     SXV_LOG_SCOPE();
-    core::Status result = core::statuses::completedSuccessfully();
-    if (!device->supportsCommandSet(commands::ata::commandSetName)) {
-        result = core::statuses::commandSetNotSupported();
-    }
-    setStatus(result);
-    SXV_LOG_INFO << result.toString();
-    return result;
+    return checkCommandSet(*this, *device, commands::ata::commandSetName);
 }
 
 core::Status ATACommandVersions::readCommandVersions()

@@ -3,6 +3,7 @@
 #include "commands/nvme/NvmeCommands.h"
 #include "core/CommandResult.h"
 #include "core/Logging.h"
+#include "features/CommandSetCheck.h"
 
 namespace sxv {
 namespace features {
@@ -17,13 +18,7 @@ NVMeCommandVersions::~NVMeCommandVersions() = default;
 core::Status NVMeCommandVersions::canRun()
 {
     SXV_LOG_SCOPE();
-    core::Status result = core::statuses::completedSuccessfully();
-    if (!device->supportsCommandSet(commands::nvme::commandSetName)) {
-        result = core::statuses::commandSetNotSupported();
-    }
-    setStatus(result);
-    SXV_LOG_INFO << result.toString();
-    return result;
+    return checkCommandSet(*this, *device, commands::nvme::commandSetName);
 }
 
 core::Status NVMeCommandVersions::readCommandVersions()

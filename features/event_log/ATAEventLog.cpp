@@ -101,26 +101,9 @@ core::Status ATAEventLog::canRun()
 core::Status ATAEventLog::readEventLog()
 {
     SXV_LOG_SCOPE();
-    core::Status result = canRun();
-    if (result.succeeded()) {
-        // Whoever shares the old bytes sees them wiped; the new read starts
-        // from nothing, so no zeroed bytes of an earlier read lead the log.
-        eventLogData.zero();
-        eventLogData = core::Payload();
-        const core::AttributeList& attributes = device->getAttributes();
-        if (attributes.getBool(core::properties::TavloGen3SATA())) {
-            result = readTavloEventLog();
-        } else if (attributes.getBool(core::properties::SMI())) {
-            result = readSMIEventLog();
-        } else if (attributes.getBool(core::properties::LSI())) {
-            result = readLSIEventLog();
-        } else {
-            result = statuses::driveNotSupported();
-        }
-    }
-    SXV_LOG_INFO << "Status: " << result.toString();
-    setStatus(result);
-    return result;
+    return readForFamily({{core::properties::TavloGen3SATA(), [this] { return readTavloEventLog(); }},
+                          {core::properties::SMI(), [this] { return readSMIEventLog(); }},
+                          {core::properties::LSI(), [this] { return readLSIEventLog(); }}});
 }
 
 uint8_t ATAEventLog::getEventLogAddress(const std::shared_ptr<core::Device>& device)

@@ -1,6 +1,8 @@
 #include "features/event_log/EventLogInterface.h"
 
+#include "core/Logging.h"
 #include "core/XmlConverter.h"
+#include "features/FeatureStatuses.h"
 
 namespace sxv {
 namespace features {
@@ -19,6 +21,28 @@ std::unique_ptr<core::xml::XmlObject> EventLogInterface::getXml()
         object->properties.push_back(core::XmlConverter::payloadToXml(eventLogData));
     }
     return object;
+}
+
+core::Status EventLogInterface::readForFamily(std::initializer_list<FamilyReader> readers)
+{
+    core::Status result = canRun();
+    if (result.succeeded()) {
+        // Whoever shares the old bytes sees them wiped; the new read starts
+        // from nothing, so no zeroed bytes of an earlier read lead the log.
+        eventLogData.zero();
+        eventLogData = core::Payload();
+        const core::AttributeList& attributes = device->getAttributes();
+        result = statuses::driveNotSupported();
+        for (const FamilyReader& reader : readers) {
+            if (attributes.getBool(reader.family)) {
+                result = reader.read();
+                break;
+            }
+        }
+    }
+    SXV_LOG_INFO << "Status: " << result.toString();
+    setStatus(result);
+    return result;
 }
 
 } // namespace event_log

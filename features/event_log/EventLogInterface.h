@@ -2,8 +2,11 @@
 
 // The abstract reader of one drive's internal event log, kept as raw bytes.
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
+#include "core/Attribute.h"
 #include "core/Device.h"
 #include "core/Payload.h"
 #include "core/Status.h"
@@ -28,6 +31,17 @@ public:
     std::unique_ptr<core::xml::XmlObject> getXml();
 
 protected:
+    // A family of drives, by the drive property that marks it, and the routine
+    // that reads its log.
+    struct FamilyReader {
+        core::Attribute family;
+        std::function<core::Status()> read;
+    };
+    // After canRun, drops the bytes of any earlier read and runs the reader of
+    // the first family the drive belongs to ("drive not supported" for none);
+    // the result is logged and kept as the status.
+    core::Status readForFamily(std::initializer_list<FamilyReader> readers);
+
     std::shared_ptr<core::Device> device;
     core::Payload eventLogData;
 };

@@ -32,24 +32,8 @@ core::Status NVMeEventLog::canRun()
 core::Status NVMeEventLog::readEventLog()
 {
     SXV_LOG_SCOPE();
-    core::Status result = canRun();
-    if (result.succeeded()) {
-        // Whoever shares the old bytes sees them wiped; the new read starts
-        // from nothing, so no zeroed bytes of an earlier read lead the log.
-        eventLogData.zero();
-        eventLogData = core::Payload();
-        const core::AttributeList& attributes = device->getAttributes();
-        if (attributes.getBool(core::properties::TavloNVMe())) {
-            result = readTavloEventLog();
-        } else if (attributes.getBool(core::properties::SMI())) {
-            result = readSMIEventLog();
-        } else {
-            result = statuses::driveNotSupported();
-        }
-    }
-    SXV_LOG_INFO << "Status: " << result.toString();
-    setStatus(result);
-    return result;
+    return readForFamily({{core::properties::TavloNVMe(), [this] { return readTavloEventLog(); }},
+                          {core::properties::SMI(), [this] { return readSMIEventLog(); }}});
 }
 
 core::Status NVMeEventLog::readTavloEventLog()

@@ -83,20 +83,10 @@ core::Status ATASanitize::canRun()
     SXV_LOG_SCOPE();
     const bool crypto = option(properties::CryptoErase());
     const core::AttributeList& attributes = device->getAttributes();
-    core::Status result = core::statuses::completedSuccessfully();
+    core::Status result = checkATAEraseTarget(statuses::sanitizeNotSupportedByOs());
     core::Status free;
-    if (attributes.getBool(core::properties::RAID())) {
-        result = statuses::raidVolume();
-    } else if (!attributes.getBool(core::properties::Tavlo())) {
-        result = statuses::driveNotFromMaker();
-    } else if (attributes.getBool(core::properties::RAIDMember())) {
-        result = statuses::raidMember();
-    } else if (isWindowsEightOrNewer(getOS())) {
-        result = statuses::sanitizeNotSupportedByOs();
-    } else if (!device->supportsCommandSet(commands::ata::commandSetName)) {
-        result = core::statuses::commandSetNotSupported();
-    } else if (attributes.getBool(core::properties::StorageSpaceMember())) {
-        result = statuses::storageSpaceMember();
+    if (!result.succeeded()) {
+        // The drive or the system refuses the erase already.
     } else if (!(free = checkDriveFree()).succeeded()) {
         result = free;
     } else if (!attributes.getBool(core::properties::SanitizeSupported())) {

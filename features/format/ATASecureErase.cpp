@@ -79,20 +79,10 @@ core::Status ATASecureErase::canRun()
 {
     SXV_LOG_SCOPE();
     const core::AttributeList& attributes = device->getAttributes();
-    core::Status result = core::statuses::completedSuccessfully();
+    core::Status result = checkATAEraseTarget(statuses::secureEraseNotSupportedByOs());
     core::Status free;
-    if (attributes.getBool(core::properties::RAID())) {
-        result = statuses::raidVolume();
-    } else if (!attributes.getBool(core::properties::Tavlo())) {
-        result = statuses::driveNotFromMaker();
-    } else if (attributes.getBool(core::properties::RAIDMember())) {
-        result = statuses::raidMember();
-    } else if (isWindowsEightOrNewer(getOS())) {
-        result = statuses::secureEraseNotSupportedByOs();
-    } else if (!device->supportsCommandSet(commands::ata::commandSetName)) {
-        result = core::statuses::commandSetNotSupported();
-    } else if (attributes.getBool(core::properties::StorageSpaceMember())) {
-        result = statuses::storageSpaceMember();
+    if (!result.succeeded()) {
+        // The drive or the system refuses the erase already.
     } else if (!attributes.getString(core::properties::ErrorString()).empty()) {
         // A drive in the disable-logical state is not erased, as by every other erase.
         result = statuses::disableLogicalState();

@@ -1,10 +1,13 @@
 #include "features/format/Format.h"
 
+#include "commands/ata/AtaCommand.h"
 #include "core/Logging.h"
+#include "core/Properties.h"
 #include "core/Time.h"
 #include "features/FeatureStatuses.h"
 #include "features/format/DriveUse.h"
 #include "features/format/Properties.h"
+#include "features/format/WindowsNames.h"
 
 namespace sxv {
 namespace features {
@@ -71,6 +74,39 @@ core::Status Format::checkDriveFree()
     if (partitions != core::statuses::deviceHasNoPartitions()) {
         // Not known to be free of partitions: nothing is erased.
         return partitions;
+    }
+    return core::statuses::completedSuccessfully();
+}
+
+core::Status Format::checkEraseTarget()
+{
+    const core::AttributeList& attributes = device->getAttributes();
+    if (attributes.getBool(core::properties::RAID())) {
+        return statuses::raidVolume();
+    }
+    if (!attributes.getBool(core::properties::Tavlo())) {
+        return statuses::driveNotFromMaker();
+    }
+    if (attributes.getBool(core::properties::RAIDMember())) {
+        return statuses::raidMember();
+    }
+    return core::statuses::completedSuccessfully();
+}
+
+core::Status Format::checkATAEraseTarget(const core::Status& refusedByOs)
+{
+    const core::Status target = checkEraseTarget();
+    if (!target.succeeded()) {
+        return target;
+    }
+    if (isWindowsEightOrNewer(getOS())) {
+        return refusedByOs;
+    }
+    if (!device->supportsCommandSet(commands::ata::commandSetName)) {
+        return core::statuses::commandSetNotSupported();
+    }
+    if (device->getAttributes().getBool(core::properties::StorageSpaceMember())) {
+        return statuses::storageSpaceMember();
     }
     return core::statuses::completedSuccessfully();
 }

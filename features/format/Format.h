@@ -56,6 +56,13 @@ protected:
     // or the refusal to report.
     core::Status checkDriveFree();
     core::Status checkNotInUse();
+    // The first checks of every erase, in this order: no RAID volume, a drive
+    // of our maker, no RAID member. Success, or the refusal to report.
+    core::Status checkEraseTarget();
+    // The erase target's checks, then those of an ATA erase: a system that
+    // lets it through (`refusedByOs` otherwise), the ATA command set and no
+    // storage-space member.
+    core::Status checkATAEraseTarget(const core::Status& refusedByOs);
     void pause(uint32_t seconds);
 
     std::shared_ptr<core::Device> device;

@@ -21,14 +21,10 @@ core::Status GenericErase::canRun()
 {
     SXV_LOG_SCOPE();
     const core::AttributeList& attributes = device->getAttributes();
-    core::Status result = core::statuses::completedSuccessfully();
+    core::Status result = checkEraseTarget();
     core::Status free;
-    if (attributes.getBool(core::properties::RAID())) {
-        result = statuses::raidVolume();
-    } else if (!attributes.getBool(core::properties::Tavlo())) {
-        result = statuses::driveNotFromMaker();
-    } else if (attributes.getBool(core::properties::RAIDMember())) {
-        result = statuses::raidMember();
+    if (!result.succeeded()) {
+        // The drive refuses the erase already.
     } else if (attributes.getBool(core::properties::StorageSpaceMember())) {
         result = statuses::storageSpaceMember();
     } else if (!(free = checkDriveFree()).succeeded()) {

@@ -72,11 +72,7 @@ uint8_t ATANlog::getNlogAddress()
 core::Status ATANlog::canRun()
 {
     SXV_LOG_SCOPE();
-    read_log::ATAReadLog reader(device);
-    core::Status result = reader.canRun();
-    if (result.succeeded() && !device->getAttributes().getBool(core::properties::TavloGen3SATA())) {
-        result = statuses::driveNotSupported();
-    }
+    const core::Status result = read_log::canReadTavloGen3SATALog(device);
     setStatus(result);
     return result;
 }

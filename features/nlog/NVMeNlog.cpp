@@ -82,13 +82,7 @@ void NVMeNlog::setNlogInterface()
 core::Status NVMeNlog::canRun()
 {
     SXV_LOG_SCOPE();
-    core::Status result = core::statuses::commandSetNotSupported();
-    if (nlogInterface) {
-        result = nlogInterface->canRun();
-    }
-    setStatus(result);
-    SXV_LOG_INFO << "Status: " << result.toString();
-    return result;
+    return canRunThrough(nlogInterface.get());
 }
 
 core::Status NVMeNlog::readNlog()

@@ -38,13 +38,7 @@ void Nlog::setNlogInterface()
 core::Status Nlog::canRun()
 {
     SXV_LOG_SCOPE();
-    core::Status result = core::statuses::commandSetNotSupported();
-    if (nlogInterface) {
-        result = nlogInterface->canRun();
-    }
-    setStatus(result);
-    SXV_LOG_INFO << "Status: " << result.toString();
-    return result;
+    return canRunThrough(nlogInterface.get());
 }
 
 core::Status Nlog::readNlog()

@@ -84,6 +84,17 @@ std::unique_ptr<core::xml::XmlObject> NlogInterface::getXml()
     return object;
 }
 
+core::Status NlogInterface::canRunThrough(NlogInterface* reader)
+{
+    core::Status result = core::statuses::commandSetNotSupported();
+    if (reader) {
+        result = reader->canRun();
+    }
+    setStatus(result);
+    SXV_LOG_INFO << "Status: " << result.toString();
+    return result;
+}
+
 } // namespace nlog
 } // namespace features
 } // namespace sxv

@@ -36,6 +36,11 @@ public:
     std::unique_ptr<core::xml::XmlObject> getXml();
 
 protected:
+    // The checks of a front that hands the work to a reader for the drive:
+    // the reader's own, "command set not supported" without one; logged and
+    // kept as this front's status.
+    core::Status canRunThrough(NlogInterface* reader);
+
     std::shared_ptr<core::Device> device;
     core::Payload nlogData;
 };

@@ -18,6 +18,29 @@ namespace {
 constexpr uint16_t MAJOR_VERSION_3 = 3;
 constexpr uint16_t MAJOR_VERSION_4 = 4;
 
+// The version parsers run wherever the NVMe nlog front can; kept as the
+// parser's status.
+core::Status canRunNVMeNlog(Feature& parser, const std::shared_ptr<core::Device>& device)
+{
+    nlog::NVMeNlog reader(device);
+    const core::Status result = reader.canRun();
+    parser.setStatus(result);
+    return result;
+}
+
+// The parser's checks, then "failed to retrieve data" without an nlog to decode.
+core::Status readyToDecode(NlogParserInterface& parser)
+{
+    const core::Status result = parser.canRun();
+    if (!result.succeeded()) {
+        return result;
+    }
+    if (parser.getNlogData().size() == 0) {
+        return statuses::failedToRetrieveData();
+    }
+    return result;
+}
+
 } // namespace
 
 // --- ATANlogParser -------------------------------------------------------------
@@ -120,21 +143,15 @@ NVMeV2NlogParser::~NVMeV2NlogParser() = default;
 core::Status NVMeV2NlogParser::canRun()
 {
     SXV_LOG_SCOPE();
-    nlog::NVMeNlog reader(device);
-    const core::Status result = reader.canRun();
-    setStatus(result);
-    return result;
+    return canRunNVMeNlog(*this, device);
 }
 
 core::Status NVMeV2NlogParser::convert(NlogEventList& events)
 {
     SXV_LOG_SCOPE();
-    core::Status result = canRun();
+    const core::Status result = readyToDecode(*this);
     if (!result.succeeded()) {
         return result;
-    }
-    if (nlogData.size() == 0) {
-        return statuses::failedToRetrieveData();
     }
     nlog::NlogV2ContainerHeader container;
     if (!core::readRecord(nlogData, 0, container)) {
@@ -168,21 +185,15 @@ int NVMeV3NlogParser::getHeaderSize()
 core::Status NVMeV3NlogParser::canRun()
 {
     SXV_LOG_SCOPE();
-    nlog::NVMeNlog reader(device);
-    const core::Status result = reader.canRun();
-    setStatus(result);
-    return result;
+    return canRunNVMeNlog(*this, device);
 }
 
 core::Status NVMeV3NlogParser::convert(NlogEventList& events)
 {
     SXV_LOG_SCOPE();
-    core::Status result = canRun();
+    const core::Status result = readyToDecode(*this);
     if (!result.succeeded()) {
         return result;
-    }
-    if (nlogData.size() == 0) {
-        return statuses::failedToRetrieveData();
     }
     const uint64_t headerSize = static_cast<uint64_t>(getHeaderSize());
     uint64_t offset = 0;

@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/XmlConverter.h"
+#include "features/CommandSetCheck.h"
 #include "features/FeatureStatuses.h"
 #include "features/read_log/Properties.h"
 
@@ -94,12 +95,16 @@ void ATAReadLog::setSectorsPerTransfer(uint8_t value)
 core::Status ATAReadLog::canRun()
 {
     SXV_LOG_SCOPE();
-    core::Status result = core::statuses::completedSuccessfully();
-    if (!device->supportsCommandSet(commands::ata::commandSetName)) {
-        result = core::statuses::commandSetNotSupported();
+    return checkCommandSet(*this, *device, commands::ata::commandSetName);
+}
+
+core::Status canReadTavloGen3SATALog(const std::shared_ptr<core::Device>& device)
+{
+    ATAReadLog reader(device);
+    core::Status result = reader.canRun();
+    if (result.succeeded() && !device->getAttributes().getBool(core::properties::TavloGen3SATA())) {
+        result = statuses::driveNotSupported();
     }
-    setStatus(result);
-    SXV_LOG_INFO << result.toString();
     return result;
 }
 

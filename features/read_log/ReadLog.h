@@ -37,6 +37,10 @@ constexpr uint64_t MAX_DRIVE_LOG_BYTES = 64ull * 1024 * 1024;
 // its whole transfer. Empty when that would pass MAX_DRIVE_LOG_BYTES.
 core::Payload dataInBuffer(const core::Device& device, uint32_t blocks);
 
+// Whether the maker's own logs of a Gen3 SATA drive can be read over ATA read
+// log: the reader's own check first, then "drive not supported" for any other drive.
+core::Status canReadTavloGen3SATALog(const std::shared_ptr<core::Device>& device);
+
 class ATAReadLog : public Feature {
 public:
     explicit ATAReadLog(const std::shared_ptr<core::Device>& device);

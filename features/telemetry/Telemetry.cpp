@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/Record.h"
+#include "features/CommandSetCheck.h"
 #include "features/FeatureStatuses.h"
 #include "features/nvme_get_log/NVMeGetLog.h"
 #include "features/telemetry/Properties.h"
@@ -172,13 +173,7 @@ NVMeTelemetry::~NVMeTelemetry() = default;
 core::Status NVMeTelemetry::canRun()
 {
     SXV_LOG_SCOPE();
-    core::Status result = core::statuses::completedSuccessfully();
-    if (!device->supportsCommandSet(commands::nvme::commandSetName)) {
-        result = core::statuses::commandSetNotSupported();
-    }
-    setStatus(result);
-    SXV_LOG_INFO << result.toString();
-    return result;
+    return checkCommandSet(*this, *device, commands::nvme::commandSetName);
 }
 
 core::Status NVMeTelemetry::readTelemetryData()

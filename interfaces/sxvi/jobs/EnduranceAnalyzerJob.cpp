@@ -43,9 +43,7 @@ std::unique_ptr<Job> EnduranceAnalyzerJob::clone() const
 
 std::unique_ptr<core::xml::XmlObject> EnduranceAnalyzerJob::describeXml() const
 {
-    auto description = job_helpers::jobObject(jobs::EnduranceAnalyzer, xml::tags::types::SetProperty);
-    description->properties.push_back(core::XmlConverter::attributeToXml(ea::properties::EnduranceAnalyzer()));
-    return description;
+    return job_helpers::setPropertyJobObject(jobs::EnduranceAnalyzer, ea::properties::EnduranceAnalyzer());
 }
 
 core::Status EnduranceAnalyzerJob::getProperties(std::unique_ptr<core::xml::XmlObject>& output)

@@ -83,10 +83,8 @@ core::Status ErrorRecoveryControlJob::setProperty(const core::Attribute& propert
 {
     SXV_LOG_SCOPE();
     core::Status result = features::statuses::noDeviceSelected();
-    const DeviceList devices = getDevices();
-    if (devices.size() == 1) {
-        const auto& device = devices.front();
-        SXV_LOG_DEBUG << "Device SN = " << job_helpers::serialNumberOf(*device);
+    const std::shared_ptr<core::Device> device = job_helpers::soleDevice(getDevices());
+    if (device) {
         result = features::statuses::invalidProperty();
         for (const Timer& timer : TIMERS) {
             if (property != timer.property()) {

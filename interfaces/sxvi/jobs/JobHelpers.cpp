@@ -1,8 +1,10 @@
 #include "interfaces/sxvi/jobs/JobHelpers.h"
 
+#include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/XmlConverter.h"
 #include "core/xml/Vocabulary.h"
+#include "interfaces/sxvi/interface/JobNames.h"
 
 namespace sxv {
 namespace interfaces {
@@ -43,6 +45,22 @@ std::unique_ptr<core::xml::XmlObject> jobObject(const std::string& name, const s
     (*object)[core::xml::tags::Name] = name;
     (*object)[core::xml::tags::Type] = type;
     return object;
+}
+
+std::unique_ptr<core::xml::XmlObject> setPropertyJobObject(const std::string& name, const core::Attribute& property)
+{
+    auto description = jobObject(name, xml::tags::types::SetProperty);
+    description->properties.push_back(core::XmlConverter::attributeToXml(property));
+    return description;
+}
+
+std::shared_ptr<core::Device> soleDevice(const std::vector<std::shared_ptr<core::Device>>& devices)
+{
+    if (devices.size() != 1) {
+        return nullptr;
+    }
+    SXV_LOG_DEBUG << "Device SN = " << serialNumberOf(*devices.front());
+    return devices.front();
 }
 
 void keepFirstFailure(core::Status& kept, const core::Status& next)

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Attribute.h"
 #include "core/AttributeList.h"
@@ -37,6 +38,14 @@ void appendProperties(core::xml::XmlObject& output, const core::AttributeList& a
 // A new object carrying a job's name and type: the head of a job's description
 // and of a parser's answer.
 std::unique_ptr<core::xml::XmlObject> jobObject(const std::string& name, const std::string& type);
+
+// The description of a job that sets one property: its name, the set-property
+// type and the property's XML form.
+std::unique_ptr<core::xml::XmlObject> setPropertyJobObject(const std::string& name, const core::Attribute& property);
+
+// The one selected device, its serial number logged; null unless exactly one
+// device is selected.
+std::shared_ptr<core::Device> soleDevice(const std::vector<std::shared_ptr<core::Device>>& devices);
 
 // The first failure wins: a failing drive is never hidden by one after it.
 void keepFirstFailure(core::Status& kept, const core::Status& next);

@@ -46,9 +46,7 @@ std::unique_ptr<Job> PhyConfigJob::clone() const
 
 std::unique_ptr<core::xml::XmlObject> PhyConfigJob::describeXml() const
 {
-    auto description = job_helpers::jobObject(jobs::PhyConfig, xml::tags::types::SetProperty);
-    description->properties.push_back(core::XmlConverter::attributeToXml(pc::properties::PhyConfig()));
-    return description;
+    return job_helpers::setPropertyJobObject(jobs::PhyConfig, pc::properties::PhyConfig());
 }
 
 core::Status PhyConfigJob::getProperties(std::unique_ptr<core::xml::XmlObject>& output)

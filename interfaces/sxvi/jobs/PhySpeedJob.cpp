@@ -53,9 +53,7 @@ std::unique_ptr<Job> PhySpeedJob::clone() const
 
 std::unique_ptr<core::xml::XmlObject> PhySpeedJob::describeXml() const
 {
-    auto description = job_helpers::jobObject(jobs::PhySpeed, xml::tags::types::SetProperty);
-    description->properties.push_back(core::XmlConverter::attributeToXml(ps::properties::PhySpeed()));
-    return description;
+    return job_helpers::setPropertyJobObject(jobs::PhySpeed, ps::properties::PhySpeed());
 }
 
 core::Status PhySpeedJob::getProperties(std::unique_ptr<core::xml::XmlObject>& output)

@@ -59,9 +59,7 @@ std::unique_ptr<Job> PowerGovernorJob::clone() const
 
 std::unique_ptr<core::xml::XmlObject> PowerGovernorJob::describeXml() const
 {
-    auto description = job_helpers::jobObject(jobs::PowerGovernor, xml::tags::types::SetProperty);
-    description->properties.push_back(core::XmlConverter::attributeToXml(pg::properties::PowerGovernorMode()));
-    return description;
+    return job_helpers::setPropertyJobObject(jobs::PowerGovernor, pg::properties::PowerGovernorMode());
 }
 
 core::Status PowerGovernorJob::run(std::unique_ptr<core::xml::XmlObject>& output)

@@ -189,10 +189,8 @@ core::Status SCTFeatureControlJob::setProperty(const core::Attribute& property)
 {
     SXV_LOG_SCOPE();
     core::Status result = features::statuses::noDeviceSelected();
-    const DeviceList devices = getDevices();
-    if (devices.size() == 1) {
-        const auto& device = devices.front();
-        SXV_LOG_DEBUG << "Device SN = " << job_helpers::serialNumberOf(*device);
+    const std::shared_ptr<core::Device> device = job_helpers::soleDevice(getDevices());
+    if (device) {
         result = features::statuses::invalidProperty();
         for (const Setting& setting : SETTINGS) {
             if (property == setting.property()) {
