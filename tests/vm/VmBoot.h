@@ -85,9 +85,9 @@ inline Boot boot(const std::string& tool, const std::string& job, std::size_t co
         file << job;
     }
     const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
-    const testsupport::ProgramRun run = testsupport::runProgram(
-        "/usr/bin/python3", {script, "--tool", tool, "--job", (work / "job.json").string(), "--out-dir",
-                             (work / "out").string(), "--timeout", "300"});
+    const testsupport::ProgramRun run =
+        testsupport::runProgram("/usr/bin/python3", {script, "--tool", tool, "--job", (work / "job.json").string(),
+                                                     "--out-dir", (work / "out").string(), "--timeout", "300"});
     if (run.exitCode != 0) {
         b.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
     } else {
