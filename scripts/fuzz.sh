@@ -2,13 +2,13 @@
 # Builds the fuzz targets (tests/fuzz) with clang in build-fuzz/ and runs each one briefly
 # over its seeds (tests/fuzz/seeds/<target>/). Any crash, leak, sanitizer report or
 # timeout fails the run; the input that caused it is kept in build-fuzz/findings/.
-# FUZZ_SECONDS sets the time of each target (default 6).
+# FUZZ_SECONDS sets the time of each target (default 6); arguments go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-6}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPELMORA_BUILD_TESTS=OFF -DPELMORA_FUZZ=ON
+  -DPELMORA_BUILD_TESTS=OFF -DPELMORA_FUZZ=ON "$@"
 cmake --build build-fuzz --parallel "$(nproc)" --target pelmora_fuzzers
 
 findings=build-fuzz/findings

@@ -5,12 +5,13 @@
 # build (build-i386/, run through user-mode QEMU); last, a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# The builds of the test command treat a compiler warning as an error (PELMORA_WERROR).
+bash scripts/build.sh -DPELMORA_WERROR=ON
 # One format for the whole tree: any difference from .clang-format fails the run.
 bash scripts/check-format.sh
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON -DPELMORA_WERROR=ON
 cmake --build build-sanitize --parallel "$(nproc)"
 (cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "unit|cli")
 
@@ -21,4 +22,4 @@ cmake --build build-i386 --parallel "$(nproc)"
 (cd build-i386 && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "unit|cli")
 
 # A short run of every fuzz target over its seeds (about a minute).
-bash scripts/fuzz.sh
+bash scripts/fuzz.sh -DPELMORA_WERROR=ON

@@ -111,20 +111,23 @@ TEST_P(AreaTable, RowsAreWellFormed)
         const std::string key = row.key;
         EXPECT_TRUE(std::all_of(key.begin(), key.end(),
                                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == ' '; }));
-        if (key != row.function)
+        if (key != row.function) {
             EXPECT_EQ(0u, std::string(row.function).find(withoutBlanks(key)));
+        }
 
         // The rule only inserts blanks; it never loses or changes a letter.
-        if (row.displayName == nullptr)
+        if (row.displayName == nullptr) {
             EXPECT_EQ(withoutBlanks(key), withoutBlanks(property_table::displayNameOf(row)));
+        }
 
         const Attribute made = property_table::makeDefinition(row);
         EXPECT_EQ(key, made.getKey());
         EXPECT_EQ(0u, made.getSize());
     }
     for (const auto& entry : typesByKey) {
-        if (entry.second.size() > 1)
+        if (entry.second.size() > 1) {
             EXPECT_EQ(1u, keysDefinedTwice.count(entry.first)) << entry.first;
+        }
     }
 }
 

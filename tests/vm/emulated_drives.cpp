@@ -260,7 +260,9 @@ Reference nvmeReference(const std::string& devicePath)
 {
     const ptree tree = jsonOf("nvme list");
     Reference r;
-    for (const auto& entry : tree.get_child("Devices", ptree())) {
+    // With a default, get_child hands back a reference to that default: a copy outlives it.
+    const ptree devices = tree.get_child("Devices", ptree());
+    for (const auto& entry : devices) {
         if (entry.second.get("DevicePath", "") != devicePath)
             continue;
         r.model = entry.second.get("ModelNumber", "");
@@ -278,7 +280,8 @@ RawValues smartctlAttributes()
 {
     RawValues values;
     const ptree tree = jsonOf("smartctl sata");
-    for (const auto& row : tree.get_child("ata_smart_attributes.table", ptree())) {
+    const ptree table = tree.get_child("ata_smart_attributes.table", ptree());
+    for (const auto& row : table) {
         values[row.second.get<unsigned>("id")] = row.second.get<uint64_t>("raw.value");
     }
     return values;

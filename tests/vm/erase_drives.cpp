@@ -123,7 +123,8 @@ TEST(VmErase, NvmeCliSeesTheSameNamespaceAfterTheFormat)
         EXPECT_EQ(before.get<std::string>(field, "?"), after.get<std::string>(field, "!")) << field;
     }
     ASSERT_TRUE(parseJson(runOf("list after").out, list)) << runOf("list after").out;
-    const ptree& devices = list.get_child("Devices", ptree());
+    // With a default, get_child hands back a reference to that default: a copy outlives it.
+    const ptree devices = list.get_child("Devices", ptree());
     ASSERT_EQ(1u, devices.size());
     EXPECT_EQ(NVME_SERIAL, devices.begin()->second.get<std::string>("SerialNumber", ""));
     EXPECT_EQ("/dev/nvme0n1", devices.begin()->second.get<std::string>("DevicePath", ""));

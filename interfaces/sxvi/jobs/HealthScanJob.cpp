@@ -65,8 +65,9 @@ core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& out
         if (storeLogs) {
             features::system_parser::SystemParser parser;
             const core::Status stored = parser.storeToolLogging(folderName);
-            if (!stored.succeeded())
+            if (!stored.succeeded()) {
                 SXV_LOG_WARNING << "Tool log not saved: " << stored.toString();
+            }
         }
         const bool includeOS = health::isSet(parameters, health::properties::IncludeOS());
         const auto takenNames = std::make_shared<health::TakenNames>();

@@ -23,7 +23,7 @@ std::string xmlText(const sxv::core::Command& command)
 }
 
 // Flags a new command has: In, Out, None, Bi, Admin, Asynchronous.
-enum : unsigned { IN = 1, OUT = 2, NONE = 4, BI = 8, ADMIN = 16, ASYNC = 32 };
+constexpr unsigned IN = 1, OUT = 2, NONE = 4, BI = 8, ADMIN = 16, ASYNC = 32;
 
 unsigned flagsOf(const nvme::Command& command)
 {

@@ -183,8 +183,9 @@ TEST(FirmwareModules, TheChosenModuleDecidesMappingAndImages)
         fw::FirmwareUpdate update(nvmeDrive(c.oem), options);
         EXPECT_EQ(c.status, mappingStatus(update));
         EXPECT_EQ(c.images, sizes(update.getFirmwareImages()));
-        if (!c.firstImage.empty())
+        if (!c.firstImage.empty()) {
             EXPECT_EQ(c.firstImage, firstBytes(update.getFirmwareImages().at(0), 4));
+        }
     }
 }
 

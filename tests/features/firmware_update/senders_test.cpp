@@ -173,8 +173,9 @@ TEST(AtaSender, PreparationRunsInOrderAndSmartEndsAsItWas)
         sender.setFirmwareImage(image(1000));
         const Status status = sender.sendFirmware();
         EXPECT_EQ(c.succeeds, status.succeeded()) << status.toString();
-        if (!c.succeeds)
+        if (!c.succeeds) {
             EXPECT_EQ(nvmeFailure(), status);
+        }
         EXPECT_EQ(c.expected, drive->names());
         EXPECT_EQ(c.succeeds || c.failing == SMART_ON ? std::vector<uint32_t>{5} : std::vector<uint32_t>{},
                   noWait.waits);

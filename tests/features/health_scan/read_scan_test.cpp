@@ -209,8 +209,9 @@ TEST(ReadScanRetry, ABadRegionIsCrossedInShortReadsThenFullOnesResume)
     ASSERT_GE(reads.size(), 3u);
     uint64_t covered = 0;
     for (const auto& r : reads) {
-        if (r.first >= 300 && r.first + 256 <= 768)
+        if (r.first >= 300 && r.first + 256 <= 768) {
             EXPECT_EQ(256u, r.second) << r.first;
+        }
     }
     for (size_t i = 0; i < reads.size(); ++i) {
         if (i + 1 == reads.size() || reads[i + 1].first != reads[i].first)

@@ -29,8 +29,9 @@ std::map<int32_t, std::set<uint32_t>> classes(bool parameterNeeded)
         if (nlogFailureRows[r].parameterNeeded != parameterNeeded)
             continue;
         for (uint32_t member : nlogFailureRows[r].members) {
-            if (member != 0)
+            if (member != 0) {
                 EXPECT_TRUE(result[nlogFailureRows[r].status].insert(member).second) << std::hex << member;
+            }
         }
     }
     return result;
@@ -66,8 +67,9 @@ TEST(NlogHeaderTable, StartsAndEndsWithTheGivenValues)
 TEST(NlogHeaderTable, MembershipMatchesTheTableAndRejectsZero)
 {
     for (std::size_t i = 0; i < NLOG_HEADER_COUNT; ++i) {
-        if (nlogHeaderValues[i] != 0)
+        if (nlogHeaderValues[i] != 0) {
             EXPECT_TRUE(NlogParserInterface::isNlogHeader(nlogHeaderValues[i])) << i;
+        }
     }
     EXPECT_FALSE(NlogParserInterface::isNlogHeader(0));
     // Neighbours of table values and small words are not headers.

@@ -65,7 +65,7 @@ TEST_F(JobFixture, RequestForAnotherJobCallsNoOperation)
 
 TEST_F(JobFixture, UnknownRequestTypesAreRefused)
 {
-    for (const std::string type : {types::Parser, std::string("method"), std::string(""), std::string("Run")}) {
+    for (const std::string& type : {types::Parser, std::string("method"), std::string(""), std::string("Run")}) {
         request(type);
         EXPECT_EQ(sxvi::statuses::invalidMethodType(), job.run(output)) << type;
     }

@@ -523,7 +523,7 @@ TEST_F(ThreadedFixture, ExclusiveJobBlocksItsDriveOnly)
 
 TEST_F(ThreadedFixture, ManyQueuedJobsAllRunAfterTheExclusiveOne)
 {
-    const JobId exclusive = send("Exclusive", "0");
+    send("Exclusive", "0");
     ASSERT_TRUE(exclusiveRunning());
     std::vector<JobId> queued;
     for (int i = 0; i < 8; ++i) {
@@ -544,7 +544,7 @@ TEST_F(ThreadedFixture, PartnerHalfCountsAsTheSameDrive)
     drives->push_back(makeDrive("/dev/sg0", "XY-1", products::Sunpix_X8));
     drives->push_back(makeDrive("/dev/sg1", "XY-2", products::Sunpix_X8));
     sxvi->scan();
-    const JobId exclusive = send("Exclusive", "XY-1");
+    send("Exclusive", "XY-1");
     ASSERT_TRUE(exclusiveRunning());
     const JobId other = send("Plain", "XY-2");
     ASSERT_TRUE(waitFor([&] { return MailRecorder::saw(other, "5"); }));

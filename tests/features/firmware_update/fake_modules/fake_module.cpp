@@ -41,11 +41,6 @@ std::string property(const std::string& name, const std::string& type, const std
     return "<Property category=\"attribute\" name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
 }
 
-int32_t answerBytes(const std::string& bytes, uint8_t* output, size_t* outputLength)
-{
-    return answer(bytes, output, outputLength);
-}
-
 } // namespace
 
 extern "C" {
@@ -110,11 +105,11 @@ int32_t GetTargetFirmwareBinary(const uint8_t* input, uint32_t inputLength, uint
     ++binaryCalls;
     const std::string name(reinterpret_cast<const char*>(input), inputLength);
     if (name == "small")
-        return answerBytes(std::string(10, 's'), output, outputLength);
+        return answer(std::string(10, 's'), output, outputLength);
     if (name == "big")
-        return answerBytes(std::string(3000, 'b'), output, outputLength);
+        return answer(std::string(3000, 'b'), output, outputLength);
     if (name == "empty")
-        return answerBytes(std::string(), output, outputLength);
+        return answer(std::string(), output, outputLength);
     if (name == "fail")
         return 5;
     if (name == "huge") {
@@ -124,7 +119,7 @@ int32_t GetTargetFirmwareBinary(const uint8_t* input, uint32_t inputLength, uint
     std::string bytes;
     while (!name.empty() && bytes.size() < 600)
         bytes += name;
-    return answerBytes(bytes.substr(0, 600), output, outputLength);
+    return answer(bytes.substr(0, 600), output, outputLength);
 }
 #endif
 
