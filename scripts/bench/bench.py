@@ -38,9 +38,9 @@ REPO_DIR = os.path.dirname(os.path.dirname(SCRIPT_DIR))
 
 
 def load_run_vm():
-    spec = importlib.util.spec_from_file_location("run_vm", os.path.join(REPO_DIR, "scripts", "vm", "run-vm.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader_spec = importlib.util.spec_from_file_location("run_vm", os.path.join(REPO_DIR, "scripts", "vm", "run-vm.py"))
+    module = importlib.util.module_from_spec(loader_spec)
+    loader_spec.loader.exec_module(module)
     return module
 
 
