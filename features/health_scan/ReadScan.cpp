@@ -9,6 +9,7 @@
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
+#include "core/WideArithmetic.h"
 #include "core/xml/Vocabulary.h"
 #include "features/FeatureStatuses.h"
 #include "features/health_scan/Properties.h"
@@ -175,7 +176,8 @@ core::Status ReadScan::runFull()
         lba += count;
         // The next read is full length again: a shortened read only gets past
         // the region that failed.
-        const unsigned __int128 percent = static_cast<unsigned __int128>(lba) * 100 / total;
+        uint64_t percent = 0;
+        core::wide::divide(core::wide::multiply(lba, 100), total, percent);
         setProgress(static_cast<uint8_t>(percent));
     }
     return result;

@@ -7,6 +7,7 @@
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
+#include "core/WideArithmetic.h"
 #include "core/XmlConverter.h"
 #include "core/xml/Vocabulary.h"
 #include "features/FeatureStatuses.h"
@@ -83,11 +84,10 @@ bool translateMaximumLBA(const std::string& text, core::Attribute& parameter)
 }
 
 // The new maximum LBA from the first parameter present, checked against the
-// native maximum. Arithmetic is carried in 128 bits, so no product wraps.
+// native maximum. Products are exact 128-bit values, so none wraps.
 core::Status newMaximum(const core::AttributeList& parameters, const core::Device& device, uint64_t nativeMax,
                         uint64_t& lba)
 {
-    using Wide = unsigned __int128;
     lba = 0;
     // A parameter of another type than its template's is not read as one.
     auto given = [&parameters](const core::Attribute& templ) {
@@ -106,14 +106,18 @@ core::Status newMaximum(const core::AttributeList& parameters, const core::Devic
         if (sectorSize == 0) {
             sectorSize = DEFAULT_SECTOR_SIZE;
         }
-        const Wide nativeBytes = (static_cast<Wide>(nativeMax) + 1) * sectorSize;
-        const Wide wantedBytes = static_cast<Wide>(capacity) * MaxAddressJob::BYTES_PER_CAPACITY_UNIT;
-        const Wide sectors = wantedBytes / sectorSize;
-        if (capacity == 0 || wantedBytes > nativeBytes || sectors == 0) {
+        // (nativeMax + 1) sectors, without wrapping when nativeMax is the largest value.
+        core::wide::UInt128 nativeBytes = core::wide::multiply(nativeMax, sectorSize);
+        nativeBytes.low += sectorSize;
+        nativeBytes.high += nativeBytes.low < sectorSize ? 1 : 0;
+        const core::wide::UInt128 wantedBytes = core::wide::multiply(capacity, MaxAddressJob::BYTES_PER_CAPACITY_UNIT);
+        uint64_t sectors = 0;
+        if (capacity == 0 || core::wide::less(nativeBytes, wantedBytes) ||
+            !core::wide::divide(wantedBytes, sectorSize, sectors) || sectors == 0) {
             return core::statuses::invalidArguments();
         }
         // The last LBA of that many sectors.
-        lba = static_cast<uint64_t>(sectors - 1);
+        lba = sectors - 1;
     } else if (present(ma::properties::Native())) {
         SXV_LOG_INFO << "Native parameter selected with value: " << nativeMax;
         lba = nativeMax;
@@ -126,7 +130,8 @@ core::Status newMaximum(const core::AttributeList& parameters, const core::Devic
         if (percent < 1 || percent > LARGEST_PERCENT) {
             return core::statuses::invalidArguments();
         }
-        lba = static_cast<uint64_t>(static_cast<Wide>(nativeMax) * percent / LARGEST_PERCENT);
+        // percent is at most LARGEST_PERCENT, so the quotient fits.
+        core::wide::divide(core::wide::multiply(nativeMax, percent), LARGEST_PERCENT, lba);
     } else if (present(ma::properties::Value())) {
         if (!given(ma::properties::Value())) {
             return features::statuses::invalidMaxAddressParameter();
