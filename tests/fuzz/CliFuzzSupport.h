@@ -24,27 +24,9 @@ inline cli::framework::Framework* toolFramework()
     return framework;
 }
 
-inline cli::framework::Lexer lexerFor(const std::vector<cli::framework::CommandEntry>& commands)
-{
-    std::vector<std::string> verbs, targets, options, properties;
-    for (const auto& entry : commands) {
-        verbs.push_back(entry.commandSpec.verb);
-        for (const auto& part : entry.commandSpec.targets)
-            targets.push_back(part.name);
-        for (const auto& part : entry.commandSpec.options) {
-            options.push_back(part.name);
-            if (!part.shortName.empty())
-                options.push_back(part.shortName);
-        }
-        for (const auto& part : entry.commandSpec.properties)
-            properties.push_back(part.name);
-    }
-    return cli::framework::Lexer(verbs, targets, options, properties);
-}
-
 inline cli::framework::Lexer toolLexer()
 {
-    return lexerFor(toolFramework()->buildCommands());
+    return cli::framework::Framework::lexerFor(toolFramework()->buildCommands());
 }
 
 } // namespace clifuzz

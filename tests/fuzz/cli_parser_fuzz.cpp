@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     static const std::vector<cli::framework::CommandEntry> all = clifuzz::toolFramework()->buildCommands();
-    static const cli::framework::Lexer lexer = clifuzz::lexerFor(all);
+    static const cli::framework::Lexer lexer = cli::framework::Framework::lexerFor(all);
 
     std::vector<cli::framework::CommandEntry> candidates = all;
     const auto tokens = lexer.tokenize(fuzzdrive::arguments(data, size));

@@ -95,9 +95,8 @@ void Framework::initOptionAliases(std::map<std::string, std::string>& aliases)
     aliases["-x"] = "-examine";
 }
 
-std::vector<Token> Framework::tokenize(int argc, const char* const* argv, const std::vector<CommandEntry>& commands)
+Lexer Framework::lexerFor(const std::vector<CommandEntry>& commands)
 {
-    CLI_TRACE("tokenize");
     std::vector<std::string> verbs, targets, options, properties;
     for (const auto& entry : commands) {
         verbs.push_back(entry.commandSpec.verb);
@@ -111,8 +110,13 @@ std::vector<Token> Framework::tokenize(int argc, const char* const* argv, const 
         for (const auto& part : entry.commandSpec.properties)
             properties.push_back(part.name);
     }
-    Lexer lexer(verbs, targets, options, properties);
-    std::vector<Token> tokens = lexer.tokenize(argc, argv);
+    return Lexer(verbs, targets, options, properties);
+}
+
+std::vector<Token> Framework::tokenize(int argc, const char* const* argv, const std::vector<CommandEntry>& commands)
+{
+    CLI_TRACE("tokenize");
+    std::vector<Token> tokens = lexerFor(commands).tokenize(argc, argv);
 
     std::map<std::string, std::string> aliases;
     initOptionAliases(aliases);

@@ -32,6 +32,10 @@ public:
     // Every registered feature's commands, each with "-help" and "-output" appended.
     std::vector<CommandEntry> buildCommands();
 
+    // A lexer that knows the verbs, targets, options (with their short names) and
+    // properties of `commands`.
+    static Lexer lexerFor(const std::vector<CommandEntry>& commands);
+
     // Runs one command line (without the program name); the caller owns the result.
     ResultBase* execute(const std::vector<std::string>& arguments);
     ResultBase* execute(int argc, const char* const* argv);
