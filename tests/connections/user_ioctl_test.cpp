@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -70,15 +72,27 @@ struct Request {
     Bytes body; // everything after the 8-byte header
 };
 
-// Writes a reply: header with the given total length (0: worked out) and result, then the body.
-void reply(int fd, uint32_t command, int32_t result, const Bytes& body, uint32_t totalLength = 0)
+// A reply: header with the given total length (0: worked out) and result, then the body.
+Bytes replyBytes(uint32_t command, int32_t result, const Bytes& body, uint32_t totalLength = 0)
 {
     Bytes out;
     put32(out, command);
     put32(out, totalLength != 0 ? totalLength : static_cast<uint32_t>(12 + body.size()));
     put32(out, static_cast<uint32_t>(result));
     out.insert(out.end(), body.begin(), body.end());
-    ASSERT_EQ(static_cast<ssize_t>(out.size()), write(fd, out.data(), out.size()));
+    return out;
+}
+
+// Sends what it can; a client that has already hung up is no signal to the test.
+ssize_t sendQuietly(int fd, const uint8_t* data, std::size_t length)
+{
+    return send(fd, data, length, MSG_NOSIGNAL);
+}
+
+void reply(int fd, uint32_t command, int32_t result, const Bytes& body, uint32_t totalLength = 0)
+{
+    const Bytes out = replyBytes(command, result, body, totalLength);
+    ASSERT_EQ(static_cast<ssize_t>(out.size()), sendQuietly(fd, out.data(), out.size()));
 }
 
 // A user-space driver service on a socket node of a temporary directory. Every connection is
@@ -86,6 +100,8 @@ void reply(int fd, uint32_t command, int32_t result, const Bytes& body, uint32_t
 class Service {
 public:
     std::function<void(int fd, const Request& request)> handle;
+    // Sees each request's header before its body is read; false leaves the body unread.
+    std::function<bool(int fd, const Request& header)> onHeader;
 
     Service() : directory(fs::temp_directory_path() / fs::unique_path("vomu-%%%%-%%%%"))
     {
@@ -166,6 +182,9 @@ private:
         Request request;
         request.command = le32(header);
         request.totalLength = le32(header + 4);
+        if (onHeader && !onHeader(fd, request)) {
+            return;
+        }
         request.body.resize(request.totalLength >= 8 ? request.totalLength - 8 : 0);
         if (!readExactly(fd, request.body.data(), request.body.size())) {
             return;
@@ -187,6 +206,55 @@ private:
     std::mutex mutex;
     std::atomic<bool> stopping{false};
     std::atomic<int> acceptedCount{0};
+};
+
+// Holds a connection without a word until the client hangs up; at most 20 s, so a channel that
+// never gives up fails its test instead of hanging it.
+void holdUntilHangUp(int fd)
+{
+    pollfd entry;
+    entry.fd = fd;
+    entry.events = POLLRDHUP;
+    entry.revents = 0;
+    poll(&entry, 1, 20000);
+}
+
+void pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+long millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+// The reply to a 4096-byte Identify: the record with its result, then the data.
+Bytes identifyReply(const Request& request)
+{
+    Bytes body(request.body.begin(), request.body.begin() + 72);
+    body[68] = 0x2A;
+    Bytes data(4096, 0x5A);
+    body.insert(body.end(), data.begin(), data.end());
+    return body;
+}
+
+// An Identify (or, with a write opcode, a data transfer to the drive) over the channel.
+struct PassThrough {
+    Bytes data;
+    nvme_admin_cmd command;
+
+    PassThrough(uint32_t timeoutMs, uint8_t opcode = 0x06, std::size_t length = 4096) : data(length, 0x11)
+    {
+        std::memset(&command, 0, sizeof(command));
+        command.opcode = opcode;
+        command.cdw10 = 1;
+        command.addr = reinterpret_cast<uintptr_t>(data.data());
+        command.data_len = static_cast<uint32_t>(length);
+        command.timeout_ms = timeoutMs;
+    }
+    int send(int descriptor) { return user_ioctl(descriptor, NVME_IOCTL_ADMIN_CMD, &command); }
 };
 
 // Identify Namespace data with one LBA format in use.
@@ -543,4 +611,149 @@ TEST(UserIoctlConnect, NvmePathRunsOverTheChannel)
     const auto* completion = dynamic_cast<const protocol_results::nvme::ProtocolResult*>(result.getProtocolResult());
     ASSERT_NE(nullptr, completion);
     EXPECT_EQ(0x2A, completion->getCompletionQueueEntry().data()[0]);
+}
+
+// A service that takes a request and then stalls must not hold the caller past the command's
+// own time-out: the command fails as one the kernel driver gave up on (EINTR), and the next
+// request on the same node starts clean.
+TEST(UserIoctlTimeout, StalledServiceFailsTheCommandWithinItsTimeout)
+{
+    const uint32_t TIMEOUT_MS = 400;
+    const long SLACK_MS = 5000; // scheduling and emulation on a busy machine
+    struct Case {
+        const char* name;
+        uint8_t opcode;
+        std::size_t length;
+        std::function<bool(int, const Request&)> onHeader;
+        std::function<void(int, const Request&)> stall;
+    };
+    const Case cases[] = {
+        {"never answers", 0x06, 4096, nullptr, [](int fd, const Request&) { holdUntilHangUp(fd); }},
+        {"answers half the reply", 0x06, 4096, nullptr,
+         [](int fd, const Request& request) {
+             Bytes out = replyBytes(request.command, 0, identifyReply(request), 12 + 72 + 4096);
+             out.resize(out.size() / 2);
+             sendQuietly(fd, out.data(), out.size());
+             holdUntilHangUp(fd);
+         }},
+        {"trickles the reply", 0x06, 4096, nullptr,
+         [](int fd, const Request& request) {
+             const Bytes out = replyBytes(request.command, 0, identifyReply(request));
+             for (uint8_t byte : out) { // 4 s and more for the whole reply, byte by byte
+                 if (sendQuietly(fd, &byte, 1) != 1) {
+                     return;
+                 }
+                 pause(1);
+             }
+         }},
+        {"never reads the request", 0x09, 8u << 20,
+         [](int fd, const Request& header) {
+             if (header.command != NVME_IOCTL_ADMIN_CMD) {
+                 return true;
+             }
+             holdUntilHangUp(fd);
+             return false;
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        Service service;
+        service.onHeader = c.onHeader;
+        const auto stall = c.stall;
+        service.handle = [stall](int fd, const Request& request) {
+            if (request.command == NVME_IOCTL_ID) {
+                reply(fd, request.command, 7, {});
+            } else if (stall) {
+                stall(fd, request);
+            }
+        };
+        service.start();
+        const int descriptor = user_ioctl_connect(service.node.c_str());
+        ASSERT_GT(descriptor, 0) << c.name << ": " << std::strerror(errno);
+        PassThrough command(TIMEOUT_MS, c.opcode, c.length);
+        const auto start = std::chrono::steady_clock::now();
+        errno = 0;
+        EXPECT_EQ(-1, command.send(descriptor)) << c.name;
+        EXPECT_EQ(EINTR, errno) << c.name;
+        const long elapsed = millisecondsSince(start);
+        EXPECT_GE(elapsed, static_cast<long>(TIMEOUT_MS) - 20) << c.name;
+        EXPECT_LT(elapsed, static_cast<long>(TIMEOUT_MS) + SLACK_MS) << c.name;
+        EXPECT_EQ(7, user_ioctl(descriptor, NVME_IOCTL_ID)) << c.name << ": " << std::strerror(errno);
+        close(descriptor);
+    }
+}
+
+TEST(UserIoctlTimeout, ServiceThatNeverAcceptsFailsTheCommandWithinItsTimeout)
+{
+    Service service;
+    // No one accepts, and the queue holds one connection: the node's own.
+    ASSERT_EQ(0, listen(service.listener, 0));
+    const int descriptor = user_ioctl_connect(service.node.c_str());
+    ASSERT_GT(descriptor, 0) << std::strerror(errno);
+    PassThrough command(300);
+    const auto start = std::chrono::steady_clock::now();
+    errno = 0;
+    EXPECT_EQ(-1, command.send(descriptor));
+    EXPECT_EQ(EINTR, errno);
+    EXPECT_GE(millisecondsSince(start), 280);
+    EXPECT_LT(millisecondsSince(start), 300 + 5000);
+    close(descriptor);
+}
+
+// The time-out bounds the exchange, it does not cut it short: a slow answer within it succeeds,
+// whatever the size of the time-out (0 asks for the driver's default, never for no time at all).
+TEST(UserIoctlTimeout, AnswerWithinTheTimeoutSucceeds)
+{
+    struct Case {
+        const char* name;
+        uint32_t timeoutMs;
+    };
+    const Case cases[] = {
+        {"short time-out", 3000},
+        {"driver's default", 0},
+        {"a format's two hours", 7200u * 1000u},
+        {"the longest a record can ask for", UINT32_MAX},
+    };
+    Service service;
+    service.handle = [](int fd, const Request& request) {
+        const Bytes body = identifyReply(request);
+        pause(300);
+        reply(fd, request.command, 0, Bytes(body.begin(), body.begin() + 100), 12 + 72 + 4096);
+        pause(200);
+        ASSERT_EQ(static_cast<ssize_t>(body.size() - 100), sendQuietly(fd, body.data() + 100, body.size() - 100));
+    };
+    service.start();
+    const int descriptor = user_ioctl_connect(service.node.c_str());
+    ASSERT_GT(descriptor, 0) << std::strerror(errno);
+    for (const Case& c : cases) {
+        PassThrough command(c.timeoutMs);
+        ASSERT_EQ(0, command.send(descriptor)) << c.name << ": " << std::strerror(errno);
+        EXPECT_EQ(0x2Au, command.command.result) << c.name;
+        EXPECT_EQ(0x5A, command.data[4095]) << c.name;
+        // The record travels with the caller's time-out unchanged.
+        EXPECT_EQ(c.timeoutMs, le32(&service.requests().back().body[64])) << c.name;
+    }
+    close(descriptor);
+}
+
+// End to end: the NVMe path's time-out reaches the channel, and a service that never answers
+// gives the status a kernel time-out gives.
+TEST(UserIoctlTimeout, NvmePathTimeoutEndsAStalledCommand)
+{
+    Service service;
+    service.handle = [](int fd, const Request&) { holdUntilHangUp(fd); };
+    service.start();
+    auto connection = std::make_shared<connections::path_vomu::Connection>(service.node);
+    ASSERT_EQ(core::Status(), connection->open());
+    command_paths::nvme::CommandPath path(connection);
+    path.setTimeout(1);
+    commands::nvme::Identify identify;
+    identify.setControllerNamespaceStructure(1);
+    core::AttributeList options;
+    const auto start = std::chrono::steady_clock::now();
+    const core::CommandResult result = path.sendCommand(identify, core::Payload(), options);
+    EXPECT_EQ(core::Status(core::Status::CATEGORY_SYSTEM, EINTR, ""), result.getStatus())
+        << result.getStatus().toString();
+    EXPECT_GE(millisecondsSince(start), 980);
+    EXPECT_LT(millisecondsSince(start), 1000 + 5000);
 }

@@ -2,13 +2,17 @@
 
 #include <linux/fs.h>
 #include <linux/nvme_ioctl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <syslog.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstddef>
 #include <cstring>
@@ -29,19 +33,27 @@ const SystemLog systemLog;
 const unsigned long REQUEST_TYPE_NVME = 0x4E;
 const unsigned long REQUEST_TYPE_BLOCK = 0x12;
 
+using sxv::connections::user_ioctl::DEFAULT_ADMIN_TIMEOUT_MS;
+using sxv::connections::user_ioctl::DEFAULT_IO_TIMEOUT_MS;
+using sxv::connections::user_ioctl::DEFAULT_RESET_TIMEOUT_MS;
+
 enum class Argument { None, Pointer };
 
 struct NvmeRequest {
     unsigned long request;
     Argument argument;
+    uint32_t timeoutMs; // the kernel driver's time-out when the request gives none
 };
 
 // The NVMe requests the service takes; the record size is the request's size field.
 const NvmeRequest nvmeRequests[] = {
-    {NVME_IOCTL_ID, Argument::None},           {NVME_IOCTL_ADMIN_CMD, Argument::Pointer},
-    {NVME_IOCTL_SUBMIT_IO, Argument::Pointer}, {NVME_IOCTL_IO_CMD, Argument::Pointer},
-    {NVME_IOCTL_RESET, Argument::None},        {NVME_IOCTL_SUBSYS_RESET, Argument::None},
-    {NVME_IOCTL_RESCAN, Argument::None},
+    {NVME_IOCTL_ID, Argument::None, DEFAULT_ADMIN_TIMEOUT_MS},
+    {NVME_IOCTL_ADMIN_CMD, Argument::Pointer, DEFAULT_ADMIN_TIMEOUT_MS},
+    {NVME_IOCTL_SUBMIT_IO, Argument::Pointer, DEFAULT_IO_TIMEOUT_MS},
+    {NVME_IOCTL_IO_CMD, Argument::Pointer, DEFAULT_IO_TIMEOUT_MS},
+    {NVME_IOCTL_RESET, Argument::None, DEFAULT_RESET_TIMEOUT_MS},
+    {NVME_IOCTL_SUBSYS_RESET, Argument::None, DEFAULT_RESET_TIMEOUT_MS},
+    {NVME_IOCTL_RESCAN, Argument::None, DEFAULT_ADMIN_TIMEOUT_MS},
 };
 
 struct BlockRequest {
@@ -50,6 +62,7 @@ struct BlockRequest {
     uint32_t replySize; // what the kernel would store at the argument
 };
 
+// The driver answers these itself; they wait no longer than an admin command would.
 const BlockRequest blockRequests[] = {
     {BLKRRPART, Argument::None, 0},       {BLKGETSIZE, Argument::Pointer, sizeof(unsigned long)},
     {BLKSSZGET, Argument::Pointer, 4},    {BLKBSZGET, Argument::Pointer, 4},
@@ -122,6 +135,157 @@ bool toPointer(uint64_t address, uint64_t length, uint8_t*& pointer)
     return true;
 }
 
+// Deadlines are milliseconds of the monotonic clock, so a change of the system time neither
+// cuts an exchange short nor stretches it.
+const int64_t NO_DEADLINE = INT64_MAX;
+
+int64_t monotonicMs()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int64_t deadlineAfter(uint32_t timeoutMs)
+{
+    return monotonicMs() + timeoutMs;
+}
+
+int64_t deadlineOf(const struct timespec* deadline)
+{
+    return deadline == nullptr ? NO_DEADLINE
+                               : static_cast<int64_t>(deadline->tv_sec) * 1000 + deadline->tv_nsec / 1000000;
+}
+
+// Milliseconds left before the deadline (at most what one wait can take), or 0 when it has passed.
+int64_t remainingMs(int64_t deadline)
+{
+    const int64_t left = deadline - monotonicMs();
+    if (left <= 0) {
+        return 0;
+    }
+    return left > INT_MAX ? INT_MAX : left;
+}
+
+bool expired(int64_t deadline)
+{
+    return remainingMs(deadline) == 0;
+}
+
+// Waits until `descriptor` is ready for `events`; -1 with ETIMEDOUT once the deadline passes.
+int waitFor(int descriptor, short events, int64_t deadline)
+{
+    for (;;) {
+        const int64_t left = remainingMs(deadline);
+        if (left == 0) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        struct pollfd entry;
+        entry.fd = descriptor;
+        entry.events = events;
+        entry.revents = 0;
+        const int ready = poll(&entry, 1, static_cast<int>(left));
+        if (ready > 0) {
+            return 0; // an error or hang-up shows in the call that follows
+        }
+        if (ready < 0 && errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+long writeAll(int descriptor, const void* buffer, size_t length, int64_t deadline)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < length) {
+        // Never blocking in the call itself: a peer that stops reading is waited for only
+        // until the deadline.
+        const ssize_t written = send(descriptor, bytes + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written > 0) {
+            done += static_cast<size_t>(written);
+            if (done < length && expired(deadline)) {
+                errno = ETIMEDOUT;
+                return -1;
+            }
+            continue;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return -1;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || waitFor(descriptor, POLLOUT, deadline) != 0) {
+            return -1;
+        }
+    }
+    return static_cast<long>(length);
+}
+
+long readAll(int descriptor, void* buffer, size_t length, int64_t deadline)
+{
+    uint8_t* bytes = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t got = recv(descriptor, bytes + done, length - done, MSG_DONTWAIT);
+        if (got > 0) {
+            done += static_cast<size_t>(got);
+            // A peer trickling its reply does not stretch the deadline either.
+            if (done < length && expired(deadline)) {
+                errno = ETIMEDOUT;
+                return -1;
+            }
+            continue;
+        }
+        if (got == 0) {
+            errno = EIO;
+            return -1;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || waitFor(descriptor, POLLIN, deadline) != 0) {
+            return -1;
+        }
+    }
+    return static_cast<long>(length);
+}
+
+// Connects a Unix stream socket by the deadline. Such a connect waits for room in the
+// listener's queue as long as the socket's send time-out allows (without one, forever), then
+// fails with EAGAIN; so it is given the time that is left, and tried again until the deadline.
+int connectBy(int descriptor, const struct sockaddr* address, socklen_t length, int64_t deadline)
+{
+    for (;;) {
+        const int64_t left = remainingMs(deadline);
+        if (left == 0) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        struct timeval wait;
+        wait.tv_sec = static_cast<time_t>(left / 1000);
+        wait.tv_usec = static_cast<suseconds_t>((left % 1000) * 1000);
+        if (setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait)) != 0) {
+            return -1;
+        }
+        if (connect(descriptor, address, length) == 0) {
+            // The socket's own calls go back to waiting without limit; the channel's calls
+            // never block in the call itself.
+            struct timeval none;
+            none.tv_sec = 0;
+            none.tv_usec = 0;
+            setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof(none));
+            return 0;
+        }
+        if (errno != EAGAIN && errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
 bool sends(uint8_t opcode)
 {
     return (opcode & 1) != 0;
@@ -133,7 +297,7 @@ bool receives(uint8_t opcode)
 }
 
 // A connection of its own to the service behind `descriptor`.
-int connectToPeer(int descriptor)
+int connectToPeer(int descriptor, int64_t deadline)
 {
     struct sockaddr_un address;
     std::memset(&address, 0, sizeof(address));
@@ -145,7 +309,7 @@ int connectToPeer(int descriptor)
     if (channel < 0) {
         return -1;
     }
-    if (connect(channel, reinterpret_cast<const struct sockaddr*>(&address), length) != 0) {
+    if (connectBy(channel, reinterpret_cast<const struct sockaddr*>(&address), length, deadline) != 0) {
         const int error = errno;
         close(channel);
         syslog(LOG_WARNING, "connect error, errno is %d\n", error);
@@ -168,12 +332,22 @@ struct NamespaceFormat {
 
 int transact(int descriptor, unsigned long request, void* argument);
 
+// A failed exchange as namespaceFormat reports it: one that ran out of time stays a time-out
+// for the caller; any other failure is -1.
+int formatFailure()
+{
+    return errno == EINTR ? -EINTR : -1;
+}
+
 // Learns the namespace's block and metadata sizes over the channel. 0 on success, a positive
 // NVMe status of Identify, or a negated errno.
 int namespaceFormat(int descriptor, NamespaceFormat& format)
 {
     const int nsid = transact(descriptor, NVME_IOCTL_ID, nullptr);
-    if (nsid <= 0) {
+    if (nsid < 0) {
+        return formatFailure();
+    }
+    if (nsid == 0) {
         return -1;
     }
     std::vector<uint8_t> identify(sizeof(sxv::commands::nvme::NvmeIdNs), 0);
@@ -185,7 +359,7 @@ int namespaceFormat(int descriptor, NamespaceFormat& format)
     command.data_len = static_cast<uint32_t>(identify.size());
     const int result = transact(descriptor, NVME_IOCTL_ADMIN_CMD, &command);
     if (result < 0) {
-        return -1;
+        return formatFailure();
     }
     if (result > 0) {
         return result;
@@ -259,8 +433,8 @@ int dataPhase(Exchange& exchange, uint8_t opcode, uint64_t dataAddress, uint64_t
     return 0;
 }
 
-// Runs one exchange on `channel` (closed by the caller).
-int exchangeOn(int channel, unsigned long request, const uint8_t* record, const Exchange& exchange)
+// Runs one exchange on `channel` (closed by the caller), giving up at the deadline.
+int exchangeOn(int channel, unsigned long request, const uint8_t* record, const Exchange& exchange, int64_t deadline)
 {
     const uint64_t totalLength =
         uint64_t(sizeof(RequestHeader)) + exchange.recordSize + exchange.sendDataLength + exchange.sendMetadataLength;
@@ -273,14 +447,14 @@ int exchangeOn(int channel, unsigned long request, const uint8_t* record, const 
     RequestHeader header;
     header.ioctl_cmd = static_cast<uint32_t>(request);
     header.total_len = static_cast<uint32_t>(totalLength);
-    if (user_ioctl_write_all(channel, &header, sizeof(header)) < 0 ||
-        user_ioctl_write_all(channel, record, exchange.recordSize) < 0 ||
-        user_ioctl_write_all(channel, exchange.sendData, exchange.sendDataLength) < 0 ||
-        user_ioctl_write_all(channel, exchange.sendMetadata, exchange.sendMetadataLength) < 0) {
+    if (writeAll(channel, &header, sizeof(header), deadline) < 0 ||
+        writeAll(channel, record, exchange.recordSize, deadline) < 0 ||
+        writeAll(channel, exchange.sendData, exchange.sendDataLength, deadline) < 0 ||
+        writeAll(channel, exchange.sendMetadata, exchange.sendMetadataLength, deadline) < 0) {
         return -1;
     }
     uint8_t reply[sizeof(ReplyHeader)];
-    if (user_ioctl_read_all(channel, reply, sizeof(reply)) < 0) {
+    if (readAll(channel, reply, sizeof(reply), deadline) < 0) {
         return -1;
     }
     ReplyHeader replyHeader;
@@ -304,9 +478,9 @@ int exchangeOn(int channel, unsigned long request, const uint8_t* record, const 
         errno = EIO;
         return -1;
     }
-    if (user_ioctl_read_all(channel, exchange.replyRecord, exchange.replyRecordSize) < 0 ||
-        user_ioctl_read_all(channel, exchange.receiveData, exchange.receiveDataLength) < 0 ||
-        user_ioctl_read_all(channel, exchange.receiveMetadata, exchange.receiveMetadataLength) < 0) {
+    if (readAll(channel, exchange.replyRecord, exchange.replyRecordSize, deadline) < 0 ||
+        readAll(channel, exchange.receiveData, exchange.receiveDataLength, deadline) < 0 ||
+        readAll(channel, exchange.receiveMetadata, exchange.receiveMetadataLength, deadline) < 0) {
         return -1;
     }
     return result;
@@ -319,6 +493,7 @@ int transact(int descriptor, unsigned long request, void* argument)
     std::vector<uint8_t> replyRecord;
     const unsigned long type = typeOf(request);
     NamespaceFormat format;
+    uint32_t timeoutMs = DEFAULT_ADMIN_TIMEOUT_MS;
 
     if (type == REQUEST_TYPE_BLOCK) {
         const BlockRequest* row = findBlock(request);
@@ -334,11 +509,13 @@ int transact(int descriptor, unsigned long request, void* argument)
         exchange.replyRecordSize = row->replySize;
         exchange.replyRecord = static_cast<uint8_t*>(argument);
     } else if (type == REQUEST_TYPE_NVME) {
-        if (findNvme(request) == nullptr) {
+        const NvmeRequest* row = findNvme(request);
+        if (row == nullptr) {
             syslog(LOG_INFO, "ioctl_cmd %lu is not supported yet\n", request);
             errno = EINVAL;
             return -1;
         }
+        timeoutMs = row->timeoutMs;
         exchange.recordSize = recordSizeOf(request);
         if (exchange.recordSize != 0) {
             if (argument == nullptr) {
@@ -352,6 +529,10 @@ int transact(int descriptor, unsigned long request, void* argument)
         }
         if (request == NVME_IOCTL_ADMIN_CMD || request == NVME_IOCTL_IO_CMD) {
             const struct nvme_passthru_cmd* command = static_cast<const struct nvme_passthru_cmd*>(argument);
+            // The command's own time-out, as the kernel driver takes it: 0 asks for the default.
+            if (command->timeout_ms != 0) {
+                timeoutMs = command->timeout_ms;
+            }
             if (dataPhase(exchange, command->opcode, command->addr, command->data_len, command->metadata,
                           command->metadata_len) != 0) {
                 return -1;
@@ -378,14 +559,28 @@ int transact(int descriptor, unsigned long request, void* argument)
         return -1;
     }
 
-    const int channel = connectToPeer(descriptor);
-    if (channel < 0) {
+    // One deadline for the whole exchange: connecting, sending and receiving.
+    const int64_t deadline = deadlineAfter(timeoutMs);
+    const int channel = connectToPeer(descriptor, deadline);
+    int result = -1;
+    int error = errno;
+    if (channel >= 0) {
+        result = exchangeOn(channel, request, record, exchange, deadline);
+        error = errno;
+        // Closed whatever state the exchange stopped in: a reply left half-read goes with it,
+        // and the next request starts on a connection of its own.
+        close(channel);
+    }
+    if (result < 0 && error == ETIMEDOUT && expired(deadline)) {
+        // What the kernel driver gives for a command it gave up on.
+        syslog(LOG_WARNING, "ioctl_cmd 0x%lx timed out after %u ms\n", request, timeoutMs);
+        error = EINTR;
+    }
+    if (result < 0) {
+        errno = error;
         return -1;
     }
-    const int result = exchangeOn(channel, request, record, exchange);
-    const int error = errno;
-    close(channel);
-    if (result >= 0 && (request == NVME_IOCTL_ADMIN_CMD || request == NVME_IOCTL_IO_CMD)) {
+    if (request == NVME_IOCTL_ADMIN_CMD || request == NVME_IOCTL_IO_CMD) {
         // Only the command's result comes back: the rest of the caller's record (buffer
         // addresses and lengths among it) is not the peer's to change.
         const std::size_t offset = offsetof(struct nvme_passthru_cmd, result);
@@ -449,45 +644,14 @@ int user_ioctl(int descriptor, unsigned long request, ...)
     return transact(descriptor, request, pointer);
 }
 
-long user_ioctl_write_all(int descriptor, const void* buffer, size_t length)
+long user_ioctl_write_all(int descriptor, const void* buffer, size_t length, const struct timespec* deadline)
 {
-    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t written = send(descriptor, bytes + done, length - done, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = EIO;
-            }
-            return -1;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return static_cast<long>(length);
+    return writeAll(descriptor, buffer, length, deadlineOf(deadline));
 }
 
-long user_ioctl_read_all(int descriptor, void* buffer, size_t length)
+long user_ioctl_read_all(int descriptor, void* buffer, size_t length, const struct timespec* deadline)
 {
-    uint8_t* bytes = static_cast<uint8_t*>(buffer);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t got = read(descriptor, bytes + done, length - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            errno = EIO;
-            return -1;
-        }
-        done += static_cast<size_t>(got);
-    }
-    return static_cast<long>(length);
+    return readAll(descriptor, buffer, length, deadlineOf(deadline));
 }
 
 int user_ioctl_connect(const char* path)
@@ -522,7 +686,8 @@ int user_ioctl_connect(const char* path)
     std::memset(&address, 0, sizeof(address));
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path, length);
-    if (connect(descriptor, reinterpret_cast<const struct sockaddr*>(&address), sizeof(address)) != 0) {
+    if (connectBy(descriptor, reinterpret_cast<const struct sockaddr*>(&address), sizeof(address),
+                  deadlineAfter(DEFAULT_ADMIN_TIMEOUT_MS)) != 0) {
         const int error = errno;
         syslog(LOG_WARNING, "Failed to connect %s, errno is %d\n", path, error);
         close(descriptor);
