@@ -795,7 +795,9 @@ Payload hexToPayload(std::string text, const std::string& separator)
     if (!separator.empty()) {
         replaceAll(text, separator, "");
     }
-    if (text.size() % 2 != 0 || static_cast<uint64_t>(text.size()) / 2 > UINT32_MAX) {
+    // A payload holds at most 2^32 - 1 bytes (a bound only a 64-bit build can reach).
+    const uint64_t byteCount = text.size() / 2;
+    if (text.size() % 2 != 0 || byteCount > UINT32_MAX) {
         return Payload();
     }
     for (char c : text) {
@@ -804,7 +806,7 @@ Payload hexToPayload(std::string text, const std::string& separator)
             return Payload();
         }
     }
-    Payload result(static_cast<uint32_t>(text.size() / 2));
+    Payload result(static_cast<uint32_t>(byteCount));
     for (uint32_t i = 0; i < result.size(); ++i) {
         result.data()[i] = static_cast<uint8_t>((hexValue(text[2 * i]) << 4) | hexValue(text[2 * i + 1]));
     }

@@ -5,7 +5,8 @@
 # build (build-i386/, run through user-mode QEMU); last, a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The builds of the test command treat a compiler warning as an error (PELMORA_WERROR).
+# The builds of the test command, the 32-bit one too, treat a compiler warning as an error
+# (PELMORA_WERROR).
 bash scripts/build.sh -DPELMORA_WERROR=ON
 # One format for the whole tree: any difference from .clang-format fails the run.
 bash scripts/check-format.sh
@@ -17,7 +18,7 @@ cmake --build build-sanitize --parallel "$(nproc)"
 
 bash scripts/i386/prepare.sh
 cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i386-toolchain.cmake"
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i386-toolchain.cmake" -DPELMORA_WERROR=ON
 cmake --build build-i386 --parallel "$(nproc)"
 (cd build-i386 && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "unit|cli")
 
