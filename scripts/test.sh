@@ -17,8 +17,8 @@ cmake --build build-sanitize --parallel "$(nproc)"
 (cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "unit|cli")
 
 # Drives are examined and identified side by side: the tests of that run once more under
-# ThreadSanitizer. Only their programs are built (some two minutes, most of it compiling the
-# libraries they link, on 8 cores).
+# ThreadSanitizer. Only their programs and the libraries they link are built: some four to
+# five minutes of compiling on 8 busy cores without a compiler cache; the tests take seconds.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_SANITIZE_THREAD=ON -DPELMORA_WERROR=ON
 tsan_tests=(core_workers_test core_devicemanager_test device_finders_parallelscan_test
   device_finders_sgfinder_test device_finders_nvmefinder_test device_finders_discoveryscan_test)

@@ -66,8 +66,7 @@ Payload scsiInquiry(const std::string& product)
 {
     Payload data(96);
     data[4] = 91;
-    putText(data, offsetof(sxv::commands::scsi::StandardInquiryData, t10_vendor_identification),
-            "FIELDKIT");
+    putText(data, offsetof(sxv::commands::scsi::StandardInquiryData, t10_vendor_identification), "FIELDKIT");
     putText(data, offsetof(sxv::commands::scsi::StandardInquiryData, product_identification), product);
     putText(data, offsetof(sxv::commands::scsi::StandardInquiryData, product_revision_level), "R001");
     return data;
@@ -93,8 +92,8 @@ public:
     createCommandPath(const std::string& pathName,
                       const std::shared_ptr<sxv::core::Connection>& connection) const override
     {
-        auto made = std::static_pointer_cast<testsupport::ScriptedPath>(
-            FakePlatform::createCommandPath(pathName, connection));
+        auto made =
+            std::static_pointer_cast<testsupport::ScriptedPath>(FakePlatform::createCommandPath(pathName, connection));
         const std::string node = std::static_pointer_cast<testsupport::FakeNodeConnection>(connection)->path;
         made->answer = [this, node](const sxv::core::Command& command) { return answerFor(node, command); };
         return made;
@@ -119,8 +118,8 @@ public:
             return answerWith(command, Payload(), sxv::core::Status(0, 5, "Command failed."));
         }
         if (dynamic_cast<const sxv::commands::ata::IdentifyDevice*>(&command) != nullptr) {
-            return answerWith(command, ataIdentify(models.count(node) ? models.at(node) : "FIELD DISK " + name,
-                                                   "SERIAL" + name));
+            return answerWith(
+                command, ataIdentify(models.count(node) ? models.at(node) : "FIELD DISK " + name, "SERIAL" + name));
         }
         if (dynamic_cast<const sxv::commands::scsi::Inquiry*>(&command) != nullptr) {
             return answerWith(command, scsiInquiry("SCSI " + name));
@@ -314,19 +313,25 @@ ScanResult scanHost(std::size_t workers)
 
 TEST(ParallelScan, ManyWorkersGiveTheListOfOne)
 {
+    // Many workers first: whatever is built on first use (rule tables, catalogues) is
+    // then built while the workers run side by side, where a race would show.
+    const ScanResult first = scanHost(8);
     const ScanResult one = scanHost(1);
     const std::vector<std::string> expected = {
-        "/dev/nvme0n1", "/dev/nvme0n2", "/dev/nvme1", "/dev/nvme4n1", "/dev/nvme5n1", "/dev/sg0",  "/dev/sg1",
-        "/dev/sg10",    "/dev/sg11",    "/dev/sg3",   "/dev/sg4",     "/dev/sg5",     "/dev/sg6",  "/dev/sg7",
-        "/dev/sg9",
+        "/dev/nvme0n1", "/dev/nvme0n2", "/dev/nvme1", "/dev/nvme4n1", "/dev/nvme5n1",
+        "/dev/sg0",     "/dev/sg1",     "/dev/sg10",  "/dev/sg11",    "/dev/sg3",
+        "/dev/sg4",     "/dev/sg5",     "/dev/sg6",   "/dev/sg7",     "/dev/sg9",
     };
     EXPECT_EQ(expected, one.paths);
     EXPECT_EQ(1, one.mostInFlight);
     EXPECT_GT(one.records.size(), 500u);
-    EXPECT_EQ(1, std::count_if(one.records.begin(), one.records.end(), [](const std::string& record) {
-                  const std::string last = "scan: Device 14";
-                  return record.size() >= last.size() && record.compare(record.size() - last.size(), last.size(), last) == 0;
-              })) << "the first line of the last device's log";
+    EXPECT_EQ(1, std::count_if(one.records.begin(), one.records.end(),
+                               [](const std::string& record) {
+                                   const std::string last = "scan: Device 14";
+                                   return record.size() >= last.size() &&
+                                          record.compare(record.size() - last.size(), last.size(), last) == 0;
+                               }))
+        << "the first line of the last device's log";
 
     // The drives really are identified: the maker's disk by the product rules, the others
     // by their protocol identifiers, and the failing ones with their failure recorded.
@@ -336,9 +341,9 @@ TEST(ParallelScan, ManyWorkersGiveTheListOfOne)
     EXPECT_NE(std::string::npos, one.descriptions[2].find("FIELD NVME nvme1"));
     EXPECT_NE(std::string::npos, one.descriptions[10].find("Identification failed: "));
 
-    for (std::size_t workers : {4u, 8u, 32u}) {
+    for (std::size_t workers : {8u, 4u, 32u}) {
         SCOPED_TRACE("workers " + std::to_string(workers));
-        const ScanResult many = scanHost(workers);
+        const ScanResult many = workers == 8 ? first : scanHost(workers);
         EXPECT_EQ(one.paths, many.paths);
         // Every record is there, none lost or torn, only their order differs.
         EXPECT_EQ(one.records, many.records);
