@@ -27,7 +27,7 @@ TEST(Workers, CountIsBoundedByItemsAndLimit)
         std::size_t items, asked, expected;
     };
     const Case cases[] = {
-        {0, 0, 1},  {1, 0, 1},  {3, 0, 3}, {100, 0, workers::DEFAULT_LIMIT},
+        {0, 0, 1},   {1, 0, 1},     {3, 0, 3},  {100, 0, workers::DEFAULT_LIMIT},
         {100, 1, 1}, {100, 20, 20}, {5, 20, 5}, {0, 4, 1},
     };
     for (const Case& c : cases) {
@@ -112,13 +112,13 @@ TEST(IdentificationTurns, DevicesSharingAPathOrConnectionShareATurn)
     auto volumePath = std::make_shared<FakeCommandPath>(std::make_shared<FakeConnection>(), "raid");
 
     std::vector<std::shared_ptr<Device>> devices;
-    devices.push_back(deviceWith({controller, std::make_shared<FakeCommandPath>(std::make_shared<FakeConnection>(),
-                                                                              "nvme_namespace")})); // 0
-    devices.push_back(deviceWith({std::make_shared<FakeCommandPath>()}));                          // 1: alone
-    devices.push_back(deviceWith({std::make_shared<FakeCommandPath>(sharedConnection, "a")}));     // 2
-    devices.push_back(deviceWith({controller}));                                                   // 3: with 0
-    devices.push_back(deviceWith({std::make_shared<FakeCommandPath>(sharedConnection, "b")}));     // 4: with 2
-    devices.push_back(deviceWith({}));                                                             // 5: no path
+    devices.push_back(deviceWith(
+        {controller, std::make_shared<FakeCommandPath>(std::make_shared<FakeConnection>(), "nvme_namespace")})); // 0
+    devices.push_back(deviceWith({std::make_shared<FakeCommandPath>()}));                      // 1: alone
+    devices.push_back(deviceWith({std::make_shared<FakeCommandPath>(sharedConnection, "a")})); // 2
+    devices.push_back(deviceWith({controller}));                                               // 3: with 0
+    devices.push_back(deviceWith({std::make_shared<FakeCommandPath>(sharedConnection, "b")})); // 4: with 2
+    devices.push_back(deviceWith({}));                                                         // 5: no path
     // 6: a volume whose member runs through a path of device 1.
     devices.push_back(deviceWith({volumePath}));
     Device member;
