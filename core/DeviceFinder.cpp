@@ -3,7 +3,7 @@
 namespace sxv {
 namespace core {
 
-DeviceFinder::DeviceFinder(const std::string& name) : productIdentifiers(), name(name) {}
+DeviceFinder::DeviceFinder(const std::string& name) : productIdentifiers(), name(name), workers(0) {}
 
 DeviceFinder::~DeviceFinder() = default;
 
@@ -11,6 +11,7 @@ void DeviceFinder::copyFrom(const DeviceFinder& other)
 {
     productIdentifiers = other.productIdentifiers;
     name = other.getName();
+    workers = other.workers;
 }
 
 std::string DeviceFinder::getName() const
@@ -26,6 +27,16 @@ std::vector<std::shared_ptr<ProductIdentifier>>& DeviceFinder::getProductIdentif
 const std::vector<std::shared_ptr<ProductIdentifier>>& DeviceFinder::getProductIdentifiers() const
 {
     return productIdentifiers;
+}
+
+std::size_t DeviceFinder::getWorkers() const
+{
+    return workers;
+}
+
+void DeviceFinder::setWorkers(std::size_t count)
+{
+    workers = count;
 }
 
 } // namespace core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ public:
     virtual std::unique_ptr<DeviceFinder> clone() const = 0;
 
     // Shares the other finder's identifier objects (the list is copied, the
-    // identifiers are not), then takes its name.
+    // identifiers are not), then takes its name and worker count.
     virtual void copyFrom(const DeviceFinder& other);
 
     // The registration name, compared exactly.
@@ -39,6 +40,13 @@ public:
     std::vector<std::shared_ptr<ProductIdentifier>>& getProductIdentifiers();
     const std::vector<std::shared_ptr<ProductIdentifier>>& getProductIdentifiers() const;
 
+    // How many drives a scan examines side by side (opening them, testing their command
+    // paths, identifying them); 0, the default, lets workers::count choose. The devices
+    // are listed in the same order whatever the count; 1 examines them one after another
+    // on the calling thread.
+    std::size_t getWorkers() const;
+    void setWorkers(std::size_t count);
+
 protected:
     DeviceFinder(const DeviceFinder&) = default;
     DeviceFinder& operator=(const DeviceFinder&) = default;
@@ -46,6 +54,7 @@ protected:
 private:
     std::vector<std::shared_ptr<ProductIdentifier>> productIdentifiers;
     std::string name;
+    std::size_t workers;
 };
 
 } // namespace core

@@ -4,12 +4,15 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <map>
 #include <utility>
 
+#include "core/CommandPath.h"
 #include "core/Logging.h"
 #include "core/Memory.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
+#include "core/Workers.h"
 #include "core/xml/Vocabulary.h"
 
 namespace sxv {
@@ -59,7 +62,7 @@ bool lessBytewise(const std::string& a, const std::string& b)
 
 } // namespace
 
-DeviceManager::DeviceManager() : identifyOnScan(false) {}
+DeviceManager::DeviceManager() : identifyOnScan(false), workers(0) {}
 
 DeviceManager::~DeviceManager()
 {
@@ -92,6 +95,16 @@ const std::vector<std::shared_ptr<Device>>& DeviceManager::getDevices() const
 void DeviceManager::setIdentifyOnScan(bool identify)
 {
     identifyOnScan = identify;
+}
+
+void DeviceManager::setWorkers(std::size_t count)
+{
+    workers = count;
+}
+
+std::size_t DeviceManager::getWorkers() const
+{
+    return workers;
 }
 
 void DeviceManager::addProductIdentifier(const ProductIdentifier& identifier)
@@ -207,6 +220,7 @@ void DeviceManager::scan()
     std::vector<std::unique_ptr<Device>> found;
     for (const auto& finder : finders) {
         finder->getProductIdentifiers() = productIdentifiers;
+        finder->setWorkers(workers);
         finder->scan(found);
     }
     for (const auto& extension : finderExtensions) {
@@ -227,11 +241,11 @@ void DeviceManager::scan()
 
     // Identification runs after the sort: order and numbers rest only on what
     // the finders and extensions set.
+    if (identifyOnScan) {
+        identifyDevices();
+    }
     int32_t number = 0;
     for (const auto& device : devices) {
-        if (identifyOnScan) {
-            device->runIdentifiers();
-        }
         device->setAttribute(Attribute(properties::Index(), number));
 
         SXV_LOG(info) << "Device " << number;
@@ -249,6 +263,90 @@ void DeviceManager::scan()
         }
         ++number;
     }
+}
+
+namespace {
+
+// Root of an index in a union-find forest, halving the path on the way.
+std::size_t rootOf(std::vector<std::size_t>& parents, std::size_t index)
+{
+    while (parents[index] != index) {
+        parents[index] = parents[parents[index]];
+        index = parents[index];
+    }
+    return index;
+}
+
+// Every command path and connection that identifying `device` may use: its own
+// and those of its member devices, which run through it.
+void collectSharedObjects(const Device& device, std::vector<const void*>& objects)
+{
+    for (const auto& entry : device.getCommandPaths()) {
+        if (entry.second) {
+            objects.push_back(entry.second.get());
+            if (entry.second->getConnection()) {
+                objects.push_back(entry.second->getConnection().get());
+            }
+        }
+    }
+    for (const auto& child : device.getChildDevices()) {
+        if (child) {
+            collectSharedObjects(*child, objects);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::vector<std::size_t>>
+DeviceManager::identificationTurns(const std::vector<std::shared_ptr<Device>>& devices)
+{
+    std::vector<std::size_t> parents(devices.size());
+    for (std::size_t index = 0; index < devices.size(); ++index) {
+        parents[index] = index;
+    }
+    // The first device seen with each object; a later one joins its turn.
+    std::map<const void*, std::size_t> owners;
+    for (std::size_t index = 0; index < devices.size(); ++index) {
+        if (!devices[index]) {
+            continue;
+        }
+        std::vector<const void*> objects;
+        collectSharedObjects(*devices[index], objects);
+        for (const void* object : objects) {
+            auto inserted = owners.emplace(object, index);
+            if (!inserted.second) {
+                const std::size_t a = rootOf(parents, inserted.first->second);
+                const std::size_t b = rootOf(parents, index);
+                // The smaller index stays the root, so a turn is known by its first device.
+                parents[std::max(a, b)] = std::min(a, b);
+            }
+        }
+    }
+    std::vector<std::vector<std::size_t>> turns;
+    std::map<std::size_t, std::size_t> turnOfRoot;
+    for (std::size_t index = 0; index < devices.size(); ++index) {
+        const std::size_t root = rootOf(parents, index);
+        auto found = turnOfRoot.find(root);
+        if (found == turnOfRoot.end()) {
+            found = turnOfRoot.emplace(root, turns.size()).first;
+            turns.emplace_back();
+        }
+        turns[found->second].push_back(index);
+    }
+    return turns;
+}
+
+void DeviceManager::identifyDevices()
+{
+    // Devices that share a path or connection would send their commands through the
+    // same object from two threads; they are identified in one turn, in list order.
+    const std::vector<std::vector<std::size_t>> turns = identificationTurns(devices);
+    core::workers::forEach(turns.size(), workers, [this, &turns](std::size_t turn) {
+        for (std::size_t index : turns[turn]) {
+            devices[index]->runIdentifiers();
+        }
+    });
 }
 
 std::shared_ptr<Device> DeviceManager::GetDevice(const Attribute& identifier) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +19,10 @@ namespace core {
 // identifiers, and the list of devices of the last scan. Everything
 // registered is a clone; the caller keeps what it passed. Devices are shared,
 // so a job that holds one keeps it alive after the manager drops it.
-// The manager takes no lock: its user serialises scans and look-ups.
+// The manager takes no lock: its user serialises scans and look-ups. Within a
+// scan the drives are examined and identified side by side (setWorkers); the
+// list, its order and every device's properties are those of a run that takes
+// the drives one after another.
 class DeviceManager {
 public:
     DeviceManager();
@@ -33,6 +37,12 @@ public:
     const std::vector<std::shared_ptr<Device>>& getDevices() const;
 
     void setIdentifyOnScan(bool identify);
+
+    // How many drives a scan works on side by side: handed to every finder
+    // before it scans, and used for the identification. 0, the default, lets
+    // workers::count choose; 1 does everything on the calling thread.
+    void setWorkers(std::size_t count);
+    std::size_t getWorkers() const;
 
     // Appends a clone; registering the same identifier twice runs it twice.
     void addProductIdentifier(const ProductIdentifier& identifier);
@@ -53,7 +63,10 @@ public:
     // Rebuilds the device list: every finder, then every extension, on one
     // working list; then the devices are sorted (non-members of RAID volumes
     // first, each group by "DevicePath" byte-wise), identified when
-    // identifyOnScan is set, numbered from 0 and logged.
+    // identifyOnScan is set, numbered from 0 and logged. Devices that share a
+    // command path or connection (the namespaces of one controller, a RAID
+    // volume and its members) are identified one after another in list order,
+    // in one turn; separate turns run side by side.
     void scan();
 
     // The device that the selector selects, or an empty pointer. The key is
@@ -87,14 +100,22 @@ public:
     // empty when the text is too short to hold one.
     static std::string reduceDriveId(const std::string& driveId);
 
+    // The devices of `devices` in turns that share nothing: each turn holds the
+    // indexes, ascending, of devices linked by a command path or connection
+    // (their member devices' included); turns are ordered by their first index.
+    static std::vector<std::vector<std::size_t>>
+    identificationTurns(const std::vector<std::shared_ptr<Device>>& devices);
+
 private:
     void renumber();
+    void identifyDevices();
 
     std::vector<std::shared_ptr<DeviceFinder>> finders;
     std::vector<std::shared_ptr<DeviceFinderExtension>> finderExtensions;
     std::vector<std::shared_ptr<ProductIdentifier>> productIdentifiers;
     std::vector<std::shared_ptr<Device>> devices;
     bool identifyOnScan;
+    std::size_t workers;
 };
 
 } // namespace core

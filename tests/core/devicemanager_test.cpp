@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,12 +103,15 @@ public:
     std::shared_ptr<FinderScript> script;
 };
 
-// Notes, per identification, the device's path and the Index it had then.
+// Notes, per identification, the device's path and the Index it had then. Devices may be
+// identified side by side, so the notes are taken under a lock.
 class RecordingIdentifier : public ProtocolIdentifier {
 public:
     explicit RecordingIdentifier(std::shared_ptr<Journal> journal) : journal(std::move(journal)) {}
     Status identify(Device& device) override
     {
+        static std::mutex notes;
+        std::lock_guard<std::mutex> lock(notes);
         const auto& attributes = device.getAttributes();
         journal->push_back(attributes.getString(properties::DevicePath()) + "@" +
                            std::to_string(attributes.getInt32(properties::Index())));
@@ -260,16 +265,27 @@ TEST(DeviceManagerScan, IdentifiesInSortedOrderBeforeNumbering)
     EXPECT_TRUE(journal->empty()) << "identifyOnScan is off by default";
     EXPECT_FALSE(manager.getDevices()[0]->getAttributes().has(properties::Product()));
 
+    // One worker identifies on the calling thread, one device after another in sorted
+    // order; more workers identify them side by side. Either way every device is
+    // identified once, after the sort and before the Index is set (none yet: -1).
     manager.setIdentifyOnScan(true);
-    manager.scan();
+    for (std::size_t workers : {1u, 0u, 8u}) {
+        SCOPED_TRACE("workers " + std::to_string(workers));
+        journal->clear();
+        manager.setWorkers(workers);
+        manager.scan();
 
-    // Sorted first, identified before the Index is set (none yet: -1).
-    EXPECT_EQ((Journal{"/dev/nvme0@-1", "/dev/nvme1@-1"}), *journal);
-    EXPECT_EQ((std::vector<std::string>{"/dev/nvme0", "/dev/nvme1"}), pathsOf(manager));
-    EXPECT_EQ((std::vector<int32_t>{0, 1}), indexesOf(manager));
-    for (const auto& device : manager.getDevices()) {
-        EXPECT_EQ("Tavlo Alpine", device->getAttributes().getString(properties::Product()));
-        EXPECT_EQ("Healthy", device->getAttributes().getString(properties::DeviceStatus()));
+        Journal noted = *journal;
+        if (workers != 1) {
+            std::sort(noted.begin(), noted.end());
+        }
+        EXPECT_EQ((Journal{"/dev/nvme0@-1", "/dev/nvme1@-1"}), noted);
+        EXPECT_EQ((std::vector<std::string>{"/dev/nvme0", "/dev/nvme1"}), pathsOf(manager));
+        EXPECT_EQ((std::vector<int32_t>{0, 1}), indexesOf(manager));
+        for (const auto& device : manager.getDevices()) {
+            EXPECT_EQ("Tavlo Alpine", device->getAttributes().getString(properties::Product()));
+            EXPECT_EQ("Healthy", device->getAttributes().getString(properties::DeviceStatus()));
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,7 +162,9 @@ inline sxv::core::CommandResult answerWith(const sxv::core::Command& command, co
 
 // The host below a fake tree, with command paths handed out by a script: a path whose
 // "<node>|<path name>" is in `passing` passes its test, and nodes in `failingNodes`
-// cannot be opened. Every path made is kept for the test to inspect.
+// cannot be opened. Every path made is kept for the test to inspect. The finders may ask
+// for connections and paths from several threads at once; the records of what was made
+// are kept under a lock.
 class FakePlatform : public sxv::device_finders::DiscoveryPlatform {
 public:
     explicit FakePlatform(const std::string& root) : DiscoveryPlatform(root) {}
@@ -169,6 +172,7 @@ public:
     std::shared_ptr<sxv::core::Connection> createConnection(const std::string& devicePath, bool socket) const override
     {
         auto connection = std::make_shared<FakeNodeConnection>(devicePath, socket, failingNodes.count(devicePath) == 0);
+        std::lock_guard<std::mutex> lock(made);
         connections.push_back(connection);
         return connection;
     }
@@ -182,6 +186,7 @@ public:
         if (answer) {
             path->answer = answer;
         }
+        std::lock_guard<std::mutex> lock(made);
         paths.push_back(path);
         return path;
     }
@@ -205,6 +210,7 @@ public:
     ScriptedPath::Answer answer;
     mutable std::vector<std::shared_ptr<FakeNodeConnection>> connections;
     mutable std::vector<std::shared_ptr<ScriptedPath>> paths;
+    mutable std::mutex made;
 };
 
 } // namespace testsupport

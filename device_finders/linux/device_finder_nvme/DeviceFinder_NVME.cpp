@@ -14,6 +14,7 @@
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
+#include "core/Workers.h"
 #include "device_finders/linux/DeliveryFactory.h"
 #include "protocol_identifiers/protocol_identifier_nvme/ProtocolIdentifier_NVME.h"
 
@@ -182,89 +183,104 @@ void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>
         return;
     }
 
-    for (const std::string& controllerPath : controllers) {
-        std::shared_ptr<core::Connection> controllerConnection = getConnectionFromDevicePath(controllerPath);
-        if (!controllerConnection || !controllerConnection->open().succeeded()) {
-            SXV_LOG_ERROR << "Unable to connect to " << controllerPath;
-            continue;
-        }
-        SXV_LOG_DEBUG << "Checking for NVMe support";
-        std::string probeSet;
-
-        std::shared_ptr<core::CommandPath> nvmePath =
-            platform->createCommandPath(command_paths::nvme::commandPathName, controllerConnection);
-        core::AttributeList noOptions;
-        if (!nvmePath || !nvmePath->test(noOptions)) {
-            continue;
-        }
-        SXV_LOG_INFO << "Found a supported command path: " << nvmePath->getName();
-
-        const std::vector<std::string> namespaces = listChildren(controllerPath, 'n', true);
-        for (const std::string& namespacePath : namespaces) {
-            SXV_LOG_DEBUG << "Connecting to " << namespacePath;
-            std::shared_ptr<core::Connection> connection = getConnectionFromDevicePath(namespacePath);
-            if (!connection || !connection->open().succeeded()) {
-                SXV_LOG_ERROR << "Unable to connect to " << namespacePath;
-                continue;
-            }
-
-            std::unique_ptr<core::Device> device(new core::Device());
-            device->setAttributeValue(properties::DevicePath(), namespacePath);
-            device->addCommandPath(nvmePath);
-            device->addProtocolIdentifier(protocol_identifiers::nvme::ProtocolIdentifier());
-            if (probeSet.empty()) {
-                probeSet = probeCommandPath(*device, nvmePath);
-            }
-            device->addCommandSet(commands::linux_nvme_driver::commandSetName, nvmePath->getName());
-
-            std::shared_ptr<core::CommandPath> namespaceCommandPath =
-                platform->createCommandPath(command_paths::nvme_namespace::commandPathName, connection);
-            if (namespaceCommandPath) {
-                device->addCommandPath(namespaceCommandPath);
-                device->addCommandSet(probeSet, namespaceCommandPath->getName());
-            }
-
-            SXV_LOG_DEBUG << "Checking for SCSI support";
-            if (auto path = testedPath(command_paths::scsi::sg::commandPathName, connection, *device)) {
-                SXV_LOG_INFO << "Found a supported command path: " << path->getName();
-                device->addCommandPath(path);
-                device->addCommandSet(commands::scsi::commandSetName, path->getName());
-            }
-            SXV_LOG_DEBUG << "Checking for Block support";
-            if (auto path = testedPath(command_paths::block::commandPathName, connection, *device)) {
-                device->addCommandPath(path);
-                device->addCommandSet(commands::block::commandSetName, path->getName());
-            }
-            SXV_LOG_DEBUG << "Checking for Open-Channel SSD support";
-            if (auto path = testedPath(command_paths::oc_ssd::commandPathName, connection, *device)) {
-                device->addCommandPath(path);
-                device->addCommandSet(commands::oc_ssd::commandSetName, path->getName());
-            }
-
-            device->getProductIdentifiers() = getProductIdentifiers();
+    // The controllers are examined side by side, each into its own slot; their devices
+    // are appended in controller order, as one controller after another would give them.
+    // A controller's namespaces share its connection and path, so they stay in one turn.
+    std::vector<std::vector<std::unique_ptr<core::Device>>> found(controllers.size());
+    core::workers::forEach(controllers.size(), getWorkers(), [this, &controllers, &found](std::size_t index) {
+        examineController(controllers[index], found[index]);
+    });
+    for (auto& controllerDevices : found) {
+        for (auto& device : controllerDevices) {
             devices.push_back(std::move(device));
         }
+    }
+}
 
-        if (namespaces.empty()) {
-            SXV_LOG_DEBUG << "Creating an NVMe only device for " << controllerPath;
-            std::unique_ptr<core::Device> device(new core::Device());
-            device->addCommandPath(nvmePath);
-            device->addProtocolIdentifier(protocol_identifiers::nvme::ProtocolIdentifier());
-            if (probeSet.empty()) {
-                probeSet = probeCommandPath(*device, nvmePath);
-            }
-            device->addCommandSet(probeSet, nvmePath->getName());
-            device->addCommandSet(commands::linux_nvme_driver::commandSetName, nvmePath->getName());
-            device->setAttributeValue(properties::DevicePath(), controllerPath);
+void DeviceFinder::examineController(const std::string& controllerPath,
+                                     std::vector<std::unique_ptr<core::Device>>& devices)
+{
+    std::shared_ptr<core::Connection> controllerConnection = getConnectionFromDevicePath(controllerPath);
+    if (!controllerConnection || !controllerConnection->open().succeeded()) {
+        SXV_LOG_ERROR << "Unable to connect to " << controllerPath;
+        return;
+    }
+    SXV_LOG_DEBUG << "Checking for NVMe support";
+    std::string probeSet;
 
-            SXV_LOG_DEBUG << "Checking for Open-Channel SSD support";
-            if (auto path = testedPath(command_paths::oc_ssd::commandPathName, controllerConnection, *device)) {
-                device->addCommandPath(path);
-                device->addCommandSet(commands::oc_ssd::commandSetName, path->getName());
-            }
-            device->getProductIdentifiers() = getProductIdentifiers();
-            devices.push_back(std::move(device));
+    std::shared_ptr<core::CommandPath> nvmePath =
+        platform->createCommandPath(command_paths::nvme::commandPathName, controllerConnection);
+    core::AttributeList noOptions;
+    if (!nvmePath || !nvmePath->test(noOptions)) {
+        return;
+    }
+    SXV_LOG_INFO << "Found a supported command path: " << nvmePath->getName();
+
+    const std::vector<std::string> namespaces = listChildren(controllerPath, 'n', true);
+    for (const std::string& namespacePath : namespaces) {
+        SXV_LOG_DEBUG << "Connecting to " << namespacePath;
+        std::shared_ptr<core::Connection> connection = getConnectionFromDevicePath(namespacePath);
+        if (!connection || !connection->open().succeeded()) {
+            SXV_LOG_ERROR << "Unable to connect to " << namespacePath;
+            continue;
         }
+
+        std::unique_ptr<core::Device> device(new core::Device());
+        device->setAttributeValue(properties::DevicePath(), namespacePath);
+        device->addCommandPath(nvmePath);
+        device->addProtocolIdentifier(protocol_identifiers::nvme::ProtocolIdentifier());
+        if (probeSet.empty()) {
+            probeSet = probeCommandPath(*device, nvmePath);
+        }
+        device->addCommandSet(commands::linux_nvme_driver::commandSetName, nvmePath->getName());
+
+        std::shared_ptr<core::CommandPath> namespaceCommandPath =
+            platform->createCommandPath(command_paths::nvme_namespace::commandPathName, connection);
+        if (namespaceCommandPath) {
+            device->addCommandPath(namespaceCommandPath);
+            device->addCommandSet(probeSet, namespaceCommandPath->getName());
+        }
+
+        SXV_LOG_DEBUG << "Checking for SCSI support";
+        if (auto path = testedPath(command_paths::scsi::sg::commandPathName, connection, *device)) {
+            SXV_LOG_INFO << "Found a supported command path: " << path->getName();
+            device->addCommandPath(path);
+            device->addCommandSet(commands::scsi::commandSetName, path->getName());
+        }
+        SXV_LOG_DEBUG << "Checking for Block support";
+        if (auto path = testedPath(command_paths::block::commandPathName, connection, *device)) {
+            device->addCommandPath(path);
+            device->addCommandSet(commands::block::commandSetName, path->getName());
+        }
+        SXV_LOG_DEBUG << "Checking for Open-Channel SSD support";
+        if (auto path = testedPath(command_paths::oc_ssd::commandPathName, connection, *device)) {
+            device->addCommandPath(path);
+            device->addCommandSet(commands::oc_ssd::commandSetName, path->getName());
+        }
+
+        device->getProductIdentifiers() = getProductIdentifiers();
+        devices.push_back(std::move(device));
+    }
+
+    if (namespaces.empty()) {
+        SXV_LOG_DEBUG << "Creating an NVMe only device for " << controllerPath;
+        std::unique_ptr<core::Device> device(new core::Device());
+        device->addCommandPath(nvmePath);
+        device->addProtocolIdentifier(protocol_identifiers::nvme::ProtocolIdentifier());
+        if (probeSet.empty()) {
+            probeSet = probeCommandPath(*device, nvmePath);
+        }
+        device->addCommandSet(probeSet, nvmePath->getName());
+        device->addCommandSet(commands::linux_nvme_driver::commandSetName, nvmePath->getName());
+        device->setAttributeValue(properties::DevicePath(), controllerPath);
+
+        SXV_LOG_DEBUG << "Checking for Open-Channel SSD support";
+        if (auto path = testedPath(command_paths::oc_ssd::commandPathName, controllerConnection, *device)) {
+            device->addCommandPath(path);
+            device->addCommandSet(commands::oc_ssd::commandSetName, path->getName());
+        }
+        device->getProductIdentifiers() = getProductIdentifiers();
+        devices.push_back(std::move(device));
     }
 }
 

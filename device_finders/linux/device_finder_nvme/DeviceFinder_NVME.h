@@ -43,6 +43,8 @@ public:
     // set under which the device's NVMe commands are mapped.
     std::string probeCommandPath(core::Device& device, const std::shared_ptr<core::CommandPath>& commandPath);
 
+    // Examines the controllers side by side (getWorkers) and appends their devices in
+    // controller order.
     void scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices) override;
     void scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>& devices) override;
 
@@ -51,6 +53,10 @@ protected:
     DeviceFinder& operator=(const DeviceFinder&) = default;
 
 private:
+    // One controller's turn of the physical scan: appends the devices of its namespaces,
+    // or its controller device, to `devices`. Shares nothing with another controller's
+    // turn but the platform and the product identifiers, both only read.
+    void examineController(const std::string& controllerPath, std::vector<std::unique_ptr<core::Device>>& devices);
     // Controller node paths, kernel nodes first, each group in listing order.
     std::vector<std::string> listControllers() const;
     // Node paths in the directory of `basePath` whose names are the base name followed by

@@ -10,6 +10,7 @@
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/Strings.h"
+#include "core/Workers.h"
 #include "device_finders/linux/DeliveryFactory.h"
 #include "protocol_identifiers/protocol_identifier_ata/ProtocolIdentifier_ATA.h"
 #include "protocol_identifiers/protocol_identifier_scsi/ProtocolIdentifier_SCSI.h"
@@ -79,56 +80,69 @@ void DeviceFinder::scan(std::vector<std::unique_ptr<core::Device>>& devices)
 void DeviceFinder::scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices)
 {
     SXV_LOG_SCOPE();
-    for (const std::string& node : listNodes(*platform)) {
-        const std::string sysfs = SCSI_GENERIC_CLASS + node;
-        std::string type = platform->readFile(sysfs + "/device/type");
-        SXV_LOG_INFO << "Checking device: " << node;
-        type = withoutNewlines(type);
-        if (type != "0") {
-            SXV_LOG_INFO << "Device is not a disk drive: " << type;
-            continue;
+    // The nodes are examined side by side, each into its own slot, and the devices are
+    // appended in node order, as one node after another would give them.
+    const std::vector<std::string> nodes = listNodes(*platform);
+    std::vector<std::unique_ptr<core::Device>> found(nodes.size());
+    core::workers::forEach(nodes.size(), getWorkers(),
+                           [this, &nodes, &found](std::size_t index) { found[index] = examineNode(nodes[index]); });
+    for (auto& device : found) {
+        if (device) {
+            devices.push_back(std::move(device));
         }
-        SXV_LOG_INFO << "Device is a disk drive";
-
-        // The class entry is a link into the device tree; a USB disk's path runs through
-        // its USB bus.
-        std::string link;
-        if (!platform->readLink(sysfs, link)) {
-            SXV_LOG_ERROR << "Failed to check for USB status";
-            continue;
-        }
-        if (strings::contains(link, "usb", true) && !usbScan) {
-            SXV_LOG_INFO << "Not adding. Device is a USB drive and USB scanning is not enabled";
-            continue;
-        }
-        SXV_LOG_INFO << "Device is either not USB or USB scanning is enabled";
-
-        const std::string model = strings::trim(withoutNewlines(platform->readFile(sysfs + "/device/model")));
-        const std::string firmware = strings::trim(withoutNewlines(platform->readFile(sysfs + "/device/rev")));
-        SXV_LOG_INFO << "Model: " << model;
-        SXV_LOG_INFO << "Firmware: " << firmware;
-
-        const std::string devicePath = "/dev/" + node;
-        if (!platform->exists(devicePath)) {
-            SXV_LOG_DEBUG << "Failed to find " << devicePath;
-            continue;
-        }
-        SXV_LOG_INFO << "Found " << devicePath;
-        SXV_LOG_DEBUG << "Creating Drive object";
-
-        std::unique_ptr<core::Device> device(new core::Device());
-        device->setAttributeValue(properties::DevicePath(), devicePath);
-        device->setAttributeValue(properties::Firmware(), firmware);
-        device->setAttributeValue(properties::ModelNumber(), model);
-
-        std::shared_ptr<core::Connection> connection = platform->createConnection(devicePath, false);
-        if (connection && connection->open().succeeded()) {
-            detectCommandPath(*device, connection);
-        }
-
-        device->getProductIdentifiers() = getProductIdentifiers();
-        devices.push_back(std::move(device));
     }
+}
+
+std::unique_ptr<core::Device> DeviceFinder::examineNode(const std::string& node)
+{
+    const std::string sysfs = SCSI_GENERIC_CLASS + node;
+    std::string type = platform->readFile(sysfs + "/device/type");
+    SXV_LOG_INFO << "Checking device: " << node;
+    type = withoutNewlines(type);
+    if (type != "0") {
+        SXV_LOG_INFO << "Device is not a disk drive: " << type;
+        return std::unique_ptr<core::Device>();
+    }
+    SXV_LOG_INFO << "Device is a disk drive";
+
+    // The class entry is a link into the device tree; a USB disk's path runs through
+    // its USB bus.
+    std::string link;
+    if (!platform->readLink(sysfs, link)) {
+        SXV_LOG_ERROR << "Failed to check for USB status";
+        return std::unique_ptr<core::Device>();
+    }
+    if (strings::contains(link, "usb", true) && !usbScan) {
+        SXV_LOG_INFO << "Not adding. Device is a USB drive and USB scanning is not enabled";
+        return std::unique_ptr<core::Device>();
+    }
+    SXV_LOG_INFO << "Device is either not USB or USB scanning is enabled";
+
+    const std::string model = strings::trim(withoutNewlines(platform->readFile(sysfs + "/device/model")));
+    const std::string firmware = strings::trim(withoutNewlines(platform->readFile(sysfs + "/device/rev")));
+    SXV_LOG_INFO << "Model: " << model;
+    SXV_LOG_INFO << "Firmware: " << firmware;
+
+    const std::string devicePath = "/dev/" + node;
+    if (!platform->exists(devicePath)) {
+        SXV_LOG_DEBUG << "Failed to find " << devicePath;
+        return std::unique_ptr<core::Device>();
+    }
+    SXV_LOG_INFO << "Found " << devicePath;
+    SXV_LOG_DEBUG << "Creating Drive object";
+
+    std::unique_ptr<core::Device> device(new core::Device());
+    device->setAttributeValue(properties::DevicePath(), devicePath);
+    device->setAttributeValue(properties::Firmware(), firmware);
+    device->setAttributeValue(properties::ModelNumber(), model);
+
+    std::shared_ptr<core::Connection> connection = platform->createConnection(devicePath, false);
+    if (connection && connection->open().succeeded()) {
+        detectCommandPath(*device, connection);
+    }
+
+    device->getProductIdentifiers() = getProductIdentifiers();
+    return device;
 }
 
 bool DeviceFinder::detectCommandPath(core::Device& device, const std::shared_ptr<core::Connection>& connection)

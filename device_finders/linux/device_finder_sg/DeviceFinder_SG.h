@@ -31,6 +31,7 @@ public:
     bool getUsbScan() const { return usbScan; }
     void setUsbScan(bool value) { usbScan = value; }
 
+    // Examines the nodes side by side (getWorkers) and appends their devices in node order.
     void scanPhysicalDevices(std::vector<std::unique_ptr<core::Device>>& devices) override;
     bool detectCommandPath(core::Device& device, const std::shared_ptr<core::Connection>& connection);
     void scanLogicalDevices(std::vector<std::unique_ptr<core::Device>>& devices) override;
@@ -40,6 +41,11 @@ protected:
     DeviceFinder& operator=(const DeviceFinder&) = default;
 
 private:
+    // One node's turn of the physical scan: its device, or none when the node is skipped.
+    // Touches nothing shared but the platform, which only reads the host and makes new
+    // objects, so nodes may be examined side by side.
+    std::unique_ptr<core::Device> examineNode(const std::string& node);
+
     bool usbScan;
     std::string searchText;
 };
