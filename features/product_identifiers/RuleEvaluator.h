@@ -12,13 +12,13 @@
 // row selects is left exactly as it was.
 //
 // A catalogue file (rules/RulesNN.cpp, one per group of families) describes its rules as
-// `RuleTable`s, wraps each in a function-local `RuleEvaluator` (built, and its serial patterns
-// compiled, on first use) and defines the one-line `identify<Family>` functions that the
-// rule pass calls; its header (rules/RulesNN.h) declares them together with a
-// `cataloguedRulesNN()` list of its rules for checks over the whole catalogue.
+// `RuleTable`s, wraps each in a function-local `RuleEvaluator` (built on first use) and
+// defines the one-line `identify<Family>` functions that the rule pass calls; its header
+// (rules/RulesNN.h) declares them together with a `cataloguedRulesNN()` list of its rules
+// for checks over the whole catalogue.
 
 #include <cstddef>
-#include <memory>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -59,14 +59,16 @@ RuleTest serialStartsWith(const std::string& prefix);
 RuleTest firmwareStartsWith(const std::string& prefix);
 RuleTest modelAndSerial(const std::string& model, const std::string& serialPattern);
 
-// The same kind of test over several strings, in their order.
-std::vector<RuleTest> modelsEqual(const std::vector<std::string>& texts);
-std::vector<RuleTest> modelsStartWith(const std::vector<std::string>& prefixes);
-std::vector<RuleTest> modelsContain(const std::vector<std::string>& substrings);
-std::vector<RuleTest> serialsStartWith(const std::vector<std::string>& prefixes);
-std::vector<RuleTest> firmwaresStartWith(const std::vector<std::string>& prefixes);
+// The same kind of test over several strings, in their order. The texts come as plain
+// literals, so that a catalogue's rows are read from constant arrays by one loop rather
+// than each text being built by code of its own.
+std::vector<RuleTest> modelsEqual(std::initializer_list<const char*> texts);
+std::vector<RuleTest> modelsStartWith(std::initializer_list<const char*> prefixes);
+std::vector<RuleTest> modelsContain(std::initializer_list<const char*> substrings);
+std::vector<RuleTest> serialsStartWith(std::initializer_list<const char*> prefixes);
+std::vector<RuleTest> firmwaresStartWith(std::initializer_list<const char*> prefixes);
 // Each model with the same serial pattern.
-std::vector<RuleTest> modelsAndSerial(const std::vector<std::string>& models, const std::string& serialPattern);
+std::vector<RuleTest> modelsAndSerial(std::initializer_list<const char*> models, const char* serialPattern);
 // The tests of `first`, then those of `second`.
 std::vector<RuleTest> operator+(std::vector<RuleTest> first, const std::vector<RuleTest>& second);
 
@@ -97,11 +99,9 @@ struct IdentityTexts {
 
 IdentityTexts readIdentityTexts(const core::AttributeList& attributes);
 
-struct CompiledPattern;
-
 class RuleEvaluator {
 public:
-    // Keeps the table and compiles every serial pattern once.
+    // Keeps the table; a serial pattern is compiled when a drive's model selects its test.
     explicit RuleEvaluator(RuleTable table);
 
     // Tests the rows against the drive's texts and writes the first selected row.
@@ -120,9 +120,6 @@ public:
 
 private:
     RuleTable rules;
-    // Per row, per test: the compiled serial pattern (null where the test has none or
-    // its pattern does not compile).
-    std::vector<std::vector<std::shared_ptr<const CompiledPattern>>> patterns;
 };
 
 // A rule of a catalogue under its function's name, for checks over the whole catalogue.
