@@ -126,6 +126,14 @@ std::vector<RuleTest> operator+(std::vector<RuleTest> first, const std::vector<R
     return first;
 }
 
+RuleRows::RuleRows(std::initializer_list<RuleRow> rows)
+{
+    reserve(rows.size());
+    for (const RuleRow& row : rows) {
+        push_back(RuleRow{std::move(row.tests), std::move(row.marketing), row.oem, row.configId, row.lsi});
+    }
+}
+
 IdentityTexts readIdentityTexts(const core::AttributeList& attributes)
 {
     IdentityTexts texts;

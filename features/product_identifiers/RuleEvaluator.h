@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/AttributeList.h"
@@ -74,19 +75,30 @@ std::vector<RuleTest> operator+(std::vector<RuleTest> first, const std::vector<R
 
 // One row: its tests, tried in order (the first that holds selects the row), and what it
 // writes besides "Tavlo" = true, the rule's "Product" and the rule's "ProductProtocol".
+// The tests and the marketing text are mutable only so that `RuleRows` can move them out of
+// the braced list a catalogue writes its rows in (whose elements are const).
 struct RuleRow {
-    std::vector<RuleTest> tests;
-    std::string marketing;            // "ProductFamily"
+    mutable std::vector<RuleTest> tests;
+    mutable std::string marketing;    // "ProductFamily"
     const std::string* oem = nullptr; // "OEM"; null: not written
     const char* configId = nullptr;   // "ConfigID"; null: not written
     bool lsi = false;                 // true: "LSI" = true is written
+};
+
+// A rule's rows. From a braced list the rows are moved, not copied: a catalogue's tables
+// are built once each, and copying every text of them again was most of that work.
+class RuleRows : public std::vector<RuleRow> {
+public:
+    RuleRows() = default;
+    RuleRows(std::vector<RuleRow> rows) : std::vector<RuleRow>(std::move(rows)) {}
+    RuleRows(std::initializer_list<RuleRow> rows);
 };
 
 // One family's rule as data.
 struct RuleTable {
     const std::string* product;  // an entry of `products`
     const std::string* protocol; // an entry of `protocols`
-    std::vector<RuleRow> rows;
+    RuleRows rows;
 };
 
 // The drive's identity texts as the rules see them: the stored value without its last
