@@ -74,13 +74,18 @@ core::Status EnduranceAnalyzer::getLifespan(double& years)
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
+    smart::SMARTInterface* source = smart.get();
     if (result.succeeded()) {
         SXV_LOG_DEBUG << "Reading SMART data from the drive.";
-        result = smart->readSmart();
+        if (smartReadings != nullptr) {
+            source = smartReadings;
+        } else {
+            result = smart->readSmart();
+        }
     }
     if (result.succeeded()) {
-        std::unique_ptr<smart::SMARTAttribute> wear = smart->getSmartAttribute("E2");
-        std::unique_ptr<smart::SMARTAttribute> timer = smart->getSmartAttribute("E4");
+        std::unique_ptr<smart::SMARTAttribute> wear = source->getSmartAttribute("E2");
+        std::unique_ptr<smart::SMARTAttribute> timer = source->getSmartAttribute("E4");
         if (!wear || !timer) {
             SXV_LOG_ERROR << "Could not find SMART attribute E2 or E4.";
             result = statuses::driveNotSupported();

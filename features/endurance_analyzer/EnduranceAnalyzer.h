@@ -14,7 +14,8 @@ namespace sxv {
 namespace features {
 namespace smart {
 class SMART;
-}
+class SMARTInterface;
+} // namespace smart
 
 namespace endurance_analyzer {
 
@@ -36,10 +37,15 @@ public:
     // their reset values, or with a workload timer of 0 there is no valid
     // workload to extrapolate from, and a status says so.
     core::Status getLifespan(double& years);
+    // SMART data that the caller has just read from the same drive: the next
+    // getLifespan takes the workload attributes from it rather than reading the
+    // tables again. Null (the default) reads them from the drive.
+    void useSmartReadings(smart::SMARTInterface* readings) { smartReadings = readings; }
 
 private:
     std::shared_ptr<core::Device> device;
     std::unique_ptr<smart::SMART> smart;
+    smart::SMARTInterface* smartReadings = nullptr;
 };
 
 } // namespace endurance_analyzer

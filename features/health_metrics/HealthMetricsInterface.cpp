@@ -75,6 +75,9 @@ bool HealthMetricsInterface::getDeviceLifespan(core::Attribute& attribute)
     }
     attribute = properties::EnduranceAnalyzer();
     endurance_analyzer::EnduranceAnalyzer analyzer(device);
+    if (reading) {
+        analyzer.useSmartReadings(smartReadings());
+    }
     double years = 0.0;
     core::Status result = analyzer.getLifespan(years);
     const bool found = result.succeeded();

@@ -112,6 +112,9 @@ protected:
     bool isReading() const { return reading; }
     // Drops what the current reading kept; an implementation that keeps more drops its own too.
     virtual void forgetReadings();
+    // The SMART tables this reading has already read from the drive, for the lifespan to
+    // take its workload attributes from; null when there are none (then it reads them).
+    virtual smart::SMARTInterface* smartReadings() { return nullptr; }
 
     std::shared_ptr<core::Device> device;
     // The protocol's SMART reader, set up by the implementation.

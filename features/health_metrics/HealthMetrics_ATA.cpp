@@ -57,6 +57,13 @@ void HealthMetrics_ATA::forgetReadings()
     failureLog = core::Payload();
 }
 
+smart::SMARTInterface* HealthMetrics_ATA::smartReadings()
+{
+    // Only tables read in this reading, and only a read that succeeded: otherwise the
+    // lifespan reads (and fails) on its own, as it always did.
+    return isReading() && smartRead && smartReadStatus.succeeded() ? smart.get() : nullptr;
+}
+
 core::Status HealthMetrics_ATA::getHealthProperties(core::AttributeList& properties)
 {
     SXV_LOG_SCOPE();

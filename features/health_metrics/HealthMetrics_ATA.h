@@ -46,6 +46,7 @@ private:
     bool hexRawMetric(core::Attribute& attribute, const core::Attribute& templ, const std::string& id);
 
     void forgetReadings() override;
+    smart::SMARTInterface* smartReadings() override;
 
     // The outcome of the latest SMART read; the verdict tells when it failed.
     bool smartRead;

@@ -14,36 +14,19 @@ namespace features {
 namespace product_identifiers {
 namespace tavlo_ssd {
 
-struct CompiledPattern {
-    boost::regex expression;
-};
-
 namespace {
 
-std::shared_ptr<const CompiledPattern> compile(const RuleTest& test)
+// Whether `pattern` (Perl syntax) matches the whole of `text`. The pattern is compiled
+// here, when a drive's model already equals the row's: few drives ever get this far, and
+// compiling every pattern of the catalogue up front cost more than all the matching.
+bool wholeMatch(const std::string& text, const std::string& pattern)
 {
-    if (test.kind != RuleTestKind::ModelAndSerial) {
-        return nullptr;
-    }
     try {
-        auto compiled = std::make_shared<CompiledPattern>();
-        compiled->expression.assign(test.pattern, boost::regex::perl);
-        return compiled;
+        const boost::regex expression(pattern, boost::regex::perl);
+        return boost::regex_match(text, expression);
     } catch (const std::exception&) {
-        // A pattern that does not compile never matches; the rule's other tests still run.
-        return nullptr;
-    }
-}
-
-bool wholeMatch(const std::string& text, const CompiledPattern* pattern)
-{
-    if (pattern == nullptr) {
-        return false;
-    }
-    try {
-        return boost::regex_match(text, pattern->expression);
-    } catch (const std::exception&) {
-        // A match that gives up (too complex) counts as no match.
+        // A pattern that does not compile, or a match that gives up (too complex),
+        // counts as no match.
         return false;
     }
 }
@@ -68,11 +51,11 @@ std::string identityText(const core::AttributeList& attributes, const core::Attr
     return text;
 }
 
-std::vector<RuleTest> many(RuleTestKind kind, const std::vector<std::string>& texts)
+std::vector<RuleTest> many(RuleTestKind kind, std::initializer_list<const char*> texts)
 {
     std::vector<RuleTest> tests;
     tests.reserve(texts.size());
-    for (const auto& text : texts) {
+    for (const char* text : texts) {
         tests.push_back(RuleTest{kind, text, std::string()});
     }
     return tests;
@@ -105,33 +88,34 @@ RuleTest modelAndSerial(const std::string& model, const std::string& serialPatte
     return RuleTest{RuleTestKind::ModelAndSerial, model, serialPattern};
 }
 
-std::vector<RuleTest> modelsEqual(const std::vector<std::string>& texts)
+std::vector<RuleTest> modelsEqual(std::initializer_list<const char*> texts)
 {
     return many(RuleTestKind::ModelEquals, texts);
 }
-std::vector<RuleTest> modelsStartWith(const std::vector<std::string>& prefixes)
+std::vector<RuleTest> modelsStartWith(std::initializer_list<const char*> prefixes)
 {
     return many(RuleTestKind::ModelStartsWith, prefixes);
 }
-std::vector<RuleTest> modelsContain(const std::vector<std::string>& substrings)
+std::vector<RuleTest> modelsContain(std::initializer_list<const char*> substrings)
 {
     return many(RuleTestKind::ModelContains, substrings);
 }
-std::vector<RuleTest> serialsStartWith(const std::vector<std::string>& prefixes)
+std::vector<RuleTest> serialsStartWith(std::initializer_list<const char*> prefixes)
 {
     return many(RuleTestKind::SerialStartsWith, prefixes);
 }
-std::vector<RuleTest> firmwaresStartWith(const std::vector<std::string>& prefixes)
+std::vector<RuleTest> firmwaresStartWith(std::initializer_list<const char*> prefixes)
 {
     return many(RuleTestKind::FirmwareStartsWith, prefixes);
 }
 
-std::vector<RuleTest> modelsAndSerial(const std::vector<std::string>& models, const std::string& serialPattern)
+std::vector<RuleTest> modelsAndSerial(std::initializer_list<const char*> models, const char* serialPattern)
 {
     std::vector<RuleTest> tests;
     tests.reserve(models.size());
-    for (const auto& model : models) {
-        tests.push_back(modelAndSerial(model, serialPattern));
+    const std::string pattern(serialPattern);
+    for (const char* model : models) {
+        tests.push_back(modelAndSerial(model, pattern));
     }
     return tests;
 }
@@ -140,6 +124,14 @@ std::vector<RuleTest> operator+(std::vector<RuleTest> first, const std::vector<R
 {
     first.insert(first.end(), second.begin(), second.end());
     return first;
+}
+
+RuleRows::RuleRows(std::initializer_list<RuleRow> rows)
+{
+    reserve(rows.size());
+    for (const RuleRow& row : rows) {
+        push_back(RuleRow{std::move(row.tests), std::move(row.marketing), row.oem, row.configId, row.lsi});
+    }
 }
 
 IdentityTexts readIdentityTexts(const core::AttributeList& attributes)
@@ -151,18 +143,7 @@ IdentityTexts readIdentityTexts(const core::AttributeList& attributes)
     return texts;
 }
 
-RuleEvaluator::RuleEvaluator(RuleTable table) : rules(std::move(table))
-{
-    patterns.reserve(rules.rows.size());
-    for (const auto& row : rules.rows) {
-        std::vector<std::shared_ptr<const CompiledPattern>> compiled;
-        compiled.reserve(row.tests.size());
-        for (const auto& test : row.tests) {
-            compiled.push_back(compile(test));
-        }
-        patterns.push_back(std::move(compiled));
-    }
-}
+RuleEvaluator::RuleEvaluator(RuleTable table) : rules(std::move(table)) {}
 
 bool RuleEvaluator::holds(std::size_t row, std::size_t test, const IdentityTexts& texts) const
 {
@@ -175,7 +156,7 @@ bool RuleEvaluator::holds(std::size_t row, std::size_t test, const IdentityTexts
     case RuleTestKind::FirmwareStartsWith: return core::strings::startsWith(texts.firmware, t.text, true);
     case RuleTestKind::ModelAndSerial:
         // The pattern is tried only for a drive whose model is listed.
-        return texts.model == t.text && wholeMatch(texts.serial, patterns[row][test].get());
+        return texts.model == t.text && wholeMatch(texts.serial, t.pattern);
     }
     return false;
 }

@@ -12,14 +12,15 @@
 // row selects is left exactly as it was.
 //
 // A catalogue file (rules/RulesNN.cpp, one per group of families) describes its rules as
-// `RuleTable`s, wraps each in a function-local `RuleEvaluator` (built, and its serial patterns
-// compiled, on first use) and defines the one-line `identify<Family>` functions that the
-// rule pass calls; its header (rules/RulesNN.h) declares them together with a
-// `cataloguedRulesNN()` list of its rules for checks over the whole catalogue.
+// `RuleTable`s, wraps each in a function-local `RuleEvaluator` (built on first use) and
+// defines the one-line `identify<Family>` functions that the rule pass calls; its header
+// (rules/RulesNN.h) declares them together with a `cataloguedRulesNN()` list of its rules
+// for checks over the whole catalogue.
 
 #include <cstddef>
-#include <memory>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/AttributeList.h"
@@ -59,32 +60,45 @@ RuleTest serialStartsWith(const std::string& prefix);
 RuleTest firmwareStartsWith(const std::string& prefix);
 RuleTest modelAndSerial(const std::string& model, const std::string& serialPattern);
 
-// The same kind of test over several strings, in their order.
-std::vector<RuleTest> modelsEqual(const std::vector<std::string>& texts);
-std::vector<RuleTest> modelsStartWith(const std::vector<std::string>& prefixes);
-std::vector<RuleTest> modelsContain(const std::vector<std::string>& substrings);
-std::vector<RuleTest> serialsStartWith(const std::vector<std::string>& prefixes);
-std::vector<RuleTest> firmwaresStartWith(const std::vector<std::string>& prefixes);
+// The same kind of test over several strings, in their order. The texts come as plain
+// literals, so that a catalogue's rows are read from constant arrays by one loop rather
+// than each text being built by code of its own.
+std::vector<RuleTest> modelsEqual(std::initializer_list<const char*> texts);
+std::vector<RuleTest> modelsStartWith(std::initializer_list<const char*> prefixes);
+std::vector<RuleTest> modelsContain(std::initializer_list<const char*> substrings);
+std::vector<RuleTest> serialsStartWith(std::initializer_list<const char*> prefixes);
+std::vector<RuleTest> firmwaresStartWith(std::initializer_list<const char*> prefixes);
 // Each model with the same serial pattern.
-std::vector<RuleTest> modelsAndSerial(const std::vector<std::string>& models, const std::string& serialPattern);
+std::vector<RuleTest> modelsAndSerial(std::initializer_list<const char*> models, const char* serialPattern);
 // The tests of `first`, then those of `second`.
 std::vector<RuleTest> operator+(std::vector<RuleTest> first, const std::vector<RuleTest>& second);
 
 // One row: its tests, tried in order (the first that holds selects the row), and what it
 // writes besides "Tavlo" = true, the rule's "Product" and the rule's "ProductProtocol".
+// The tests and the marketing text are mutable only so that `RuleRows` can move them out of
+// the braced list a catalogue writes its rows in (whose elements are const).
 struct RuleRow {
-    std::vector<RuleTest> tests;
-    std::string marketing;            // "ProductFamily"
+    mutable std::vector<RuleTest> tests;
+    mutable std::string marketing;    // "ProductFamily"
     const std::string* oem = nullptr; // "OEM"; null: not written
     const char* configId = nullptr;   // "ConfigID"; null: not written
     bool lsi = false;                 // true: "LSI" = true is written
+};
+
+// A rule's rows. From a braced list the rows are moved, not copied: a catalogue's tables
+// are built once each, and copying every text of them again was most of that work.
+class RuleRows : public std::vector<RuleRow> {
+public:
+    RuleRows() = default;
+    RuleRows(std::vector<RuleRow> rows) : std::vector<RuleRow>(std::move(rows)) {}
+    RuleRows(std::initializer_list<RuleRow> rows);
 };
 
 // One family's rule as data.
 struct RuleTable {
     const std::string* product;  // an entry of `products`
     const std::string* protocol; // an entry of `protocols`
-    std::vector<RuleRow> rows;
+    RuleRows rows;
 };
 
 // The drive's identity texts as the rules see them: the stored value without its last
@@ -97,11 +111,9 @@ struct IdentityTexts {
 
 IdentityTexts readIdentityTexts(const core::AttributeList& attributes);
 
-struct CompiledPattern;
-
 class RuleEvaluator {
 public:
-    // Keeps the table and compiles every serial pattern once.
+    // Keeps the table; a serial pattern is compiled when a drive's model selects its test.
     explicit RuleEvaluator(RuleTable table);
 
     // Tests the rows against the drive's texts and writes the first selected row.
@@ -120,9 +132,6 @@ public:
 
 private:
     RuleTable rules;
-    // Per row, per test: the compiled serial pattern (null where the test has none or
-    // its pattern does not compile).
-    std::vector<std::vector<std::shared_ptr<const CompiledPattern>>> patterns;
 };
 
 // A rule of a catalogue under its function's name, for checks over the whole catalogue.

@@ -101,6 +101,43 @@ core::Status AtaSMART::readSmart()
 
 SMARTAttributeList AtaSMART::getSmartAttributes()
 {
+    SMARTAttributeList copies;
+    for (const auto& record : currentRecords()) {
+        copies.push_back(std::make_unique<SMARTAttribute>(*record));
+    }
+    return copies;
+}
+
+std::unique_ptr<SMARTAttribute> AtaSMART::getSmartAttribute(const std::string& id)
+{
+    for (const auto& record : currentRecords()) {
+        if (record->getText(columns::ID()) == id) {
+            return std::make_unique<SMARTAttribute>(*record);
+        }
+    }
+    return nullptr;
+}
+
+const SMARTAttributeList& AtaSMART::currentRecords()
+{
+    const core::AttributeList& deviceProperties = device->getAttributes();
+    const std::string product = deviceProperties.getString(core::properties::Product());
+    const bool behindLsi = deviceProperties.getBool(core::properties::LSI());
+    if (!parsed || !parsed->data.equals(smartData) || !parsed->thresholds.equals(thresholds) ||
+        parsed->product != product || parsed->behindLsi != behindLsi) {
+        parsed = std::make_unique<ParsedTables>();
+        // Copies of the bytes: the buffers are shared with the command that read them.
+        parsed->data = core::Payload(smartData.data(), smartData.size());
+        parsed->thresholds = core::Payload(thresholds.data(), thresholds.size());
+        parsed->product = product;
+        parsed->behindLsi = behindLsi;
+        parsed->records = parseSmartAttributes();
+    }
+    return parsed->records;
+}
+
+SMARTAttributeList AtaSMART::parseSmartAttributes()
+{
     SXV_LOG_SCOPE();
     SMARTAttributeList records;
     if (smartData.size() == 0 || thresholds.size() == 0) {

@@ -18,12 +18,28 @@ public:
 
     core::Status readSmart() override;
     SMARTAttributeList getSmartAttributes() override;
+    std::unique_ptr<SMARTAttribute> getSmartAttribute(const std::string& id) override;
     core::Status canRun() override;
     core::Status resetTimedWorkloadAttributes() override;
     RawDataMap getRawData() override;
 
 private:
+    // The records of the tables as they stand now, parsed again only when the tables'
+    // bytes or the device properties the parse reads have changed since the last parse:
+    // one reading asks for single attributes many times.
+    const SMARTAttributeList& currentRecords();
+    SMARTAttributeList parseSmartAttributes();
+
     core::Payload thresholds;
+
+    struct ParsedTables {
+        core::Payload data; // copies of the SMART data and thresholds parsed
+        core::Payload thresholds;
+        std::string product;    // "Product" when parsed
+        bool behindLsi = false; // "LSI" when parsed
+        SMARTAttributeList records;
+    };
+    std::unique_ptr<ParsedTables> parsed;
 };
 
 } // namespace smart

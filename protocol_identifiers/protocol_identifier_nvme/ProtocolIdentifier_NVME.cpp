@@ -1,5 +1,6 @@
 #include "protocol_identifiers/protocol_identifier_nvme/ProtocolIdentifier_NVME.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ using records::NvmeIdNs;
 const uint8_t CNS_NAMESPACE = 0;
 const uint8_t CNS_CONTROLLER = 1;
 const uint32_t NAMESPACE_ID_UNKNOWN = 0xFFFFFFFF;
+// How long the probe's controller data may stand in for the next identification's. The scan
+// identifies right after its finders; past this the drive is asked again.
+constexpr std::chrono::seconds HANDOVER_LIFETIME(2);
 
 template <std::size_t N>
 std::string text(const char (&field)[N])
@@ -156,14 +160,25 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
     core::Payload namespaceData;
 
     if (device.supportsCommandSet(commands::nvme::commandSetName)) {
+        // The device's first identification is the finder's probe, made before the namespace
+        // path is there; the scan identifies the device again right after it.
+        const bool firstIdentification = device.getAttributes().getSize(properties::SerialNumber()) == 0;
         commands::nvme::Identify identify;
         identify.setControllerNamespaceStructure(CNS_CONTROLLER);
-        core::CommandResult controller = device.sendCommand(identify, core::Payload());
-        if (controller.getStatus().succeeded()) {
-            controllerData = controller.getOutputPayload();
+        if (handedOverController.size() != 0 && std::chrono::steady_clock::now() - handedOverAt <= HANDOVER_LIFETIME) {
+            // The controller answered the probe moments ago: its data serves this
+            // identification too, and only this one; any later one asks the drive again.
+            SXV_LOG_DEBUG << "Using the controller identify data of the previous identification";
+            controllerData = handedOverController;
         } else {
-            result = controller.getStatus();
+            core::CommandResult controller = device.sendCommand(identify, core::Payload());
+            if (controller.getStatus().succeeded()) {
+                controllerData = controller.getOutputPayload();
+            } else {
+                result = controller.getStatus();
+            }
         }
+        handedOverController = core::Payload();
         std::unique_ptr<NvmeIdCtrl> controllerRecord(new NvmeIdCtrl());
         if (core::readRecord(controllerData, 0, *controllerRecord)) {
             SXV_LOG_DEBUG << "Parsing controller identify data";
@@ -183,6 +198,11 @@ core::Status ProtocolIdentifier::identify(core::Device& device)
             if (ns.getStatus().succeeded()) {
                 namespaceData = ns.getOutputPayload();
             }
+        }
+        if (firstIdentification && namespaceId == NAMESPACE_ID_UNKNOWN && controllerData.size() != 0) {
+            // A copy of the bytes: other holders of the command's buffer may change it.
+            handedOverController = core::Payload(controllerData.data(), controllerData.size());
+            handedOverAt = std::chrono::steady_clock::now();
         }
     }
 

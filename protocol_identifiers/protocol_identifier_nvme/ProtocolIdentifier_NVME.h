@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "core/CommandPath.h"
 #include "core/Device.h"
+#include "core/Payload.h"
 #include "core/ProtocolIdentifier.h"
 #include "core/Status.h"
 
@@ -40,6 +42,13 @@ protected:
 
     ProtocolIdentifier(const ProtocolIdentifier&) = default;
     ProtocolIdentifier& operator=(const ProtocolIdentifier&) = default;
+
+private:
+    // Identify Controller data of the device's first identification when it could not read
+    // the namespace yet (the finder's probe), kept for the next identification only, and
+    // when it was read.
+    core::Payload handedOverController;
+    std::chrono::steady_clock::time_point handedOverAt;
 };
 
 } // namespace nvme

@@ -85,6 +85,7 @@ struct Drive {
     Status controllerStatus;
     Payload ns = namespaceData(0x100000000ULL, 0x12, 2, 8, 9);
     std::vector<uint32_t> namespaceIds;
+    int controllerReads = 0;
 
     explicit Drive(bool withNamespacePath = true)
     {
@@ -92,6 +93,7 @@ struct Drive {
             auto identify = dynamic_cast<const sxv::commands::nvme::Identify*>(&command);
             const uint8_t cns = identify->getSubmissionQueueEntry()->cdw10 & 0xFF;
             if (cns == 1) {
+                ++controllerReads;
                 return testsupport::answerWith(command, controller, controllerStatus);
             }
             namespaceIds.push_back(identify->getSubmissionQueueEntry()->nsid);
@@ -297,6 +299,56 @@ TEST(NvmeIdentifier, ShortAnswersAreNotParsed)
     identifier.identify(drive.device);
     EXPECT_FALSE(drive.list().has(properties::ModelNumber()));
     EXPECT_FALSE(drive.list().has(properties::LBAFormat()));
+}
+
+// The finder's probe identifies a new device before its namespace is known; the scan's
+// identification right after it takes the probe's controller data instead of asking again.
+// Only that one identification does: a later one (after a firmware update, say) asks anew.
+TEST(NvmeIdentifier, ProbeHandsItsControllerDataToTheNextIdentificationOnly)
+{
+    Drive drive;
+    TestIdentifier identifier;
+    identifier.answer = -1;
+    identifier.identify(drive.device);
+    EXPECT_EQ(1, drive.controllerReads);
+    EXPECT_TRUE(drive.namespaceIds.empty());
+    EXPECT_EQ("1.2.3", drive.list().getString(properties::Firmware()));
+
+    put(drive.controller, 64, "4.5.6   ");
+    identifier.answer = 1;
+    identifier.identify(drive.device);
+    EXPECT_EQ(1, drive.controllerReads);
+    EXPECT_EQ(std::vector<uint32_t>{1}, drive.namespaceIds);
+    EXPECT_EQ("1.2.3", drive.list().getString(properties::Firmware()));
+    EXPECT_TRUE(drive.list().has(properties::MaximumLBA()));
+
+    identifier.identify(drive.device);
+    EXPECT_EQ(2, drive.controllerReads);
+    EXPECT_EQ("4.5.6", drive.list().getString(properties::Firmware()));
+
+    // A device that never learns its namespace (a controller without namespaces) hands over
+    // from its first identification only.
+    Drive bare;
+    TestIdentifier controllerOnly;
+    for (int i = 0; i < 4; ++i) {
+        controllerOnly.identify(bare.device);
+    }
+    EXPECT_EQ(3, bare.controllerReads);
+}
+
+// A failed probe hands nothing over: the next identification asks the drive.
+TEST(NvmeIdentifier, FailedProbeIsNotHandedOver)
+{
+    Drive drive;
+    drive.controllerStatus = Status(0, 25, "NVMe command problem");
+    TestIdentifier identifier;
+    identifier.answer = -1;
+    EXPECT_EQ(Status(0, 25, ""), identifier.identify(drive.device));
+    drive.controllerStatus = Status();
+    identifier.answer = 1;
+    EXPECT_EQ(sxv::core::statuses::notRun(), identifier.identify(drive.device));
+    EXPECT_EQ(2, drive.controllerReads);
+    EXPECT_EQ("1.2.3", drive.list().getString(properties::Firmware()));
 }
 
 } // namespace

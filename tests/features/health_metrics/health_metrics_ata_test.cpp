@@ -269,9 +269,9 @@ TEST(HealthMetricsATA, OneReadingAsksTheDriveOnceForWhatSeveralMetricsNeed)
     ASSERT_EQ("Healthy", entry(list, "DeviceStatus").toString());
     ASSERT_EQ(1u, keysOf(list).count("EnduranceAnalyzer"));
     // The failure log feeds its metric and the verdict; the lifespan its metric and the
-    // verdict: one read each. SMART data: the metrics' own read and the lifespan's.
+    // verdict: one read each. SMART data: one read serves the metrics and the lifespan.
     EXPECT_EQ(1u, failureLogReads(*drive.script));
-    EXPECT_EQ(2u, smartDataReads(*drive.script));
+    EXPECT_EQ(1u, smartDataReads(*drive.script));
 
     // The next reading asks again and sees the drive as it is now.
     drive.failureLog.at(0) = '*';
@@ -280,12 +280,17 @@ TEST(HealthMetricsATA, OneReadingAsksTheDriveOnceForWhatSeveralMetricsNeed)
     ASSERT_EQ(Status(), metrics.getHealthProperties(again));
     EXPECT_EQ("Selected drive is in a disable logical state.", entry(again, "DeviceStatus").toString());
     EXPECT_EQ(2u, failureLogReads(*drive.script));
+    EXPECT_EQ(2u, smartDataReads(*drive.script));
 
     // Outside a reading, every getter asks the drive.
     Attribute log;
     ASSERT_TRUE(metrics.getFailureLog(log));
     ASSERT_TRUE(metrics.getFailureLog(log));
     EXPECT_EQ(4u, failureLogReads(*drive.script));
+    Attribute lifespan;
+    ASSERT_TRUE(metrics.getDeviceLifespan(lifespan));
+    EXPECT_EQ("0.05", lifespan.toString());
+    EXPECT_EQ(3u, smartDataReads(*drive.script));
 }
 
 TEST(HealthMetricsATA, NeedsTheAtaCommandSet)

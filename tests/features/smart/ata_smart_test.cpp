@@ -217,6 +217,37 @@ TEST(AtaSMART, PowerOnHoursBehindTheRaidControllerUseFourRawBytes)
     }
 }
 
+// The records are parsed once per state of the tables: every caller gets its own copy, and a
+// new read, or a change of the properties the parse reads, is seen by the next call.
+TEST(AtaSMART, RecordsFollowTheTablesAndThePropertiesTheyAreParsedWith)
+{
+    AtaDrive drive({{0x09, 0, 100, 100, 500, 0}, {0xE2, 0, 100, 100, 7, 0}});
+    AtaSMART smart(drive.device);
+    ASSERT_EQ(Status(), smart.readSmart());
+    std::unique_ptr<sxv::features::smart::SMARTAttribute> hours = smart.getSmartAttribute("09");
+    ASSERT_TRUE(hours);
+    hours->setProperty(columns::Raw(), uint64_t(1));
+    EXPECT_EQ(500u, smart.getSmartAttribute("09")->properties.getUInt64(columns::Raw()));
+    SMARTAttributeList first = smart.getSmartAttributes();
+    first.clear();
+    EXPECT_EQ((std::vector<std::string>{"09", "E2"}), ids(smart.getSmartAttributes()));
+    EXPECT_FALSE(smart.getSmartAttribute("C2"));
+
+    drive.sectors.put(0, {0x09, 0, 100, 100, 600, 0});
+    EXPECT_EQ(500u, smart.getSmartAttribute("09")->properties.getUInt64(columns::Raw()));
+    ASSERT_EQ(Status(), smart.readSmart());
+    EXPECT_EQ(600u, smart.getSmartAttribute("09")->properties.getUInt64(columns::Raw()));
+
+    setText(*drive.device, props::Product(), products::Baskil);
+    EXPECT_EQ((std::vector<std::string>{"09"}), ids(smart.getSmartAttributes()));
+    EXPECT_FALSE(smart.getSmartAttribute("E2"));
+
+    drive.failData = true;
+    smart.readSmart();
+    EXPECT_TRUE(smart.getSmartAttributes().empty());
+    EXPECT_FALSE(smart.getSmartAttribute("09"));
+}
+
 TEST(AtaSMART, CanRunChecksInOrder)
 {
     struct Case {
