@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,7 +48,10 @@ const EmulatedDrive SATA_DRIVE = {"ata", "", "TAVLO GPL0480S2AA1B", "BTGP812300A
 const EmulatedDrive OTHER_DRIVE = {"ata", "", "QEMU HARDDISK", "QM00005", "2.5+", 512, "/dev/sg1"};
 const EmulatedDrive SCSI_DRIVE = {"scsi", "TAVLO", "NKP0480SAAA1B2", "SN0480S42", "N210", 768, "/dev/sg2"};
 const EmulatedDrive NVME_DRIVE = {"nvme", "", "", "PHKV71230045480AGN", "", 1536, "/dev/nvme0n1"};
-const EmulatedDrive* const DRIVES[] = {&SATA_DRIVE, &OTHER_DRIVE, &SCSI_DRIVE, &NVME_DRIVE};
+// A second controller whose serial number holds the characters that XML and JSON must
+// escape: the list must still parse and give the serial number as the drive reports it.
+const EmulatedDrive MARKUP_DRIVE = {"nvme", "", "", "PH<KV>&'42", "", 64, "/dev/nvme1n1"};
+const EmulatedDrive* const DRIVES[] = {&SATA_DRIVE, &OTHER_DRIVE, &SCSI_DRIVE, &NVME_DRIVE, &MARKUP_DRIVE};
 
 // What the product rules make of them.
 const char SATA_FAMILY[] = "Tavlo SSD GP-330 Series";
@@ -75,6 +80,8 @@ const std::pair<const char*, const char*> COMMANDS[] = {
     {"smart sata", "pelmora show -output json -smart -tavlossd BTGP812300AB480"},
     {"smart sata 09", "pelmora show -output json -smart 09 -tavlossd BTGP812300AB480"},
     {"smart sata nvmxml", "pelmora show -output nvmxml -smart -tavlossd BTGP812300AB480"},
+    {"smart sata text", "pelmora show -smart -tavlossd BTGP812300AB480"},
+    {"smart scsi", "pelmora show -smart -tavlossd SN0480S42"},
     // "start -scan": the drive log files beside what the reference tools read from the same
     // disks, and a full read scan of the NVMe disk.
     {"scan logs sata", "mkdir -p /tmp/s && cd /tmp/s && pelmora start -scan Logs -tavlossd BTGP812300AB480"},
@@ -92,6 +99,14 @@ const std::pair<const char*, const char*> COMMANDS[] = {
     {"scan nvme namespace",
      "od -An -tx1 -v /tmp/n/output/*/PHKV71230045480AGN/PHKV71230045480AGN_IDENTIFY_NAMESPACE.bin"},
     {"reference nvme namespace", "nvme id-ns -b -n 1 /dev/nvme0n1 | od -An -tx1 -v"},
+    {"scan sata thresholds", "od -An -tx1 -v /tmp/s/output/*/BTGP812300AB480/BTGP812300AB480_SMART_THRESHOLDS.bin"},
+    // SMART READ THRESHOLDS, as SMART READ DATA above with the feature D1h.
+    {"reference sata thresholds",
+     "sg_raw -r 512 -o /tmp/thresholds.bin /dev/sg0 85 08 0e 00 d1 00 01 00 00 00 4f 00 c2 00 b0 00 2>/dev/null;"
+     " od -An -tx1 -v /tmp/thresholds.bin"},
+    {"scan nvme health",
+     "od -An -tx1 -v /tmp/n/output/*/PHKV71230045480AGN/PHKV71230045480AGN_NVME_LOGPAGE_0X02_SMART.bin"},
+    {"reference nvme health", "nvme smart-log -b /dev/nvme0 | od -An -tx1 -v"},
     {"read scan nvme",
      "cd /tmp && pelmora start -scan ReadScan -tavlossd PHKV71230045480AGN -log /tmp/readscan.log FullScan=true"
      " && grep -o 'Scanning [0-9]* LBAs.' /tmp/readscan.log"},
@@ -287,6 +302,73 @@ RawValues smartctlAttributes()
     return values;
 }
 
+// ATA SMART attributes by id: the other columns, as smartctl names them.
+struct Columns {
+    uint64_t normalized = 0;
+    uint64_t worst = 0;
+    uint64_t threshold = 0;
+    uint64_t flags = 0;
+    bool operator==(const Columns& o) const
+    {
+        return normalized == o.normalized && worst == o.worst && threshold == o.threshold && flags == o.flags;
+    }
+};
+typedef std::map<unsigned, Columns> ColumnValues;
+
+std::ostream& operator<<(std::ostream& out, const Columns& c)
+{
+    return out << "{value " << c.normalized << ", worst " << c.worst << ", threshold " << c.threshold << ", flags "
+               << c.flags << "}";
+}
+
+ColumnValues smartctlColumns()
+{
+    ColumnValues values;
+    const ptree tree = jsonOf("smartctl sata");
+    const ptree table = tree.get_child("ata_smart_attributes.table", ptree());
+    for (const auto& row : table) {
+        Columns c;
+        c.normalized = row.second.get<uint64_t>("value");
+        c.worst = row.second.get<uint64_t>("worst");
+        c.threshold = row.second.get<uint64_t>("thresh");
+        c.flags = row.second.get<uint64_t>("flags.value");
+        values[row.second.get<unsigned>("id")] = c;
+    }
+    return values;
+}
+
+// The tool's columns of the same attributes ("Status" is the attribute's flags word).
+ColumnValues toolColumns(const std::string& name)
+{
+    ColumnValues values;
+    const ptree tree = jsonOf(name);
+    for (const auto& device : tree) {
+        for (const auto& attribute : device.second) {
+            const std::string id = attribute.second.get("ID", "");
+            if (id.empty())
+                continue;
+            Columns c;
+            c.normalized = attribute.second.get<uint64_t>("Normalized", 9999);
+            c.worst = attribute.second.get<uint64_t>("Worst", 9999);
+            c.threshold = attribute.second.get<uint64_t>("Threshold", 9999);
+            c.flags = attribute.second.get<uint64_t>("Status", 9999);
+            values[static_cast<unsigned>(std::stoul(id, nullptr, 16))] = c;
+        }
+    }
+    return values;
+}
+
+// The bytes that `od -An -tx1 -v` printed.
+std::vector<unsigned> odBytes(const std::string& text)
+{
+    std::vector<unsigned> bytes;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        bytes.push_back(static_cast<unsigned>(std::stoul(word, nullptr, 16)));
+    return bytes;
+}
+
 // The attribute objects of the tool's SMART output: every object with an "ID" (two
 // hexadecimal digits) and a "Raw" property, wherever it sits in the tree.
 void collectAttributes(const ptree& tree, RawValues& values)
@@ -331,10 +413,9 @@ TEST(TestBed, ReferenceToolsSeeTheEmulatedDrives)
         const EmulatedDrive* drive;
         Reference seen;
     } cases[] = {
-        {&SATA_DRIVE, smartctlReference("smartctl sata")},
-        {&OTHER_DRIVE, smartctlReference("smartctl other")},
-        {&SCSI_DRIVE, smartctlReference("smartctl scsi")},
-        {&NVME_DRIVE, nvmeReference(NVME_DRIVE.node)},
+        {&SATA_DRIVE, smartctlReference("smartctl sata")}, {&OTHER_DRIVE, smartctlReference("smartctl other")},
+        {&SCSI_DRIVE, smartctlReference("smartctl scsi")}, {&NVME_DRIVE, nvmeReference(NVME_DRIVE.node)},
+        {&MARKUP_DRIVE, nvmeReference(MARKUP_DRIVE.node)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drive->node);
@@ -388,7 +469,8 @@ TEST(DeviceList, ListsEveryDriveAndMarksTheOtherMakersOne)
     std::set<std::string> paths;
     for (const ListedDrive& d : drives)
         paths.insert(d.path());
-    EXPECT_EQ(paths, (std::set<std::string>{SATA_DRIVE.node, SCSI_DRIVE.node, NVME_DRIVE.node, OTHER_DRIVE.node}));
+    EXPECT_EQ(paths, (std::set<std::string>{SATA_DRIVE.node, SCSI_DRIVE.node, NVME_DRIVE.node, OTHER_DRIVE.node,
+                                            MARKUP_DRIVE.node}));
     const ListedDrive* other = findByPath(drives, OTHER_DRIVE.node);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->get("DeviceStatus"), "Drive is not an Tavlo SSD.");
@@ -542,6 +624,31 @@ TEST(Output, JsonAndNvmxmlParseToTheSameList)
     }
 }
 
+// A serial number holding "<", ">", "&" and an apostrophe: every form still parses and
+// gives it as nvme-cli does.
+TEST(Output, DriveTextsWithMarkupCharactersKeepTheirValue)
+{
+    REQUIRE_BED();
+    const std::string serial = nvmeReference(MARKUP_DRIVE.node).serial;
+    ASSERT_EQ(serial, MARKUP_DRIVE.serial);
+    const ListedDrive* json = nullptr;
+    const std::vector<ListedDrive> fromJson = jsonDrives("list json");
+    json = findByPath(fromJson, MARKUP_DRIVE.node);
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ(json->serial(), serial);
+    EXPECT_EQ(json->heading, std::string("Tavlo SSD ") + serial);
+
+    ptree xml;
+    ASSERT_TRUE(parseXml(RUN_OF("list nvmxml").out, xml)) << RUN_OF("list nvmxml").out;
+    const std::vector<ListedDrive> fromXml = drivesOf(xml.begin()->second);
+    const ListedDrive* listed = findByPath(fromXml, MARKUP_DRIVE.node);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->serial(), serial);
+
+    EXPECT_NE(RUN_OF("list text").out.find("Serial Number : " + serial + "\n"), std::string::npos)
+        << RUN_OF("list text").out;
+}
+
 // --- SMART ----------------------------------------------------------------------------
 
 TEST(Smart, SataAttributesMatchSmartctl)
@@ -562,6 +669,40 @@ TEST(Smart, NvmxmlParsesToTheSameAttributes)
     const RawValues fromXml = toolAttributesFromXml("smart sata nvmxml");
     EXPECT_FALSE(fromXml.empty());
     EXPECT_EQ(fromXml, toolAttributes("smart sata"));
+}
+
+// Normalized value, worst value, threshold and flags of every attribute, as smartctl
+// reads them from the same drive: the thresholds come from a second sector, so an
+// attribute matched to the wrong threshold entry shows here.
+TEST(Smart, SataColumnsMatchSmartctl)
+{
+    REQUIRE_BED();
+    const ColumnValues expected = smartctlColumns();
+    ASSERT_FALSE(expected.empty());
+    // QEMU's disk has thresholds other than zero, and one attribute without the pre-fail flag.
+    bool someThreshold = false;
+    for (const auto& c : expected)
+        someThreshold = someThreshold || c.second.threshold != 0;
+    EXPECT_TRUE(someThreshold);
+    EXPECT_EQ(toolColumns("smart sata"), expected);
+    // The text form carries the same rows.
+    const std::string text = RUN_OF("smart sata text").out;
+    for (const auto& c : expected) {
+        char id[8];
+        std::snprintf(id, sizeof id, "%02X", c.first);
+        EXPECT_NE(text.find(std::string("ID : ") + id + "\n"), std::string::npos) << id << "\n" << text;
+        EXPECT_NE(text.find("Threshold : " + std::to_string(c.second.threshold) + "\n"), std::string::npos) << text;
+    }
+}
+
+// smartctl finds no SMART on QEMU's SCSI disk; the tool says that it cannot read it and
+// fails the command rather than printing an empty table.
+TEST(Smart, ScsiDriveWithoutSmartFails)
+{
+    REQUIRE_BED();
+    const CommandRun& run = RUN_OF("smart scsi");
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    EXPECT_EQ(run.out, "Error: Device does not support this command set.\n");
 }
 
 TEST(Smart, OneIdSelectsThatAttribute)
@@ -596,6 +737,31 @@ TEST(Scan, LogFilesAreByteEqualToTheReferenceTools)
         EXPECT_GE(RUN_OF(pair.first).out.size(), 512u * 3);
         EXPECT_EQ(RUN_OF(pair.first).out, RUN_OF(pair.second).out);
     }
+}
+
+// The SMART thresholds sector is stored as the drive gave it, and the NVMe SMART / Health
+// Information page as nvme-cli reads it: every field but the host read counters, which the
+// reads in between move on.
+TEST(Scan, ThresholdsAndHealthLogMatchTheReferenceTools)
+{
+    REQUIRE_BED();
+    EXPECT_EQ(RUN_OF("scan sata thresholds").exitCode, 0) << RUN_OF("scan sata thresholds").err;
+    EXPECT_EQ(odBytes(RUN_OF("scan sata thresholds").out).size(), 512u);
+    EXPECT_EQ(RUN_OF("scan sata thresholds").out, RUN_OF("reference sata thresholds").out);
+
+    EXPECT_EQ(RUN_OF("scan nvme health").exitCode, 0) << RUN_OF("scan nvme health").err;
+    const std::vector<unsigned> stored = odBytes(RUN_OF("scan nvme health").out);
+    const std::vector<unsigned> reference = odBytes(RUN_OF("reference nvme health").out);
+    ASSERT_EQ(reference.size(), 512u);
+    ASSERT_GE(stored.size(), reference.size());
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        const bool moving = (i >= 32 && i < 48) || (i >= 64 && i < 80); // data units read, host read commands
+        if (!moving) {
+            EXPECT_EQ(stored[i], reference[i]) << "byte " << i;
+        }
+    }
+    // The composite temperature (bytes 1-2, kelvin) is a real one: QEMU reports 323 K.
+    EXPECT_EQ(stored[1] | (stored[2] << 8), 323u);
 }
 
 // A full read scan reads every LBA of the disk, the last one included.
