@@ -285,6 +285,8 @@ inline int faultIoctl(int, unsigned long request, ...)
 struct Outcome {
     std::string command;
     core::Status status;
+    // The request that got the (first) fault.
+    std::size_t request;
 };
 
 // Passes every command to the real path and keeps the result of each during which a fault
@@ -304,9 +306,11 @@ public:
                                     core::AttributeList& options) override
     {
         const std::size_t before = injector().injected;
+        // The time limit a feature set on the device's path is the real path's.
+        inner->setTimeout(getTimeout());
         core::CommandResult result = inner->sendCommand(command, data, options);
         if (injector().injected != before) {
-            outcomes.push_back(Outcome{command.getCommandName(), result.getStatus()});
+            outcomes.push_back(Outcome{command.getCommandName(), result.getStatus(), injector().hit[before]});
         }
         return result;
     }
@@ -378,7 +382,10 @@ struct FeatureRun {
     // Requests whose failure the feature passes over by design, by their number in the run and
     // the count of requests a healthy run of the drive sends (a preamble whose answer does not
     // matter, a link reset that may go unanswered).
-    std::function<bool(Kind kind, std::size_t request, std::size_t healthyTotal)> passesOver;
+    std::function<bool(Kind kind, std::size_t request, std::size_t healthyTotal)> passesOver = nullptr;
+    // Commands whose failure the feature passes over by design wherever they come (a read that
+    // only clears a stale error before the real command, a standby after the work is done).
+    std::vector<std::string> passedOverCommands = {};
 };
 
 // The first `count` requests of a run, on the drives of the kinds given.
@@ -396,10 +403,11 @@ inline bool lastRequest(Kind, std::size_t request, std::size_t healthyTotal)
 }
 
 // A fault visits every request of a run up to this many; past it every request of the first and
-// last few and a handful spread between, so a long log read stays fast.
+// last few and a handful spread between, under one data fill only, so a long log read (megabytes
+// moved and wiped per run) stays fast.
 constexpr std::size_t DENSE_REQUESTS = 40;
-constexpr std::size_t SAMPLED_EDGE = 8;
-constexpr std::size_t SAMPLED_MIDDLE = 4;
+constexpr std::size_t SAMPLED_EDGE = 5;
+constexpr std::size_t SAMPLED_MIDDLE = 3;
 
 // The request after n to put the first fault on.
 inline std::size_t nextRequest(std::size_t n, std::size_t healthyTotal)
@@ -449,6 +457,9 @@ inline void sweep(const FeatureRun& feature, const Plan& plan, const std::string
                 ASSERT_FALSE(injector().runaway) << kindName(kind) << ", " << feature.name;
                 healthyTotal = injector().calls;
             }
+            if (healthyTotal > DENSE_REQUESTS && fill != 0) {
+                continue;
+            }
             for (const FaultKind& fault : FAULT_KINDS) {
                 for (std::size_t n = 1;; n = nextRequest(n, healthyTotal)) {
                     const Placement placement = plan(n);
@@ -461,8 +472,12 @@ inline void sweep(const FeatureRun& feature, const Plan& plan, const std::string
                     injector().placement = placement;
                     injector().fault = fault.fault;
                     injector().fill = fill;
+                    const core::Device::CommandPathTimeouts timeouts = device->getCommandPathTimeouts();
                     const core::Status status = feature.run(device);
                     ASSERT_FALSE(injector().runaway) << where.str();
+                    // A longer limit set for a long command is put back on every way out.
+                    EXPECT_TRUE(timeouts == device->getCommandPathTimeouts())
+                        << where.str() << ": the command time limits were not restored";
                     if (injector().injected == 0) {
                         // The feature ended before its first fault; it must have reached the drive.
                         EXPECT_GT(n, 1u) << where.str() << ": the feature sent nothing (" << status.toString() << ")";
@@ -478,10 +493,11 @@ inline void sweep(const FeatureRun& feature, const Plan& plan, const std::string
                         EXPECT_FALSE(outcome.status.succeeded())
                             << where.str() << ": " << outcome.command << " reported success";
                     }
-                    const bool judged = std::any_of(
-                        injector().hit.begin(), injector().hit.end(), [&](std::size_t request) {
-                            return !feature.passesOver || !feature.passesOver(kind, request, healthyTotal);
-                        });
+                    const bool judged = std::any_of(outcomes.begin(), outcomes.end(), [&](const Outcome& outcome) {
+                        const auto& skipped = feature.passedOverCommands;
+                        return std::find(skipped.begin(), skipped.end(), outcome.command) == skipped.end() &&
+                               (!feature.passesOver || !feature.passesOver(kind, outcome.request, healthyTotal));
+                    });
                     if (feature.outcomeAnswersForEveryCommand && judged) {
                         EXPECT_FALSE(status.succeeded())
                             << where.str() << ": the feature reported success although " << outcomes[0].command

@@ -26,6 +26,15 @@ using namespace faultinjection;
 
 namespace {
 
+// Before reading identify or SMART data from an ATA drive a read of LBA 0 (or, when it fails, a
+// CHECK POWER MODE) clears a stale error; its answer does not matter. After an erase or a
+// download, a standby lets the drive settle; the work is done whatever it answers.
+const std::vector<std::string> PIO_ERROR_CLEARING = {"ReadDMA", "CheckPowerMode"};
+// A completed SECURITY ERASE UNIT leaves the drive without the password, so the clean-up after
+// it (unlock, disable password) matters only when the erase failed, and then the erase fails.
+const std::vector<std::string> SECURE_ERASE_AFTERMATH = {"StandbyImmediate", "SecurityUnlock",
+                                                         "SecurityDisablePassword"};
+
 const FeatureRun FEATURES[] = {
     {"discovery",
      {Kind::Ata, Kind::Nvme, Kind::Scsi},
@@ -45,7 +54,7 @@ const FeatureRun FEATURES[] = {
          const core::Status status = identify.identify();
          identify.getXml();
          return status;
-     }},
+     }, true, nullptr, PIO_ERROR_CLEARING},
     {"SMART",
      {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
@@ -54,7 +63,7 @@ const FeatureRun FEATURES[] = {
          smart.getSmartAttributes();
          smart.getRawData();
          return status;
-     }},
+     }, true, nullptr, PIO_ERROR_CLEARING},
     {"health metrics",
      {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
@@ -71,32 +80,34 @@ const FeatureRun FEATURES[] = {
      }},
     {"NVMe format",
      {Kind::Nvme},
-     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::NVMeFormat>(device); }},
+     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::NVMeFormat>(device); }, true},
     {"ATA secure erase",
      {Kind::Ata},
-     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASecureErase>(device); }},
+     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASecureErase>(device); }, true, nullptr, SECURE_ERASE_AFTERMATH},
     {"ATA sanitize",
      {Kind::Ata},
-     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASanitize>(device); }},
+     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASanitize>(device); }, true},
     {"firmware update",
      {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
          fwtest::NoWait noWait;
          auto revisions = std::make_shared<fwtest::RevisionIdentifier::Script>();
-         revisions->revisions = {"OLD10100", "NEW10200"};
+         // The revision stays put: a sender that failed cannot be vouched for by a revision that
+         // moved, so the update's outcome answers for every command.
+         revisions->revisions = {"OLD10100"};
          device->addProtocolIdentifier(fwtest::RevisionIdentifier(revisions));
          core::AttributeList options;
          options.set(core::Attribute(features::firmware_update::properties::FirmwareBinaryPayloads(),
                                      std::vector<core::Payload>{fwtest::image(1000), fwtest::image(600)}));
          features::firmware_update::FirmwareUpdate update(device, options);
          return update.updateFirmware();
-     }},
+     }, true, nullptr, {"StandbyImmediate"}},
     {"write cache",
      {Kind::Ata},
      [](const std::shared_ptr<core::Device>& device) {
          features::write_cache::WriteCache cache(device);
          return cache.enableWriteCache();
-     }},
+     }, true},
 };
 
 using ConnectionFaults = FaultTest;
