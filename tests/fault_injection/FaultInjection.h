@@ -49,6 +49,7 @@ enum class Fault {
     EmptySense,
     MalformedSense,
     OverlongSense,
+    IllegalRequest,
     GarbageStatus
 };
 
@@ -68,6 +69,9 @@ inline const FaultKind FAULT_KINDS[] = {
     {"check condition, empty sense", Fault::EmptySense, true},
     {"check condition, malformed sense", Fault::MalformedSense, true},
     {"check condition, sense longer than its buffer", Fault::OverlongSense, true},
+    // A translation layer that refuses the pass-through itself: fixed-format sense, ILLEGAL
+    // REQUEST, invalid command operation code, no registers.
+    {"check condition, illegal request", Fault::IllegalRequest, true},
     {"garbage status", Fault::GarbageStatus, true},
 };
 
@@ -204,6 +208,9 @@ inline int faultySg(sg_io_hdr_t* h, Fault fault)
         checkCondition(h, sense, 0xFF);
         return 0;
     }
+    case Fault::IllegalRequest:
+        checkCondition(h, {0x70, 0x00, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x20, 0x00, 0, 0, 0, 0}, 18);
+        return 0;
     case Fault::GarbageStatus:
         healthySg(h);
         h->masked_status = 0x7F;
@@ -240,7 +247,8 @@ inline int faultyNvme(nvme_admin_cmd* record, Fault fault)
         return 0;
     case Fault::EmptySense:
     case Fault::MalformedSense:
-    case Fault::OverlongSense: return 0x4002; // invalid field in command, do not retry
+    case Fault::OverlongSense: return 0x4002;  // invalid field in command, do not retry
+    case Fault::IllegalRequest: return 0x4001; // invalid command opcode, do not retry
     case Fault::GarbageStatus: record->result = 0xFFFFFFFF; return 0x7FFF;
     }
     return 0;

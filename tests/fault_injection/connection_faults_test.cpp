@@ -54,7 +54,10 @@ const FeatureRun FEATURES[] = {
          const core::Status status = identify.identify();
          identify.getXml();
          return status;
-     }, true, nullptr, PIO_ERROR_CLEARING},
+     },
+     true,
+     nullptr,
+     PIO_ERROR_CLEARING},
     {"SMART",
      {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
@@ -63,7 +66,10 @@ const FeatureRun FEATURES[] = {
          smart.getSmartAttributes();
          smart.getRawData();
          return status;
-     }, true, nullptr, PIO_ERROR_CLEARING},
+     },
+     true,
+     nullptr,
+     PIO_ERROR_CLEARING},
     {"health metrics",
      {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
@@ -80,13 +86,18 @@ const FeatureRun FEATURES[] = {
      }},
     {"NVMe format",
      {Kind::Nvme},
-     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::NVMeFormat>(device); }, true},
+     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::NVMeFormat>(device); },
+     true},
     {"ATA secure erase",
      {Kind::Ata},
-     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASecureErase>(device); }, true, nullptr, SECURE_ERASE_AFTERMATH},
+     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASecureErase>(device); },
+     true,
+     nullptr,
+     SECURE_ERASE_AFTERMATH},
     {"ATA sanitize",
      {Kind::Ata},
-     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASanitize>(device); }, true},
+     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASanitize>(device); },
+     true},
     {"firmware update",
      {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
@@ -101,13 +112,17 @@ const FeatureRun FEATURES[] = {
                                      std::vector<core::Payload>{fwtest::image(1000), fwtest::image(600)}));
          features::firmware_update::FirmwareUpdate update(device, options);
          return update.updateFirmware();
-     }, true, nullptr, {"StandbyImmediate"}},
+     },
+     true,
+     nullptr,
+     {"StandbyImmediate"}},
     {"write cache",
      {Kind::Ata},
      [](const std::shared_ptr<core::Device>& device) {
          features::write_cache::WriteCache cache(device);
          return cache.enableWriteCache();
-     }, true},
+     },
+     true},
 };
 
 using ConnectionFaults = FaultTest;

@@ -84,9 +84,7 @@ core::Status nvmeIo(const Drive& device)
 // a whole where every read of a region fails (the block path below, and faults at n and n+1 in
 // the multiple-fault runs).
 const FeatureRun FEATURES[] = {
-    {"read scan, full",
-     {Kind::Ata},
-     [](const Drive& device) { return readScan(device, hs::properties::FullScan()); }},
+    {"read scan, full", {Kind::Ata}, [](const Drive& device) { return readScan(device, hs::properties::FullScan()); }},
     {"read scan, specific",
      {Kind::Ata},
      [](const Drive& device) { return readScan(device, hs::properties::SpecificScan()); }},
@@ -169,12 +167,12 @@ TEST(BlockPathFaults, AReadThatEndsShortFailsTheReadAndTheScan)
     for (const core::Attribute& mode : {hs::properties::FullScan(), hs::properties::SpecificScan()}) {
         for (bool halfway : {true, false}) {
             for (std::size_t n = 1;; ++n) {
-                SCOPED_TRACE(mode.getKey() + (halfway ? ", short transfer" : ", nothing transferred") +
-                             " at read " + std::to_string(n));
+                SCOPED_TRACE(mode.getKey() + (halfway ? ", short transfer" : ", nothing transferred") + " at read " +
+                             std::to_string(n));
                 auto node = std::make_shared<connections::path::Connection>(name);
                 ASSERT_TRUE(node->open().succeeded());
-                auto path = std::make_shared<BlockFaultPath>(
-                    std::make_shared<command_paths::block::CommandPath>(node), name, size);
+                auto path = std::make_shared<BlockFaultPath>(std::make_shared<command_paths::block::CommandPath>(node),
+                                                             name, size);
                 path->faultAt = n;
                 path->halfway = halfway;
                 auto device = std::make_shared<core::Device>();

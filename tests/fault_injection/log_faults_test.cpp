@@ -88,8 +88,7 @@ const FeatureRun FEATURES[] = {
          mark(device, core::properties::TavloGen3SATA());
          device->setAttributeValue(core::properties::ErrorString(), std::string("ASSERT_0001"));
          features::assert_log::AssertLog log(device);
-         const core::Status status =
-             firstFailure({[&] { return log.canRun(); }, [&] { return log.readAssertLog(); }});
+         const core::Status status = firstFailure({[&] { return log.canRun(); }, [&] { return log.readAssertLog(); }});
          log.getXml();
          return status;
      },

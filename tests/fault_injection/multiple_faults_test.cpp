@@ -50,9 +50,20 @@ core::Status fullScan(const Drive& device)
 }
 
 const FeatureRun FEATURES[] = {
-    {"ATA secure erase", {Kind::Ata}, [](const Drive& device) { return erase<features::format::ATASecureErase>(device); }, true, nullptr, SECURE_ERASE_AFTERMATH},
-    {"ATA sanitize", {Kind::Ata}, [](const Drive& device) { return erase<features::format::ATASanitize>(device); }, true},
-    {"NVMe format", {Kind::Nvme}, [](const Drive& device) { return erase<features::format::NVMeFormat>(device); }, true},
+    {"ATA secure erase",
+     {Kind::Ata},
+     [](const Drive& device) { return erase<features::format::ATASecureErase>(device); },
+     true,
+     nullptr,
+     SECURE_ERASE_AFTERMATH},
+    {"ATA sanitize",
+     {Kind::Ata},
+     [](const Drive& device) { return erase<features::format::ATASanitize>(device); },
+     true},
+    {"NVMe format",
+     {Kind::Nvme},
+     [](const Drive& device) { return erase<features::format::NVMeFormat>(device); },
+     true},
     {"firmware update",
      {Kind::Ata, Kind::Nvme},
      [](const Drive& device) {
@@ -67,7 +78,10 @@ const FeatureRun FEATURES[] = {
                                      std::vector<core::Payload>{fwtest::image(1000), fwtest::image(600)}));
          features::firmware_update::FirmwareUpdate update(device, options);
          return update.updateFirmware();
-     }, true, nullptr, {"StandbyImmediate"}},
+     },
+     true,
+     nullptr,
+     {"StandbyImmediate"}},
     // A read that fails with an operating-system error is retried shorter (at most twice) by
     // design, so the outcome answers for the last try: judged whole in its own test below.
     {"read scan with retries", {Kind::Ata}, fullScan},
@@ -105,7 +119,10 @@ const FeatureRun FEATURES[] = {
          smart.getSmartAttributes();
          smart.getRawData();
          return status;
-     }, true, nullptr, PIO_ERROR_CLEARING},
+     },
+     true,
+     nullptr,
+     PIO_ERROR_CLEARING},
 };
 
 struct NamedPlan {
@@ -114,11 +131,26 @@ struct NamedPlan {
 };
 
 const NamedPlan PLANS[] = {
-    {"faults at n and n+1", [](std::size_t n) { return Placement{{n, n + 1}, 0}; }},
-    {"faults at n and n+2", [](std::size_t n) { return Placement{{n, n + 2}, 0}; }},
-    {"faults at n and n+5", [](std::size_t n) { return Placement{{n, n + 5}, 0}; }},
-    {"every 2nd request from n", [](std::size_t n) { return Placement{{n}, 2}; }},
-    {"every 3rd request from n", [](std::size_t n) { return Placement{{n}, 3}; }},
+    {"faults at n and n+1",
+     [](std::size_t n) {
+         return Placement{{n, n + 1}, 0};
+     }},
+    {"faults at n and n+2",
+     [](std::size_t n) {
+         return Placement{{n, n + 2}, 0};
+     }},
+    {"faults at n and n+5",
+     [](std::size_t n) {
+         return Placement{{n, n + 5}, 0};
+     }},
+    {"every 2nd request from n",
+     [](std::size_t n) {
+         return Placement{{n}, 2};
+     }},
+    {"every 3rd request from n",
+     [](std::size_t n) {
+         return Placement{{n}, 3};
+     }},
 };
 
 using MultipleFaults = FaultTest;
@@ -142,6 +174,10 @@ INSTANTIATE_TEST_SUITE_P(EveryFeature, MultipleFaults,
 // When a read and both of its shorter retries fail, the scan fails.
 TEST_F(MultipleFaults, AReadScanWhoseRetriesFailTooFails)
 {
-    sweep(FeatureRun{"read scan", {Kind::Ata}, fullScan, true},
-          [](std::size_t n) { return Placement{{n, n + 1, n + 2}, 0}; }, "faults at n, n+1 and n+2");
+    sweep(
+        FeatureRun{"read scan", {Kind::Ata}, fullScan, true},
+        [](std::size_t n) {
+            return Placement{{n, n + 1, n + 2}, 0};
+        },
+        "faults at n, n+1 and n+2");
 }

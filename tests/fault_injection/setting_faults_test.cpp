@@ -103,10 +103,9 @@ const FeatureRun FEATURES[] = {
              auto feature = nf::createFeature(id, device);
              core::AttributeList decoded;
              std::unique_ptr<core::xml::XmlObject> element;
-             const core::Status status =
-                 firstFailure({[&] { return feature->canRun(); }, [&] { return feature->sendGetFeature(); },
-                               [&] { return feature->readProperties(decoded); },
-                               [&] { return feature->getXml(element); }});
+             const core::Status status = firstFailure(
+                 {[&] { return feature->canRun(); }, [&] { return feature->sendGetFeature(); },
+                  [&] { return feature->readProperties(decoded); }, [&] { return feature->getXml(element); }});
              if (kept.succeeded()) {
                  kept = status;
              }
@@ -152,8 +151,7 @@ const FeatureRun FEATURES[] = {
          settingsDrive(device);
          features::error_recovery_control::ErrorRecoveryControl control(device);
          uint16_t value = 0;
-         return firstFailure({[&] { return control.canRun(); },
-                              [&] { return control.setReadErrorRecoveryTimer(70); },
+         return firstFailure({[&] { return control.canRun(); }, [&] { return control.setReadErrorRecoveryTimer(70); },
                               [&] { return control.setWriteErrorRecoveryTimer(70); },
                               [&] { return control.getReadErrorRecoveryTimer(value); },
                               [&] { return control.getWriteErrorRecoveryTimer(value); }});
@@ -225,11 +223,10 @@ const FeatureRun FEATURES[] = {
          bool enabled = false;
          std::unique_ptr<core::xml::XmlElement> reads;
          std::unique_ptr<core::xml::XmlElement> writes;
-         return firstFailure({[&] { return tracking.canRun(); }, [&] { return tracking.isEnabled(enabled); },
-                              [&] { return tracking.enable(); },
-                              [&] { return tracking.getReadLatencyStatistics(reads); },
-                              [&] { return tracking.getWriteLatencyStatistics(writes); },
-                              [&] { return tracking.disable(); }});
+         return firstFailure(
+             {[&] { return tracking.canRun(); }, [&] { return tracking.isEnabled(enabled); },
+              [&] { return tracking.enable(); }, [&] { return tracking.getReadLatencyStatistics(reads); },
+              [&] { return tracking.getWriteLatencyStatistics(writes); }, [&] { return tracking.disable(); }});
      },
      true},
 };
