@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -117,6 +118,9 @@ struct Injector {
     std::size_t injected = 0;
     // The requests that got them.
     std::vector<std::size_t> hit;
+    // What the drive's general-purpose logs hold, by log address (512 bytes a page, zeros past
+    // the end); a log not here reads as the fill.
+    std::map<uint8_t, std::vector<uint8_t>> logs;
     bool runaway = false;
 };
 
@@ -143,6 +147,17 @@ inline void healthySg(sg_io_hdr_t* h)
     h->sb_len_wr = 0;
     if (h->dxfer_direction == SG_DXFER_FROM_DEV && h->dxferp != nullptr) {
         std::memset(h->dxferp, injector().fill, h->dxfer_len);
+        // READ LOG EXT through ATA PASS-THROUGH (16): log address in LBA 7:0, page in LBA 23:8.
+        const auto log = h->cmdp != nullptr && h->cmd_len == 16 && h->cmdp[0] == 0x85 && h->cmdp[14] == 0x2F
+                             ? injector().logs.find(h->cmdp[8])
+                             : injector().logs.end();
+        if (log != injector().logs.end()) {
+            const uint64_t start = 512ull * (uint32_t(h->cmdp[10]) | uint32_t(h->cmdp[9]) << 8);
+            auto* buffer = static_cast<uint8_t*>(h->dxferp);
+            for (uint64_t i = 0; i < h->dxfer_len; ++i) {
+                buffer[i] = start + i < log->second.size() ? log->second[start + i] : 0;
+            }
+        }
     }
     if (asksForAtaRegisters(h)) {
         // As a SATA drive behind the SCSI layer answers: CHECK CONDITION with descriptor sense,

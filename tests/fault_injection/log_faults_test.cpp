@@ -21,6 +21,7 @@
 #include "features/sct/SCT.h"
 #include "features/telemetry/Telemetry.h"
 #include "tests/fault_injection/FaultInjection.h"
+#include "tests/support/NlogFixtures.h"
 
 using namespace sxv;
 using namespace faultinjection;
@@ -53,6 +54,15 @@ core::Status firstFailure(std::initializer_list<std::function<core::Status()>> s
         }
     }
     return status;
+}
+
+// The nlog of a SATA drive as the drive keeps it, with events the parser reports.
+const std::vector<uint8_t>& ataNlog()
+{
+    static const std::vector<uint8_t> image = nlogtest::ataNlogOf(
+        {nlogtest::event(nlogtest::HEADER_0), nlogtest::event(nlogtest::HEADER_2, 1, 2, {3, 4}),
+         nlogtest::event(nlogtest::HEADER_7, 5, 6, {7, 8, 9, 10, 11, 12, 13}), nlogtest::event(nlogtest::HEADER_1)});
+    return image;
 }
 
 const FeatureRun FEATURES[] = {
@@ -155,6 +165,33 @@ const FeatureRun FEATURES[] = {
      },
      true,
      ATA_LOG_PREAMBLE},
+    {"nlog, a real image",
+     {Kind::Ata},
+     [](const Drive& device) {
+         mark(device, core::properties::TavloGen3SATA());
+         injector().logs[0xDF] = ataNlog();
+         features::nlog::Nlog nlog(device);
+         const core::Status status = firstFailure({[&] { return nlog.canRun(); }, [&] { return nlog.readNlog(); }});
+         nlog.getXml();
+         return status;
+     },
+     true,
+     [](Kind, std::size_t request, std::size_t) {
+         return request == 1 || request == 2 || request == 4 || request == 5;
+     }},
+    {"nlog parser, a real image",
+     {Kind::Ata},
+     [](const Drive& device) {
+         mark(device, core::properties::TavloGen3SATA());
+         injector().logs[0xDF] = ataNlog();
+         features::nlog_parser::NlogParser parser(device);
+         std::vector<core::Status> findings;
+         return firstFailure({[&] { return parser.canRun(); }, [&] { return parser.parse(findings); }});
+     },
+     true,
+     [](Kind, std::size_t request, std::size_t) {
+         return request == 1 || request == 2 || request == 4 || request == 5;
+     }},
     {"nlog parser",
      {Kind::Ata, Kind::Nvme},
      [](const Drive& device) {
