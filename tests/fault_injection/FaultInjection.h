@@ -118,6 +118,8 @@ struct Injector {
     std::size_t injected = 0;
     // The requests that got them.
     std::vector<std::size_t> hit;
+    // Every command the device sent in the run, with whether it came back a success.
+    std::vector<std::pair<std::string, bool>> sent;
     // What the drive's general-purpose logs hold, by log address (512 bytes a page, zeros past
     // the end); a log not here reads as the fill.
     std::map<uint8_t, std::vector<uint8_t>> logs;
@@ -332,6 +334,7 @@ public:
         // The time limit a feature set on the device's path is the real path's.
         inner->setTimeout(getTimeout());
         core::CommandResult result = inner->sendCommand(command, data, options);
+        injector().sent.emplace_back(command.getCommandName(), result.getStatus().succeeded());
         if (injector().injected != before) {
             outcomes.push_back(Outcome{command.getCommandName(), result.getStatus(), injector().hit[before]});
         }
@@ -409,7 +412,28 @@ struct FeatureRun {
     // Commands whose failure the feature passes over by design wherever they come (a read that
     // only clears a stale error before the real command, a standby after the work is done).
     std::vector<std::string> passedOverCommands = {};
+    // What the commands a run sent must show, whatever failed: a state the feature changed on
+    // the drive is put back. Empty when it holds, else what went wrong.
+    std::function<std::string(const std::vector<std::pair<std::string, bool>>& sent)> putsBack = nullptr;
 };
+
+// After a successful `changed`, a `restore` is sent (`unless` a successful `settled` made the
+// restore needless).
+inline std::function<std::string(const std::vector<std::pair<std::string, bool>>&)>
+followedBy(const std::string& changed, const std::string& restore, const std::string& settled = "")
+{
+    return [=](const std::vector<std::pair<std::string, bool>>& sent) {
+        bool open = false;
+        for (const auto& command : sent) {
+            if (command.first == changed && command.second) {
+                open = true;
+            } else if (command.first == restore || (command.first == settled && command.second)) {
+                open = false;
+            }
+        }
+        return open ? changed + " succeeded and no " + restore + " followed" : std::string();
+    };
+}
 
 // The first `count` requests of a run, on the drives of the kinds given.
 inline std::function<bool(Kind, std::size_t, std::size_t)> leading(std::size_t count, std::vector<Kind> kinds)
@@ -498,6 +522,10 @@ inline void sweep(const FeatureRun& feature, const Plan& plan, const std::string
                     const core::Device::CommandPathTimeouts timeouts = device->getCommandPathTimeouts();
                     const core::Status status = feature.run(device);
                     ASSERT_FALSE(injector().runaway) << where.str();
+                    if (feature.putsBack) {
+                        const std::string left = feature.putsBack(injector().sent);
+                        EXPECT_TRUE(left.empty()) << where.str() << ": " << left;
+                    }
                     // A longer limit set for a long command is put back on every way out.
                     EXPECT_TRUE(timeouts == device->getCommandPathTimeouts())
                         << where.str() << ": the command time limits were not restored";

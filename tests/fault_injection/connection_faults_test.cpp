@@ -93,7 +93,9 @@ const FeatureRun FEATURES[] = {
      [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASecureErase>(device); },
      true,
      nullptr,
-     SECURE_ERASE_AFTERMATH},
+     SECURE_ERASE_AFTERMATH,
+     // The password it set is taken off again, unless the erase itself cleared it.
+     followedBy("SecuritySetPassword", "SecurityDisablePassword", "SecurityEraseUnit")},
     {"ATA sanitize",
      {Kind::Ata},
      [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASanitize>(device); },
@@ -115,7 +117,9 @@ const FeatureRun FEATURES[] = {
      },
      true,
      nullptr,
-     {"StandbyImmediate"}},
+     {"StandbyImmediate"},
+     // SMART, turned off for the download, is turned on again.
+     followedBy("SMARTDisableOperations", "SMARTEnableOperations")},
     {"write cache",
      {Kind::Ata},
      [](const std::shared_ptr<core::Device>& device) {

@@ -55,7 +55,9 @@ const FeatureRun FEATURES[] = {
      [](const Drive& device) { return erase<features::format::ATASecureErase>(device); },
      true,
      nullptr,
-     SECURE_ERASE_AFTERMATH},
+     SECURE_ERASE_AFTERMATH,
+     // The password it set is taken off again, unless the erase itself cleared it.
+     followedBy("SecuritySetPassword", "SecurityDisablePassword", "SecurityEraseUnit")},
     {"ATA sanitize",
      {Kind::Ata},
      [](const Drive& device) { return erase<features::format::ATASanitize>(device); },
@@ -81,7 +83,9 @@ const FeatureRun FEATURES[] = {
      },
      true,
      nullptr,
-     {"StandbyImmediate"}},
+     {"StandbyImmediate"},
+     // SMART, turned off for the download, is turned on again.
+     followedBy("SMARTDisableOperations", "SMARTEnableOperations")},
     // A read that fails with an operating-system error is retried shorter (at most twice) by
     // design, so the outcome answers for the last try: judged whole in its own test below.
     {"read scan with retries", {Kind::Ata}, fullScan},
