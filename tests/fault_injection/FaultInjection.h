@@ -45,6 +45,7 @@ using namespace sxv;
 enum class Fault {
     SystemError,
     Timeout,
+    Aborted,
     ShortTransfer,
     NoTransfer,
     EmptySense,
@@ -65,6 +66,8 @@ struct FaultKind {
 inline const FaultKind FAULT_KINDS[] = {
     {"EIO", Fault::SystemError, true},
     {"timeout", Fault::Timeout, true},
+    // The host gave up on the command (after a controller reset, say).
+    {"aborted by the host", Fault::Aborted, true},
     {"short transfer", Fault::ShortTransfer, false},
     {"nothing transferred", Fault::NoTransfer, false},
     {"check condition, empty sense", Fault::EmptySense, true},
@@ -204,6 +207,11 @@ inline int faultySg(sg_io_hdr_t* h, Fault fault)
         h->resid = static_cast<int>(h->dxfer_len);
         h->sb_len_wr = 0;
         return 0;
+    case Fault::Aborted:
+        healthySg(h);
+        h->host_status = 0x05; // the command was aborted
+        h->resid = static_cast<int>(h->dxfer_len);
+        return 0;
     case Fault::ShortTransfer:
         healthySg(h);
         h->resid = static_cast<int>(h->dxfer_len / 2);
@@ -253,6 +261,7 @@ inline int faultyNvme(nvme_admin_cmd* record, Fault fault)
     switch (fault) {
     case Fault::SystemError: errno = EIO; return -1;
     case Fault::Timeout: errno = EINTR; return -1;
+    case Fault::Aborted: return 0x371; // path related status: command aborted by host
     case Fault::ShortTransfer:
     case Fault::NoTransfer:
         // The NVMe request has no residual: the drive may still have filled part of the buffer.
