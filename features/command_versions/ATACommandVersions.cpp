@@ -56,9 +56,12 @@ core::Status ATACommandVersions::readCommandVersions()
     if (!status.succeeded()) {
         return status;
     }
+    // Both series are read and each sector kept when its own command gave it, but a failed
+    // 0xF0 read is never covered by a good 0xFB one: the data would hold the second table alone
+    // where a reader expects the first.
     status = readSeries<commands::ata::VUCommandF0Series>(*device, data);
-    status = readSeries<commands::ata::VUCommandFBSeries>(*device, data);
-    return status;
+    const core::Status second = readSeries<commands::ata::VUCommandFBSeries>(*device, data);
+    return status.succeeded() ? second : status;
 }
 
 } // namespace command_versions

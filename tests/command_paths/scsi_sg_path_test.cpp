@@ -373,6 +373,32 @@ TEST_F(SgPaths, AtaPathWithoutRegistersNeverReportsSuccess)
     }
 }
 
+// A translation layer that refuses the pass-through answers with sense of its own; registers
+// that show no error must not turn that failure into a success.
+TEST_F(SgPaths, AtaSenseReportingAFailureIsNotClearedByQuietRegisters)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> sense;
+    };
+    std::vector<uint8_t> attention = fixedSense(0x06, 0x29);
+    attention[9] = 0x50; // status: ready, no error
+    const Case cases[] = {
+        {"illegal request, invalid operation code, no registers", fixedSense(0x05, 0x20)},
+        {"unit attention, ready status", attention},
+    };
+    for (const Case& c : cases) {
+        fake_ioctl::reset(sizeof(sg_io_hdr_t));
+        Answer answer;
+        answer.maskedStatus = 1;
+        answer.sense = c.sense;
+        answerWith(answer);
+        AtaTestCommand command(false);
+        const core::CommandResult result = ataPath.sendCommand(command, core::Payload(), noOptions);
+        EXPECT_EQ(core::statuses::scsiCommandProblem(), result.getStatus()) << c.name;
+    }
+}
+
 TEST_F(SgPaths, MalformedDescriptorOnAGoodTransferIsReported)
 {
     // GOOD status with sense that holds no ATA descriptor: nothing failed below, but no

@@ -98,8 +98,9 @@ TEST(ATACommandVersions, EachSeriesSectorIsKeptWhenItsOwnCommandGaveIt)
         bool keepsFB;
     };
     const Case cases[] = {
-        {Good, Good, 0, true, true},        {Failed, Good, 0, false, true}, {Good, Failed, 10, true, false},
-        {Short, Good, 0, false, true},      {Good, Short, 49, true, false}, {Good, Long, 37, true, false},
+        // A failed 0xF0 read fails the whole read even when the 0xFB one succeeds.
+        {Good, Good, 0, true, true},        {Failed, Good, 10, false, true}, {Good, Failed, 10, true, false},
+        {Short, Good, 49, false, true},     {Good, Short, 49, true, false},  {Good, Long, 37, true, false},
         {Failed, Failed, 10, false, false},
     };
     const Payload f0Sector = filled(512, 0x10);

@@ -163,6 +163,12 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
          protocol_results::ata::constants::Status_81) != 0) {
         result.setStatus(core::statuses::ataCommandProblem());
         SXV_LOG_ERROR << "Task file reported an error (bit 0 or 7)";
+    } else if (innerFailed) {
+        // Sense that reports a failure (a translation layer refusing the pass-through, say)
+        // with registers that show none: the drive may never have run the command, so the
+        // registers vouch for nothing.
+        result.setStatus(innerStatus);
+        SXV_LOG_ERROR << "The sense data reports a failure the task file does not show: " << innerStatus.toString();
     } else {
         result.setStatus(core::statuses::completedSuccessfully());
         SXV_LOG_DEBUG << "Task file did not report an error";
