@@ -178,8 +178,19 @@ public:
         if (pid > 0) {
             ::close(inputFd);
             ::kill(pid, SIGTERM);
+            // A service stuck in a call of its own may never act on the signal; after a
+            // grace period it is killed, so a test never waits on it for ever.
             int status = 0;
-            ::waitpid(pid, &status, 0);
+            bool ended = false;
+            for (int waited = 0; waited < 100 && !ended; ++waited) {
+                ended = ::waitpid(pid, &status, WNOHANG) == pid;
+                if (!ended)
+                    ::usleep(50 * 1000);
+            }
+            if (!ended) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+            }
             pid = -1;
         }
         // The service removes its nodes; a node it left behind (it was killed) goes here,
