@@ -11,7 +11,30 @@ namespace text {
 
 std::string valueLine(const std::string& label, uint64_t value, int hexDigits)
 {
-    return label + core::strings::toHexString(value, hexDigits) + " (" + core::strings::toString(value) + ")\n";
+    // Every command and answer is described for the debug log, which runs during every
+    // command: the line is put together in one string instead of five temporaries.
+    static const char HEX[] = "0123456789ABCDEF";
+    char hex[16];
+    int hexCount = 0;
+    for (uint64_t rest = value; hexCount == 0 || rest != 0; rest >>= 4)
+        hex[hexCount++] = HEX[rest & 0xF];
+    char digits[20];
+    int digitCount = 0;
+    for (uint64_t rest = value; digitCount == 0 || rest != 0; rest /= 10)
+        digits[digitCount++] = static_cast<char>('0' + rest % 10);
+
+    std::string line;
+    const std::size_t padding = hexDigits > hexCount ? static_cast<std::size_t>(hexDigits - hexCount) : 0;
+    line.reserve(label.size() + padding + static_cast<std::size_t>(hexCount + digitCount) + 4);
+    line += label;
+    line.append(padding, '0');
+    while (hexCount > 0)
+        line += hex[--hexCount];
+    line += " (";
+    while (digitCount > 0)
+        line += digits[--digitCount];
+    line += ")\n";
+    return line;
 }
 
 std::string flagLine(const std::string& label, bool value)

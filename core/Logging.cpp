@@ -34,15 +34,18 @@ public:
     }
 
 private:
-    // Once the text grows past the limit, the oldest lines go, down to three quarters of
-    // the limit, so trimming happens once per quarter of the limit, not on every record.
+    // Once the text grows past the limit, the oldest lines go, down to five eighths of the
+    // limit (more than half of it stays), so trimming happens once per three eighths of the
+    // limit, not on every record. Each trim copies the text, and every command writes
+    // several records: a read scan logs megabytes, and a smaller step would copy the whole
+    // log for every few reads.
     static void trimStringLog(std::stringstream& stream)
     {
         const std::streamoff end = stream.tellp();
         if (end < 0 || static_cast<std::size_t>(end) <= STRING_LOG_LIMIT)
             return;
         std::string text = stream.str();
-        std::size_t cut = text.size() - STRING_LOG_LIMIT / 4 * 3;
+        std::size_t cut = text.size() - STRING_LOG_LIMIT / 8 * 5;
         const std::size_t lineEnd = text.find('\n', cut);
         if (lineEnd != std::string::npos)
             cut = lineEnd + 1;

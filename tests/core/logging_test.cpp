@@ -467,6 +467,21 @@ TEST(LoggingNames, FileNameOf)
         EXPECT_EQ(gl::fileNameOf(c.first), c.second) << c.first;
 }
 
+TEST(LoggingNames, RecordNamesPointIntoTheLiteralAndAgreeWithTheStringForms)
+{
+    // Worked out at compile time: a record builds no string for its source names.
+    static_assert(gl::detail::recordFileName("/src/core/Device.cpp")[0] == 'D', "file name");
+    static_assert(gl::detail::recordMethodName("sendCommand")[0] == 's', "method name");
+    const char* const files[] = {"/src/core/Device.cpp", "Device.cpp", "a/b/c/ReadScan.cpp", __FILE__};
+    for (const char* path : files)
+        EXPECT_EQ(gl::fileNameOf(path), gl::detail::recordFileName(path)) << path;
+    const char* const methods[] = {"scan", "Device::sendCommand", "sxv::core::DeviceManager::scan", "ends:"};
+    for (const char* name : methods)
+        EXPECT_EQ(gl::methodNameOf(name), gl::detail::recordMethodName(name)) << name;
+    const char* path = "/x/y.cpp";
+    EXPECT_EQ(path + 3, gl::detail::recordFileName(path));
+}
+
 TEST(LoggingNames, MethodNameOf)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
