@@ -10,6 +10,7 @@
 #include <boost/log/support/date_time.hpp>
 #include <boost/log/utility/setup/common_attributes.hpp>
 
+#include <cstdio>
 #include <iostream>
 
 namespace logging = boost::log;
@@ -56,6 +57,32 @@ private:
 };
 
 using Sink = sinks::synchronous_sink<Backend>;
+
+// "HH:MM:SS:ffffff [severity] message". Written by hand rather than with the date-time
+// formatter expression: the logger runs at every severity during every command (a read
+// scan writes several records per read), and the generic formatter costs a good part of
+// each record.
+void formatRecord(const logging::record_view& record, logging::formatting_ostream& stream)
+{
+    const auto time = logging::extract<boost::posix_time::ptime>("TimeStamp", record);
+    if (time && !time->is_special()) {
+        const boost::posix_time::time_duration day = time->time_of_day();
+        char text[32];
+        const int length = std::snprintf(text, sizeof(text), "%02ld:%02ld:%02ld:%06ld", static_cast<long>(day.hours()),
+                                         static_cast<long>(day.minutes()), static_cast<long>(day.seconds()),
+                                         static_cast<long>(day.total_microseconds() % 1000000));
+        if (length > 0)
+            stream.write(text, length < static_cast<int>(sizeof(text)) ? length : static_cast<int>(sizeof(text)) - 1);
+    }
+    stream << " [";
+    const auto severity = logging::extract<logging::trivial::severity_level>("Severity", record);
+    if (severity)
+        stream << *severity;
+    stream << "] ";
+    const auto message = logging::extract<std::string>("Message", record);
+    if (message)
+        stream << *message;
+}
 
 boost::shared_ptr<Sink> currentSink;
 
@@ -140,9 +167,7 @@ void setUp()
 
     auto boostBackend = boost::shared_ptr<Backend>(newBackend.get(), [keep = newBackend](Backend*) {});
     currentSink = boost::make_shared<Sink>(boostBackend);
-    currentSink->set_formatter(expr::stream
-                               << expr::format_date_time<boost::posix_time::ptime>("TimeStamp", "%H:%M:%S:%f") << " ["
-                               << logging::trivial::severity << "] " << expr::smessage);
+    currentSink->set_formatter(&formatRecord);
     core->add_sink(currentSink);
 }
 

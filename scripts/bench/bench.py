@@ -18,7 +18,8 @@ Pairs:
             it by serial number)
   readscan  "start -scan ReadScan FullScan=true" of the 1 GiB SATA disk vs a direct-I/O
             sequential read of it (coreutils dd iflag=direct) at the scan's transfer size;
-            rates in MB/s
+            rates in MB/s, also less the tool's start-up ("show -tavlossd" of the same
+            drive set, timed in each run)
   rss       peak RSS of "start -scan ReadScan FullScan=true" on a 256 MiB and a 2 GiB disk
 
 The readscan and rss pairs run in a second boot with a drive set of their own (three
@@ -113,6 +114,9 @@ SCAN_PAIRS = {
     # Peak RSS: the 2 GiB disk (tool side) against the 256 MiB disk (peer side).
     "rss": (scan_command("BTGP812300AB2K0"), scan_command("BTGP812300AB256")),
 }
+# The tool's start-up and identification of the same drive set, timed beside each readscan
+# run: the scan's own rate is the disk's bytes over the scan's time less this.
+SCAN_STARTUP = "pelmora show -tavlossd BTGP812300AB480"
 # A full scan of 2 GiB under emulation outlasts the machine's default limit for one command.
 SCAN_COMMAND_TIMEOUT = 900
 
@@ -163,6 +167,8 @@ def alternate(pairs, table, runs):
             tool, peer = table[p]
             # Alternate which side goes first, so that neither always finds a warm cache.
             sides = [("tool", tool), ("peer", peer)] if run % 2 == 0 else [("peer", peer), ("tool", tool)]
+            if p == "readscan":
+                sides.append(("startup", SCAN_STARTUP))
             for side, command in sides:
                 commands.append(timed(command))
                 slots.append((p, side))
@@ -177,7 +183,7 @@ def collect(summary, slots, samples):
             log_lines, counts = parse_counts(result["stdout"])
             continue
         # Both sides of the rss pair are the tool's.
-        must_succeed = side == "tool" or p == "rss"
+        must_succeed = side in ("tool", "startup") or p == "rss"
         samples.setdefault(p, {}).setdefault(side, []).append(parse_time(result["stdout"], result["command"],
                                                                           must_succeed))
     return log_lines, counts
@@ -189,8 +195,15 @@ def scan_rates(sample):
     peer_s = statistics.median(s for s, _ in sample["peer"])
     tool_rate = SCAN_BYTES / tool_s / 1e6 if tool_s > 0 else float("inf")
     peer_rate = SCAN_BYTES / peer_s / 1e6 if peer_s > 0 else float("inf")
-    return {"tool_s": tool_s, "peer_s": peer_s, "tool_mb_s": round(tool_rate, 1), "peer_mb_s": round(peer_rate, 1),
-            "ratio": round(tool_rate / peer_rate, 2), "tool_rss_kib": max(r for _, r in sample["tool"])}
+    figures = {"tool_s": tool_s, "peer_s": peer_s, "tool_mb_s": round(tool_rate, 1), "peer_mb_s": round(peer_rate, 1),
+               "ratio": round(tool_rate / peer_rate, 2), "tool_rss_kib": max(r for _, r in sample["tool"])}
+    if sample.get("startup"):
+        startup_s = statistics.median(s for s, _ in sample["startup"])
+        scan_s = tool_s - startup_s
+        scan_rate = SCAN_BYTES / scan_s / 1e6 if scan_s > 0 else float("inf")
+        figures.update({"startup_s": startup_s, "scan_mb_s": round(scan_rate, 1),
+                        "scan_ratio": round(scan_rate / peer_rate, 2)})
+    return figures
 
 
 def rss_figures(sample):
@@ -270,6 +283,9 @@ def main(argv):
         print("readscan: full scan of 1 GiB %.1f MB/s (%.2f s), dd iflag=direct bs=%d %.1f MB/s (%.2f s), "
               "ratio %.2f, tool RSS %d KiB" % (f["tool_mb_s"], f["tool_s"], SCAN_TRANSFER, f["peer_mb_s"],
                                                 f["peer_s"], f["ratio"], f["tool_rss_kib"]))
+        if "startup_s" in f:
+            print("readscan: less the start-up (\"%s\", %.2f s) the scan reads %.1f MB/s, ratio %.2f" %
+                  (SCAN_STARTUP, f["startup_s"], f["scan_mb_s"], f["scan_ratio"]))
     if "rss" in scan_pairs:
         f = rss_figures(samples["rss"])
         figures["pairs"]["rss"] = f

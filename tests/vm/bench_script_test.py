@@ -69,10 +69,12 @@ class ScanPairs(unittest.TestCase):
 
     def test_runs_alternate_which_side_goes_first(self):
         commands, slots = bench.alternate(["readscan", "rss"], bench.SCAN_PAIRS, 2)
-        self.assertEqual(8, len(commands))
-        self.assertEqual([("readscan", "tool"), ("readscan", "peer"), ("rss", "tool"), ("rss", "peer"),
-                          ("readscan", "peer"), ("readscan", "tool"), ("rss", "peer"), ("rss", "tool")], slots)
+        self.assertEqual(10, len(commands))
+        self.assertEqual([("readscan", "tool"), ("readscan", "peer"), ("readscan", "startup"), ("rss", "tool"),
+                          ("rss", "peer"), ("readscan", "peer"), ("readscan", "tool"), ("readscan", "startup"),
+                          ("rss", "peer"), ("rss", "tool")], slots)
         self.assertIn("coreutils-dd", commands[1])
+        self.assertIn(bench.SCAN_STARTUP, commands[2])
 
 
 class Figures(unittest.TestCase):
@@ -85,6 +87,12 @@ class Figures(unittest.TestCase):
         self.assertEqual(round(1024 * 1024 * 1024 / 2.0 / 1e6, 1), f["peer_mb_s"])
         self.assertEqual(0.2, f["ratio"])
         self.assertEqual(52000, f["tool_rss_kib"])
+        self.assertNotIn("scan_mb_s", f)
+        sample["startup"] = [(2.0, 48000), (1.0, 48000), (3.0, 48000)]
+        f = bench.scan_rates(sample)
+        self.assertEqual(2.0, f["startup_s"])
+        self.assertEqual(round(1024 * 1024 * 1024 / 8.0 / 1e6, 1), f["scan_mb_s"])
+        self.assertEqual(0.25, f["scan_ratio"])
 
     def test_rss_compares_the_highest_peaks(self):
         f = bench.rss_figures({"tool": [(30.0, 60000), (31.0, 61000)], "peer": [(4.0, 55000), (4.2, 50000)]})
