@@ -10,7 +10,6 @@
 #include <boost/log/support/date_time.hpp>
 #include <boost/log/utility/setup/common_attributes.hpp>
 
-#include <cstdio>
 #include <iostream>
 
 namespace logging = boost::log;
@@ -67,12 +66,23 @@ void formatRecord(const logging::record_view& record, logging::formatting_ostrea
     const auto time = logging::extract<boost::posix_time::ptime>("TimeStamp", record);
     if (time && !time->is_special()) {
         const boost::posix_time::time_duration day = time->time_of_day();
-        char text[32];
-        const int length = std::snprintf(text, sizeof(text), "%02ld:%02ld:%02ld:%06ld", static_cast<long>(day.hours()),
-                                         static_cast<long>(day.minutes()), static_cast<long>(day.seconds()),
-                                         static_cast<long>(day.total_microseconds() % 1000000));
-        if (length > 0)
-            stream.write(text, length < static_cast<int>(sizeof(text)) ? length : static_cast<int>(sizeof(text)) - 1);
+        const long fields[4] = {static_cast<long>(day.hours()), static_cast<long>(day.minutes()),
+                                static_cast<long>(day.seconds()),
+                                static_cast<long>(day.total_microseconds() % 1000000)};
+        char text[16];
+        char* p = text;
+        for (int i = 0; i < 4; ++i) {
+            const int width = i == 3 ? 6 : 2;
+            long value = fields[i] < 0 ? 0 : fields[i];
+            for (int d = width - 1; d >= 0; --d) {
+                p[d] = static_cast<char>('0' + value % 10);
+                value /= 10;
+            }
+            p += width;
+            if (i < 3)
+                *p++ = ':';
+        }
+        stream.write(text, p - text);
     }
     stream << " [";
     const auto severity = logging::extract<logging::trivial::severity_level>("Severity", record);

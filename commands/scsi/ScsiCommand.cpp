@@ -190,7 +190,7 @@ void decode(const core::Payload& cdb, const DecodeRow* rows, std::string& out)
     for (const DecodeRow* row = rows; row->text != nullptr; ++row) {
         if (row->perByte) {
             for (unsigned i = row->first; i <= row->last; ++i) {
-                out += text::valueLine(byteLabel(i, row->text), cdb[i], 2);
+                text::appendValueLine(out, byteLabel(i, row->text), cdb[i], 2);
             }
             continue;
         }
@@ -202,7 +202,7 @@ void decode(const core::Payload& cdb, const DecodeRow* rows, std::string& out)
         if (row->mask != 0) {
             value &= row->mask;
         }
-        out += text::valueLine(fieldLabel(row->text), value, row->digits);
+        text::appendValueLine(out, fieldLabel(row->text), value, row->digits);
     }
 }
 

@@ -28,6 +28,12 @@ TEST(CommandText, ValueLineIsLabelZeroFilledHexAndDecimal)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.line, text::valueLine(c.label, c.value, c.digits)) << c.line;
+        std::string appended = "before\n";
+        text::appendValueLine(appended, c.label.c_str(), c.value, c.digits);
+        EXPECT_EQ("before\n" + c.line, appended);
+        appended.clear();
+        text::appendValueLine(appended, c.label, c.value, c.digits);
+        EXPECT_EQ(c.line, appended);
         // The same text as the kit's own number forms.
         EXPECT_EQ(c.label + sxv::core::strings::toHexString(c.value, c.digits) + " (" +
                       sxv::core::strings::toString(c.value) + ")\n",

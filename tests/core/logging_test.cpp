@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/filesystem.hpp>
 
 #include <fstream>
@@ -103,6 +104,21 @@ TEST_F(LoggingTest, RecordLayoutIsTimeSeverityFileLineMethodText)
     const std::regex layout(R"(^\d{2}:\d{2}:\d{2}:\d{6} \[info\] logging_test\.cpp\()" + std::to_string(line) +
                             R"(\) TestBody: sent 42 commands\n$)");
     EXPECT_TRUE(std::regex_match(stringLog(), layout)) << stringLog();
+}
+
+TEST_F(LoggingTest, TheTimeIsTheLocalTimeOfTheRecord)
+{
+    const auto before = boost::posix_time::microsec_clock::local_time();
+    SXV_LOG(info) << "now";
+    const auto after = boost::posix_time::microsec_clock::local_time();
+    const std::string text = stringLog();
+    ASSERT_GE(text.size(), 15u) << text;
+    const auto field = [&text](std::size_t at, std::size_t length) { return std::stol(text.substr(at, length)); };
+    const long micros = ((field(0, 2) * 60 + field(3, 2)) * 60 + field(6, 2)) * 1000000 + field(9, 6);
+    const long first = static_cast<long>(before.time_of_day().total_microseconds());
+    const long last = static_cast<long>(after.time_of_day().total_microseconds());
+    if (last >= first) // not across midnight
+        EXPECT_TRUE(micros >= first && micros <= last) << text << " " << first << " " << last;
 }
 
 TEST_F(LoggingTest, ThresholdPassesItsLevelAndAboveWithTheirNames)
