@@ -113,12 +113,15 @@ TEST_F(LoggingTest, TheTimeIsTheLocalTimeOfTheRecord)
     const auto after = boost::posix_time::microsec_clock::local_time();
     const std::string text = stringLog();
     ASSERT_GE(text.size(), 15u) << text;
-    const auto field = [&text](std::size_t at, std::size_t length) { return std::stol(text.substr(at, length)); };
-    const long micros = ((field(0, 2) * 60 + field(3, 2)) * 60 + field(6, 2)) * 1000000 + field(9, 6);
-    const long first = static_cast<long>(before.time_of_day().total_microseconds());
-    const long last = static_cast<long>(after.time_of_day().total_microseconds());
-    if (last >= first) // not across midnight
+    const auto field = [&text](std::size_t at, std::size_t length) {
+        return static_cast<int64_t>(std::stoll(text.substr(at, length)));
+    };
+    const int64_t micros = ((field(0, 2) * 60 + field(3, 2)) * 60 + field(6, 2)) * 1000000 + field(9, 6);
+    const int64_t first = before.time_of_day().total_microseconds();
+    const int64_t last = after.time_of_day().total_microseconds();
+    if (last >= first) { // not across midnight
         EXPECT_TRUE(micros >= first && micros <= last) << text << " " << first << " " << last;
+    }
 }
 
 TEST_F(LoggingTest, ThresholdPassesItsLevelAndAboveWithTheirNames)
