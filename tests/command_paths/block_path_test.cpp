@@ -97,8 +97,9 @@ TEST_F(BlockPath, AReadLandsInTheCallersBufferOnlyWhenItHasTheTransfersSize)
         ASSERT_EQ(4096u, result.getOutputPayload().size()) << c.callerBytes;
         EXPECT_EQ(1024 % 251, result.getOutputPayload().data()[0]) << c.callerBytes;
         EXPECT_EQ(c.shared, result.getOutputPayload().data() == caller.data()) << c.callerBytes;
-        if (c.callerBytes > 0 && !c.shared)
+        if (c.callerBytes > 0 && !c.shared) {
             EXPECT_EQ(0xEE, caller.data()[0]) << c.callerBytes;
+        }
     }
 }
 
