@@ -1,5 +1,8 @@
 #include "commands/CommandText.h"
 
+#include <cstddef>
+#include <string>
+
 #include "core/Attribute.h"
 #include "core/Strings.h"
 #include "core/XmlConverter.h"
@@ -9,9 +12,49 @@ namespace sxv {
 namespace commands {
 namespace text {
 
+namespace {
+
+void appendLine(std::string& out, const char* label, std::size_t labelLength, uint64_t value, int hexDigits)
+{
+    static const char HEX[] = "0123456789ABCDEF";
+    char hex[16];
+    int hexCount = 0;
+    for (uint64_t rest = value; hexCount == 0 || rest != 0; rest >>= 4)
+        hex[hexCount++] = HEX[rest & 0xF];
+    char digits[20];
+    int digitCount = 0;
+    for (uint64_t rest = value; digitCount == 0 || rest != 0; rest /= 10)
+        digits[digitCount++] = static_cast<char>('0' + rest % 10);
+
+    const std::size_t padding = hexDigits > hexCount ? static_cast<std::size_t>(hexDigits - hexCount) : 0;
+    out.reserve(out.size() + labelLength + padding + static_cast<std::size_t>(hexCount + digitCount) + 4);
+    out.append(label, labelLength);
+    out.append(padding, '0');
+    while (hexCount > 0)
+        out += hex[--hexCount];
+    out += " (";
+    while (digitCount > 0)
+        out += digits[--digitCount];
+    out += ")\n";
+}
+
+} // namespace
+
 std::string valueLine(const std::string& label, uint64_t value, int hexDigits)
 {
-    return label + core::strings::toHexString(value, hexDigits) + " (" + core::strings::toString(value) + ")\n";
+    std::string line;
+    appendLine(line, label.data(), label.size(), value, hexDigits);
+    return line;
+}
+
+void appendValueLine(std::string& out, const char* label, uint64_t value, int hexDigits)
+{
+    appendLine(out, label, std::char_traits<char>::length(label), value, hexDigits);
+}
+
+void appendValueLine(std::string& out, const std::string& label, uint64_t value, int hexDigits)
+{
+    appendLine(out, label.data(), label.size(), value, hexDigits);
 }
 
 std::string flagLine(const std::string& label, bool value)

@@ -16,6 +16,10 @@ namespace text {
 // label + value in upper-case hex zero-filled to hexDigits + " (" + decimal + ")\n".
 // The label already ends in "0x".
 std::string valueLine(const std::string& label, uint64_t value, int hexDigits);
+// The same line appended to `out`: the descriptions of every command sent are built for the
+// debug log, so the hot ones add their lines in place instead of through a string each.
+void appendValueLine(std::string& out, const char* label, uint64_t value, int hexDigits);
+void appendValueLine(std::string& out, const std::string& label, uint64_t value, int hexDigits);
 
 // label + "True"/"False" + "\n".
 std::string flagLine(const std::string& label, bool value);

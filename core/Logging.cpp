@@ -34,15 +34,18 @@ public:
     }
 
 private:
-    // Once the text grows past the limit, the oldest lines go, down to three quarters of
-    // the limit, so trimming happens once per quarter of the limit, not on every record.
+    // Once the text grows past the limit, the oldest lines go, down to five eighths of the
+    // limit (more than half of it stays), so trimming happens once per three eighths of the
+    // limit, not on every record. Each trim copies the text, and every command writes
+    // several records: a read scan logs megabytes, and a smaller step would copy the whole
+    // log for every few reads.
     static void trimStringLog(std::stringstream& stream)
     {
         const std::streamoff end = stream.tellp();
         if (end < 0 || static_cast<std::size_t>(end) <= STRING_LOG_LIMIT)
             return;
         std::string text = stream.str();
-        std::size_t cut = text.size() - STRING_LOG_LIMIT / 4 * 3;
+        std::size_t cut = text.size() - STRING_LOG_LIMIT / 8 * 5;
         const std::size_t lineEnd = text.find('\n', cut);
         if (lineEnd != std::string::npos)
             cut = lineEnd + 1;
@@ -53,6 +56,43 @@ private:
 };
 
 using Sink = sinks::synchronous_sink<Backend>;
+
+// "HH:MM:SS:ffffff [severity] message". Written by hand rather than with the date-time
+// formatter expression: the logger runs at every severity during every command (a read
+// scan writes several records per read), and the generic formatter costs a good part of
+// each record.
+void formatRecord(const logging::record_view& record, logging::formatting_ostream& stream)
+{
+    const auto time = logging::extract<boost::posix_time::ptime>("TimeStamp", record);
+    if (time && !time->is_special()) {
+        const boost::posix_time::time_duration day = time->time_of_day();
+        const long fields[4] = {static_cast<long>(day.hours()), static_cast<long>(day.minutes()),
+                                static_cast<long>(day.seconds()),
+                                static_cast<long>(day.total_microseconds() % 1000000)};
+        char text[16];
+        char* p = text;
+        for (int i = 0; i < 4; ++i) {
+            const int width = i == 3 ? 6 : 2;
+            long value = fields[i] < 0 ? 0 : fields[i];
+            for (int d = width - 1; d >= 0; --d) {
+                p[d] = static_cast<char>('0' + value % 10);
+                value /= 10;
+            }
+            p += width;
+            if (i < 3)
+                *p++ = ':';
+        }
+        stream.write(text, p - text);
+    }
+    stream << " [";
+    const auto severity = logging::extract<logging::trivial::severity_level>("Severity", record);
+    if (severity)
+        stream << *severity;
+    stream << "] ";
+    const auto message = logging::extract<std::string>("Message", record);
+    if (message)
+        stream << *message;
+}
 
 boost::shared_ptr<Sink> currentSink;
 
@@ -137,9 +177,7 @@ void setUp()
 
     auto boostBackend = boost::shared_ptr<Backend>(newBackend.get(), [keep = newBackend](Backend*) {});
     currentSink = boost::make_shared<Sink>(boostBackend);
-    currentSink->set_formatter(expr::stream
-                               << expr::format_date_time<boost::posix_time::ptime>("TimeStamp", "%H:%M:%S:%f") << " ["
-                               << logging::trivial::severity << "] " << expr::smessage);
+    currentSink->set_formatter(&formatRecord);
     core->add_sink(currentSink);
 }
 

@@ -92,6 +92,30 @@ std::string methodNameOf(const std::string& name);
 namespace detail {
 extern std::atomic<bool> enabled;
 extern std::atomic<int> threshold;
+
+// What a record names its source by, taken from __FILE__ and __func__ without building a
+// string: the text after the last '/' and after the last ':'. They point into the literal
+// itself, so a record costs no allocation for them (the logger runs at the lowest severity
+// during every command, a read scan's reads included).
+constexpr const char* afterLast(const char* text, char separator)
+{
+    const char* tail = text;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == separator)
+            tail = p + 1;
+    }
+    return tail;
+}
+
+constexpr const char* recordFileName(const char* path)
+{
+    return afterLast(path, '/');
+}
+
+constexpr const char* recordMethodName(const char* name)
+{
+    return afterLast(name, ':');
+}
 } // namespace detail
 
 inline bool passes(SeverityLevel level)
@@ -122,8 +146,8 @@ public:
 #define SXV_LOG(level)                                                                                                 \
     if (!::sxv::core::global_logging::passes(::boost::log::trivial::level)) {                                          \
     } else                                                                                                             \
-        BOOST_LOG_TRIVIAL(level) << ::sxv::core::global_logging::fileNameOf(__FILE__) << "(" << __LINE__ << ") "       \
-                                 << ::sxv::core::global_logging::methodNameOf(__func__) << ": "
+        BOOST_LOG_TRIVIAL(level) << ::sxv::core::global_logging::detail::recordFileName(__FILE__) << "(" << __LINE__   \
+                                 << ") " << ::sxv::core::global_logging::detail::recordMethodName(__func__) << ": "
 
 #define SXV_LOG_TRACE SXV_LOG(trace)
 #define SXV_LOG_DEBUG SXV_LOG(debug)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string.h>
 
 #include "core/Memory.h"
 #include "core/Status.h"
@@ -12,14 +13,13 @@ namespace core {
 
 namespace {
 
-// Writes zeros through a volatile pointer so the wipe of a buffer that is
-// about to be freed cannot be dropped as a dead store.
+// Zeros the buffer in a way the compiler may not drop as a dead store, though
+// it is about to be freed. The C library's explicit_bzero clears at memset
+// speed; a byte loop through a volatile pointer costs more than the read that
+// filled a large buffer.
 void wipe(uint8_t* data, uint32_t length)
 {
-    volatile uint8_t* bytes = data;
-    for (uint32_t i = 0; i < length; ++i) {
-        bytes[i] = 0;
-    }
+    explicit_bzero(data, length);
 }
 
 } // namespace

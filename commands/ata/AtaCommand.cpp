@@ -28,9 +28,10 @@ const uint8_t DEVICE_LBA = 0x40;
 std::string TaskFile::toString() const
 {
     std::string text;
+    text.reserve(8 * 40);
     const std::array<uint8_t, 8> bytes = toBytes();
     for (int i = 0; i < 8; ++i) {
-        text += text::valueLine(taskFileLabels[i], bytes[i], 2);
+        text::appendValueLine(text, taskFileLabels[i], bytes[i], 2);
     }
     return text;
 }

@@ -149,22 +149,40 @@ const DecodeRow unknownLengthRows[] = {
 #undef END
 
 // Labels are 25 characters ending in "0x", so that every value starts in one column.
-std::string label(const std::string& text)
+// Every command sent is described in the debug log, so a label is built in place.
+void padLabel(std::string& text)
 {
-    std::string result = text;
-    if (result.size() < 23) {
-        result.append(23 - result.size(), ' ');
+    if (text.size() < 23) {
+        text.append(23 - text.size(), ' ');
     }
-    return result + "0x";
+    text += "0x";
+}
+
+std::string fieldLabel(const char* name)
+{
+    std::string text;
+    text.reserve(32);
+    text += "    ";
+    text += name;
+    text += ':';
+    padLabel(text);
+    return text;
 }
 
 std::string byteLabel(unsigned index, const char* role)
 {
-    std::string text = "  CDB " + std::to_string(index);
+    std::string text;
+    text.reserve(32);
+    text += "  CDB ";
+    text += std::to_string(index);
     if (role[0] != '\0') {
-        text += std::string(" (") + role + ")";
+        text += " (";
+        text += role;
+        text += ')';
     }
-    return label(text + ":");
+    text += ':';
+    padLabel(text);
+    return text;
 }
 
 void decode(const core::Payload& cdb, const DecodeRow* rows, std::string& out)
@@ -172,7 +190,7 @@ void decode(const core::Payload& cdb, const DecodeRow* rows, std::string& out)
     for (const DecodeRow* row = rows; row->text != nullptr; ++row) {
         if (row->perByte) {
             for (unsigned i = row->first; i <= row->last; ++i) {
-                out += text::valueLine(byteLabel(i, row->text), cdb[i], 2);
+                text::appendValueLine(out, byteLabel(i, row->text), cdb[i], 2);
             }
             continue;
         }
@@ -184,7 +202,7 @@ void decode(const core::Payload& cdb, const DecodeRow* rows, std::string& out)
         if (row->mask != 0) {
             value &= row->mask;
         }
-        out += text::valueLine(label(std::string("    ") + row->text + ":"), value, row->digits);
+        text::appendValueLine(out, fieldLabel(row->text), value, row->digits);
     }
 }
 

@@ -18,8 +18,12 @@ Pairs:
             it by serial number)
   readscan  "start -scan ReadScan FullScan=true" of the 1 GiB SATA disk vs a direct-I/O
             sequential read of it (coreutils dd iflag=direct) at the scan's transfer size;
-            rates in MB/s
+            rates in MB/s, also less the tool's start-up ("show -tavlossd" of the same
+            drive set, timed in each run)
   rss       peak RSS of "start -scan ReadScan FullScan=true" on a 256 MiB and a 2 GiB disk
+
+The readscan and rss pairs run in a second boot with a drive set of their own (three
+catalogued SATA disks of 1 GiB, 256 MiB and 2 GiB), so that the other pairs keep theirs.
 
 Not a timed test: figures under TCG emulation vary from machine to machine; compare the
 ratios, which both sides of a pair share.
@@ -86,6 +90,36 @@ PAIRS = {
     "smart": ("pelmora show -smart -tavlossd BTGP812300AB480", "smartctl -A /dev/sg0"),
 }
 
+# The read-scan pairs boot a drive set of their own, so that the list and smart pairs keep
+# theirs: three catalogued SATA disks of 1 GiB, 256 MiB and 2 GiB (/dev/sda, sdb, sdc).
+SCAN_MODEL = "TAVLO GPL0480S2AA1B"
+SCAN_DRIVES = [
+    {"kind": "ata", "model": SCAN_MODEL, "serial": "BTGP812300AB480", "firmware": "G201TV10", "size_mib": 1024},
+    {"kind": "ata", "model": SCAN_MODEL, "serial": "BTGP812300AB256", "firmware": "G201TV10", "size_mib": 256},
+    {"kind": "ata", "model": SCAN_MODEL, "serial": "BTGP812300AB2K0", "firmware": "G201TV10", "size_mib": 2048},
+]
+# A SATA disk is read 256 LBAs of 512 bytes at a time.
+SCAN_TRANSFER = 256 * 512
+SCAN_BYTES = 1024 * 1024 * 1024
+
+
+def scan_command(serial):
+    return "pelmora start -scan ReadScan -tavlossd %s FullScan=true" % serial
+
+
+SCAN_PAIRS = {
+    # Rates: both sides read all of the 1 GiB disk.
+    "readscan": (scan_command("BTGP812300AB480"),
+                 "coreutils-dd if=/dev/sda of=/dev/null bs=%d iflag=direct" % SCAN_TRANSFER),
+    # Peak RSS: the 2 GiB disk (tool side) against the 256 MiB disk (peer side).
+    "rss": (scan_command("BTGP812300AB2K0"), scan_command("BTGP812300AB256")),
+}
+# The tool's start-up and identification of the same drive set, timed beside each readscan
+# run: the scan's own rate is the disk's bytes over the scan's time less this.
+SCAN_STARTUP = "pelmora show -tavlossd BTGP812300AB480"
+# A full scan of 2 GiB under emulation outlasts the machine's default limit for one command.
+SCAN_COMMAND_TIMEOUT = 900
+
 TIME_FILE = "/tmp/bench-time"
 
 
@@ -124,11 +158,68 @@ def parse_counts(stdout):
     return log_lines, counts
 
 
+def alternate(pairs, table, runs):
+    """Every pair's two commands, `runs` times, alternately; with the (pair, side) of each."""
+    commands = []
+    slots = []
+    for run in range(runs):
+        for p in pairs:
+            tool, peer = table[p]
+            # Alternate which side goes first, so that neither always finds a warm cache.
+            sides = [("tool", tool), ("peer", peer)] if run % 2 == 0 else [("peer", peer), ("tool", tool)]
+            if p == "readscan":
+                sides.append(("startup", SCAN_STARTUP))
+            for side, command in sides:
+                commands.append(timed(command))
+                slots.append((p, side))
+    return commands, slots
+
+
+def collect(summary, slots, samples):
+    """Adds each timed result to samples[pair][side]; returns the counting run's figures."""
+    log_lines, counts = None, {}
+    for result, (p, side) in zip(summary["results"], slots):
+        if p == "count":
+            log_lines, counts = parse_counts(result["stdout"])
+            continue
+        # Both sides of the rss pair are the tool's.
+        must_succeed = side in ("tool", "startup") or p == "rss"
+        samples.setdefault(p, {}).setdefault(side, []).append(parse_time(result["stdout"], result["command"],
+                                                                          must_succeed))
+    return log_lines, counts
+
+
+def scan_rates(sample):
+    """The readscan pair's figures: median seconds and MB/s (10^6 bytes) of reading SCAN_BYTES."""
+    tool_s = statistics.median(s for s, _ in sample["tool"])
+    peer_s = statistics.median(s for s, _ in sample["peer"])
+    tool_rate = SCAN_BYTES / tool_s / 1e6 if tool_s > 0 else float("inf")
+    peer_rate = SCAN_BYTES / peer_s / 1e6 if peer_s > 0 else float("inf")
+    figures = {"tool_s": tool_s, "peer_s": peer_s, "tool_mb_s": round(tool_rate, 1), "peer_mb_s": round(peer_rate, 1),
+               "ratio": round(tool_rate / peer_rate, 2), "tool_rss_kib": max(r for _, r in sample["tool"])}
+    if sample.get("startup"):
+        startup_s = statistics.median(s for s, _ in sample["startup"])
+        scan_s = tool_s - startup_s
+        scan_rate = SCAN_BYTES / scan_s / 1e6 if scan_s > 0 else float("inf")
+        figures.update({"startup_s": startup_s, "scan_mb_s": round(scan_rate, 1),
+                        "scan_ratio": round(scan_rate / peer_rate, 2)})
+    return figures
+
+
+def rss_figures(sample):
+    """The rss pair's figures: the highest peak RSS of each disk's scans and their ratio."""
+    large = max(r for _, r in sample["tool"])
+    small = max(r for _, r in sample["peer"])
+    return {"large_rss_kib": large, "small_rss_kib": small, "ratio": round(large / small, 2) if small else float("inf"),
+            "large_s": statistics.median(s for s, _ in sample["tool"]),
+            "small_s": statistics.median(s for s, _ in sample["peer"])}
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--drives", type=int, default=4, help="emulated drives (default 4)")
     parser.add_argument("--runs", type=int, default=5, help="runs of each command (default 5)")
-    parser.add_argument("--pairs", default="list,smart", help="pairs to time: list,smart")
+    parser.add_argument("--pairs", default="list,smart", help="pairs to time: list,smart,readscan,rss")
     parser.add_argument("--build-dir", default=os.path.join(REPO_DIR, "build"))
     parser.add_argument("--cache", default=None, help="where the kernel package is kept")
     parser.add_argument("--json", help="also write the figures to this file")
@@ -137,51 +228,47 @@ def main(argv):
     vm = load_run_vm()
     pairs = [p for p in options.pairs.split(",") if p]
     for p in pairs:
-        if p not in PAIRS:
-            parser.error("unknown pair %r (known: %s)" % (p, ", ".join(sorted(PAIRS))))
+        if p not in PAIRS and p not in SCAN_PAIRS:
+            parser.error("unknown pair %r (known: %s)" % (p, ", ".join(sorted(list(PAIRS) + list(SCAN_PAIRS)))))
     drives = drive_set(options.drives, vm)
-
-    commands = []
-    slots = []  # (pair, side) of each command
-    for run in range(options.runs):
-        for p in pairs:
-            tool, peer = PAIRS[p]
-            # Alternate which side goes first, so that neither always finds a warm cache.
-            sides = [("tool", tool), ("peer", peer)] if run % 2 == 0 else [("peer", peer), ("tool", tool)]
-            for side, command in sides:
-                commands.append(timed(command))
-                slots.append((p, side))
-    commands.append(counting_command())
-    slots.append(("count", None))
+    list_pairs = [p for p in pairs if p in PAIRS]
+    scan_pairs = [p for p in pairs if p in SCAN_PAIRS]
 
     tool = os.path.join(options.build_dir, "tool", "pelmora")
     cache = options.cache or vm.DEFAULT_CACHE
+    samples = {}
+    log_lines, counts = None, {}
+    machine = None
     try:
-        summary = vm.boot({"drives": drives, "commands": commands}, tool, cache, timeout=1800)
+        if list_pairs:
+            commands, slots = alternate(list_pairs, PAIRS, options.runs)
+            commands.append(counting_command())
+            slots.append(("count", None))
+            summary = vm.boot({"drives": drives, "commands": commands}, tool, cache, timeout=1800)
+            machine = summary["machine"]
+            log_lines, counts = collect(summary, slots, samples)
+        if scan_pairs:
+            commands, slots = alternate(scan_pairs, SCAN_PAIRS, options.runs)
+            summary = vm.boot({"drives": SCAN_DRIVES, "commands": commands, "command_timeout": SCAN_COMMAND_TIMEOUT},
+                              tool, cache, timeout=3600)
+            machine = machine or summary["machine"]
+            collect(summary, slots, samples)
     except vm.VmError as e:
         print("bench: " + str(e), file=sys.stderr)
         return 125
-
-    samples = {}
-    log_lines, counts = None, {}
-    for result, (p, side) in zip(summary["results"], slots):
-        if p == "count":
-            log_lines, counts = parse_counts(result["stdout"])
-            continue
-        try:
-            sample = parse_time(result["stdout"], result["command"], side == "tool")
-        except ValueError as e:
-            print("bench: " + str(e), file=sys.stderr)
-            return 1
-        samples.setdefault(p, {}).setdefault(side, []).append(sample)
+    except ValueError as e:
+        print("bench: " + str(e), file=sys.stderr)
+        return 1
 
     figures = {"drives": len(drives), "runs": options.runs, "pairs": {}, "requests_per_node": counts,
                "debug_log_lines": log_lines}
+    shown = drives if list_pairs else SCAN_DRIVES
     print("bench: %d drives (%s), %d runs each, machine %s" %
-          (len(drives), ", ".join(d["kind"] for d in drives), options.runs, summary["machine"]))
-    print("%-8s %10s %10s %7s %12s %12s" % ("pair", "tool s", "peer s", "ratio", "tool RSS KiB",
-                                            "peer RSS KiB"))
-    for p in pairs:
+          (len(shown), ", ".join(d["kind"] for d in shown), options.runs, machine))
+    if list_pairs:
+        print("%-8s %10s %10s %7s %12s %12s" % ("pair", "tool s", "peer s", "ratio", "tool RSS KiB",
+                                                "peer RSS KiB"))
+    for p in list_pairs:
         tool_s = statistics.median(s for s, _ in samples[p]["tool"])
         peer_s = statistics.median(s for s, _ in samples[p]["peer"])
         tool_rss = max(r for _, r in samples[p]["tool"])
@@ -190,9 +277,24 @@ def main(argv):
         figures["pairs"][p] = {"tool_s": tool_s, "peer_s": peer_s, "ratio": round(ratio, 2),
                                "tool_rss_kib": tool_rss, "peer_rss_kib": peer_rss}
         print("%-8s %10.2f %10.2f %7.2f %12d %12d" % (p, tool_s, peer_s, ratio, tool_rss, peer_rss))
-    print("requests per node in one \"show -tavlossd\" (debug log of %s lines):" % log_lines)
-    for node in sorted(counts):
-        print("  %-14s %d" % (node, counts[node]))
+    if "readscan" in scan_pairs:
+        f = scan_rates(samples["readscan"])
+        figures["pairs"]["readscan"] = f
+        print("readscan: full scan of 1 GiB %.1f MB/s (%.2f s), dd iflag=direct bs=%d %.1f MB/s (%.2f s), "
+              "ratio %.2f, tool RSS %d KiB" % (f["tool_mb_s"], f["tool_s"], SCAN_TRANSFER, f["peer_mb_s"],
+                                                f["peer_s"], f["ratio"], f["tool_rss_kib"]))
+        if "startup_s" in f:
+            print("readscan: less the start-up (\"%s\", %.2f s) the scan reads %.1f MB/s, ratio %.2f" %
+                  (SCAN_STARTUP, f["startup_s"], f["scan_mb_s"], f["scan_ratio"]))
+    if "rss" in scan_pairs:
+        f = rss_figures(samples["rss"])
+        figures["pairs"]["rss"] = f
+        print("rss: peak RSS of a full scan, 2 GiB %d KiB (%.2f s), 256 MiB %d KiB (%.2f s), ratio %.2f" %
+              (f["large_rss_kib"], f["large_s"], f["small_rss_kib"], f["small_s"], f["ratio"]))
+    if list_pairs:
+        print("requests per node in one \"show -tavlossd\" (debug log of %s lines):" % log_lines)
+        for node in sorted(counts):
+            print("  %-14s %d" % (node, counts[node]))
     if options.json:
         with open(options.json, "w") as fh:
             json.dump(figures, fh, indent=1)

@@ -12,7 +12,8 @@ powers the machine off.
 Two ways to use it:
 
   run-vm.py --job JOB.json [--out-dir DIR]
-      JOB.json: {"drives": [...], "commands": ["pelmora show -tavlossd", ...]}.
+      JOB.json: {"drives": [...], "commands": ["pelmora show -tavlossd", ...]}, and
+      optionally "command_timeout": the seconds one command may run (default 120).
       Prints the results as JSON on standard output; with --out-dir, also writes
       DIR/<n>.out, DIR/<n>.err and DIR/<n>.rc for each command (n from 0) and
       DIR/summary.json.
@@ -58,6 +59,9 @@ MODULES = [
 # Programs copied into the machine, with the name they get in its /bin.
 REFERENCE_TOOLS = ["smartctl", "nvme", "sg_inq", "sg_vpd", "sg_readcap", "sg_sat_identify", "sg_requests", "sg_raw",
                    "mkfs.minix"]
+# Programs copied under another name: busybox keeps the short names, and its dd has no
+# direct I/O, so coreutils' dd comes in beside it.
+RENAMED_TOOLS = {"coreutils-dd": "dd"}
 
 # The drive set of the demonstration: catalogue identities that the product rules know,
 # and one disk of no family.
@@ -104,7 +108,7 @@ i=0
 while [ -f /vm/cmd/$i.sh ]; do
   cd /root
   # One command that hangs must not cost the results of the others.
-  timeout -s KILL COMMAND_TIMEOUT sh /vm/cmd/$i.sh > /tmp/out 2> /tmp/err < /dev/null
+  timeout -s KILL $(cat /vm/command-timeout) sh /vm/cmd/$i.sh > /tmp/out 2> /tmp/err < /dev/null
   rc=$?
   echo "MARK BEGIN $i" > $OUT
   echo "MARK STDOUT" > $OUT
@@ -117,7 +121,10 @@ done
 echo "MARK DONE" > $OUT
 sync
 poweroff -f
-""".replace("MARK", MARK).replace("COMMAND_TIMEOUT", "120")
+""".replace("MARK", MARK)
+
+# Seconds one command may run in the machine unless the job says otherwise ("command_timeout").
+COMMAND_TIMEOUT = 120
 
 
 class VmError(Exception):
@@ -269,7 +276,16 @@ def which(name):
     return path
 
 
-def build_initramfs(work, tool, modules, drives, commands):
+def which_program(name):
+    """The host's own program `name`, never a busybox link (coreutils' dd, say)."""
+    for folder in ("/usr/bin", "/bin", "/usr/sbin", "/sbin"):
+        path = os.path.join(folder, name)
+        if os.access(path, os.X_OK) and os.path.basename(os.path.realpath(path)) != "busybox":
+            return path
+    raise VmError("%s is not installed (run scripts/setup.sh)" % name)
+
+
+def build_initramfs(work, tool, modules, drives, commands, command_timeout=COMMAND_TIMEOUT):
     root = os.path.join(work, "root")
     os.makedirs(os.path.join(root, "bin"))
     os.makedirs(os.path.join(root, "vm", "modules.d"))
@@ -281,6 +297,8 @@ def build_initramfs(work, tool, modules, drives, commands):
     copy_program(root, tool, "/bin/pelmora", strip=True)
     for name in REFERENCE_TOOLS:
         copy_program(root, which(name), "/bin/" + name)
+    for name, program in sorted(RENAMED_TOOLS.items()):
+        copy_program(root, which_program(program), "/bin/" + name)
     names = []
     for name, path in modules:
         shutil.copyfile(path, os.path.join(root, "vm", "modules.d", name + ".ko"))
@@ -293,6 +311,8 @@ def build_initramfs(work, tool, modules, drives, commands):
         fh.write("%d\n" % sg_count)
     with open(os.path.join(root, "vm", "expect-nvme"), "w") as fh:
         fh.write("%d\n" % nvme_count)
+    with open(os.path.join(root, "vm", "command-timeout"), "w") as fh:
+        fh.write("%d\n" % int(command_timeout))
     for i, command in enumerate(commands):
         with open(os.path.join(root, "vm", "cmd", "%d.sh" % i), "w") as fh:
             fh.write(command + "\n")
@@ -438,7 +458,8 @@ def boot(job, tool, cache, timeout, keep=None):
     os.makedirs(work, exist_ok=True)
     started = time.time()
     try:
-        initramfs = build_initramfs(work, tool, modules, drives, commands)
+        initramfs = build_initramfs(work, tool, modules, drives, commands,
+                                    job.get("command_timeout", COMMAND_TIMEOUT))
         console = os.path.join(work, "console.log")
         results_file = os.path.join(work, "results.txt")
         args = [qemu, "-machine", "pc", "-accel", "tcg", "-m", "1024", "-smp", "1",

@@ -76,6 +76,33 @@ TEST_F(BlockPath, ReadsTheBlocksAtTheirByteOffset)
     EXPECT_NE(nullptr, result.getCommand());
 }
 
+TEST_F(BlockPath, AReadLandsInTheCallersBufferOnlyWhenItHasTheTransfersSize)
+{
+    // A scan hands the same buffer to every read: the read fills it in place and the result
+    // shares it. A buffer of any other size is left alone and the read gets one of its own.
+    struct Case {
+        uint32_t callerBytes;
+        bool shared;
+    };
+    const Case cases[] = {{4096, true}, {8192, false}, {512, false}, {0, false}};
+    for (const Case& c : cases) {
+        const core::Payload caller(c.callerBytes);
+        if (c.callerBytes > 0)
+            caller.data()[0] = 0xEE;
+        commands::block::Read read;
+        read.setTransferBlocks(8);
+        read.setLBA(2);
+        const core::CommandResult result = path->sendCommand(read, caller, options);
+        ASSERT_EQ(core::Status(), result.getStatus()) << c.callerBytes;
+        ASSERT_EQ(4096u, result.getOutputPayload().size()) << c.callerBytes;
+        EXPECT_EQ(1024 % 251, result.getOutputPayload().data()[0]) << c.callerBytes;
+        EXPECT_EQ(c.shared, result.getOutputPayload().data() == caller.data()) << c.callerBytes;
+        if (c.callerBytes > 0 && !c.shared) {
+            EXPECT_EQ(0xEE, caller.data()[0]) << c.callerBytes;
+        }
+    }
+}
+
 TEST_F(BlockPath, MissingOrZeroSectorSizeMeans512)
 {
     const core::AttributeList cases[] = {core::AttributeList(), [] {

@@ -238,6 +238,37 @@ TEST_F(SgPaths, ShortTransferKeepsOnlyTheBytesThatArrived)
     EXPECT_EQ(4096u, scsiPath.sendCommand(command, core::Payload(), noOptions).getOutputPayload().size());
 }
 
+TEST_F(SgPaths, DataInLandsInTheCallersBufferOnlyWhenItHasTheTransfersSize)
+{
+    // A scan hands the same buffer to every read: the kernel fills it in place and the result
+    // shares it. Any other buffer is copied into a transfer buffer of the exact size, as is
+    // every data-out buffer, so the caller's bytes never change under it.
+    struct Case {
+        bool in;
+        uint32_t callerBytes;
+        bool shared;
+    };
+    const Case cases[] = {{true, 4096, true}, {true, 8192, false}, {true, 512, false}, {false, 4096, false}};
+    for (const Case& c : cases) {
+        fake_ioctl::reset(sizeof(sg_io_hdr_t));
+        Answer answer;
+        answer.data.assign(4096, 0x5A);
+        answerWith(answer);
+        const core::Payload caller(c.callerBytes);
+        caller.data()[0] = 0xEE;
+        ScsiTestCommand command(c.in, !c.in, 8, 0);
+        const core::CommandResult result = scsiPath.sendCommand(command, caller, noOptions);
+        ASSERT_EQ(core::Status(), result.getStatus()) << c.callerBytes;
+        EXPECT_EQ(c.shared, header().dxferp == caller.data()) << c.callerBytes;
+        EXPECT_EQ(4096u, header().dxfer_len) << c.callerBytes;
+        if (c.in) {
+            ASSERT_EQ(4096u, result.getOutputPayload().size()) << c.callerBytes;
+            EXPECT_EQ(0x5A, result.getOutputPayload().data()[0]) << c.callerBytes;
+        }
+        EXPECT_EQ(c.shared ? 0x5A : 0xEE, caller.data()[0]) << c.callerBytes;
+    }
+}
+
 TEST_F(SgPaths, FailedIoctlReportsErrno)
 {
     Answer answer;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/filesystem.hpp>
 
 #include <fstream>
@@ -103,6 +104,24 @@ TEST_F(LoggingTest, RecordLayoutIsTimeSeverityFileLineMethodText)
     const std::regex layout(R"(^\d{2}:\d{2}:\d{2}:\d{6} \[info\] logging_test\.cpp\()" + std::to_string(line) +
                             R"(\) TestBody: sent 42 commands\n$)");
     EXPECT_TRUE(std::regex_match(stringLog(), layout)) << stringLog();
+}
+
+TEST_F(LoggingTest, TheTimeIsTheLocalTimeOfTheRecord)
+{
+    const auto before = boost::posix_time::microsec_clock::local_time();
+    SXV_LOG(info) << "now";
+    const auto after = boost::posix_time::microsec_clock::local_time();
+    const std::string text = stringLog();
+    ASSERT_GE(text.size(), 15u) << text;
+    const auto field = [&text](std::size_t at, std::size_t length) {
+        return static_cast<int64_t>(std::stoll(text.substr(at, length)));
+    };
+    const int64_t micros = ((field(0, 2) * 60 + field(3, 2)) * 60 + field(6, 2)) * 1000000 + field(9, 6);
+    const int64_t first = before.time_of_day().total_microseconds();
+    const int64_t last = after.time_of_day().total_microseconds();
+    if (last >= first) { // not across midnight
+        EXPECT_TRUE(micros >= first && micros <= last) << text << " " << first << " " << last;
+    }
 }
 
 TEST_F(LoggingTest, ThresholdPassesItsLevelAndAboveWithTheirNames)
@@ -465,6 +484,21 @@ TEST(LoggingNames, FileNameOf)
     };
     for (const auto& c : cases)
         EXPECT_EQ(gl::fileNameOf(c.first), c.second) << c.first;
+}
+
+TEST(LoggingNames, RecordNamesPointIntoTheLiteralAndAgreeWithTheStringForms)
+{
+    // Worked out at compile time: a record builds no string for its source names.
+    static_assert(gl::detail::recordFileName("/src/core/Device.cpp")[0] == 'D', "file name");
+    static_assert(gl::detail::recordMethodName("sendCommand")[0] == 's', "method name");
+    const char* const files[] = {"/src/core/Device.cpp", "Device.cpp", "a/b/c/ReadScan.cpp", __FILE__};
+    for (const char* path : files)
+        EXPECT_EQ(gl::fileNameOf(path), gl::detail::recordFileName(path)) << path;
+    const char* const methods[] = {"scan", "Device::sendCommand", "sxv::core::DeviceManager::scan", "ends:"};
+    for (const char* name : methods)
+        EXPECT_EQ(gl::methodNameOf(name), gl::detail::recordMethodName(name)) << name;
+    const char* path = "/x/y.cpp";
+    EXPECT_EQ(path + 3, gl::detail::recordFileName(path));
 }
 
 TEST(LoggingNames, MethodNameOf)

@@ -120,7 +120,11 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         } else {
             SXV_LOG_DEBUG << "Synchronous command received";
             result.setInputPayload(data);
-            core::Payload buffer = flags.Write ? data : core::Payload(byteCount);
+            // A read lands in the caller's buffer when it has exactly the transfer's size (a
+            // scan reuses one buffer for every read): no buffer is made, zero-filled and wiped
+            // per read. Any other read gets a zero-filled buffer of its own.
+            core::Payload buffer =
+                flags.Write || (byteCount > 0 && data.size() == byteCount) ? data : core::Payload(byteCount);
             if (flags.Write && data.size() < byteCount) {
                 status = core::statuses::bufferTooSmall();
                 SXV_LOG_ERROR << "The write holds " << data.size() << " bytes, the command moves " << byteCount;

@@ -92,15 +92,19 @@ core::CommandResult CommandPath::sendScsiCommand(const core::Command& command, c
         result.setStatus(sized);
         return result;
     }
-    core::Payload buffer(length);
-    buffer.copyFrom(data);
+    const commands::scsi::CommandFlags& flags = scsiCommand->getFlags();
+    // A data-in transfer lands in the caller's buffer when it has exactly the transfer's size
+    // (a scan reuses one buffer for every read): no buffer is made, filled and wiped per read.
+    const bool intoCallersBuffer = flags.DataIn && length > 0 && data.size() == length;
+    core::Payload buffer = intoCallersBuffer ? data : core::Payload(length);
+    if (!intoCallersBuffer)
+        buffer.copyFrom(data);
     if (data.size() > buffer.size()) {
         SXV_LOG_DEBUG << "Not all input payload data was used. Input size = " << data.size()
                       << " and Transfer size = " << buffer.size();
     }
     uint8_t sense[SENSE_BUFFER_SIZE] = {};
     const core::Payload& cdb = scsiCommand->getCDB();
-    const commands::scsi::CommandFlags& flags = scsiCommand->getFlags();
 
     connections::path::Connection* node = support::nodeConnection(*this);
     if (node == nullptr || cdb.size() == 0 || cdb.size() > 255) {
