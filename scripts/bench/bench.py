@@ -2,7 +2,7 @@
 """Times the tool beside the reference disk tools in one boot of the test machine.
 
     python3 scripts/bench/bench.py [--drives N] [--runs R] [--pairs list,smart,readscan,rss]
-                                   [--build-dir DIR] [--json FILE]
+                                   [--cpus C] [--build-dir DIR] [--json FILE]
 
 Boots the virtual machine of scripts/vm/run-vm.py once with N emulated drives, runs every
 pair's tool command and peer command R times each, alternately, and prints per pair the
@@ -221,6 +221,8 @@ def main(argv):
     parser.add_argument("--runs", type=int, default=5, help="runs of each command (default 5)")
     parser.add_argument("--pairs", default="list,smart", help="pairs to time: list,smart,readscan,rss")
     parser.add_argument("--build-dir", default=os.path.join(REPO_DIR, "build"))
+    parser.add_argument("--cpus", type=int, default=1,
+                        help="processors of the machine (default 1, as the vm tier's)")
     parser.add_argument("--cache", default=None, help="where the kernel package is kept")
     parser.add_argument("--json", help="also write the figures to this file")
     options = parser.parse_args(argv)
@@ -244,12 +246,13 @@ def main(argv):
             commands, slots = alternate(list_pairs, PAIRS, options.runs)
             commands.append(counting_command())
             slots.append(("count", None))
-            summary = vm.boot({"drives": drives, "commands": commands}, tool, cache, timeout=1800)
+            summary = vm.boot({"drives": drives, "commands": commands, "cpus": options.cpus}, tool, cache, timeout=1800)
             machine = summary["machine"]
             log_lines, counts = collect(summary, slots, samples)
         if scan_pairs:
             commands, slots = alternate(scan_pairs, SCAN_PAIRS, options.runs)
-            summary = vm.boot({"drives": SCAN_DRIVES, "commands": commands, "command_timeout": SCAN_COMMAND_TIMEOUT},
+            summary = vm.boot({"drives": SCAN_DRIVES, "commands": commands, "command_timeout": SCAN_COMMAND_TIMEOUT,
+                               "cpus": options.cpus},
                               tool, cache, timeout=3600)
             machine = machine or summary["machine"]
             collect(summary, slots, samples)
@@ -263,8 +266,8 @@ def main(argv):
     figures = {"drives": len(drives), "runs": options.runs, "pairs": {}, "requests_per_node": counts,
                "debug_log_lines": log_lines}
     shown = drives if list_pairs else SCAN_DRIVES
-    print("bench: %d drives (%s), %d runs each, machine %s" %
-          (len(shown), ", ".join(d["kind"] for d in shown), options.runs, machine))
+    print("bench: %d drives (%s), %d runs each, %d processor(s), machine %s" %
+          (len(shown), ", ".join(d["kind"] for d in shown), options.runs, options.cpus, machine))
     if list_pairs:
         print("%-8s %10s %10s %7s %12s %12s" % ("pair", "tool s", "peer s", "ratio", "tool RSS KiB",
                                                 "peer RSS KiB"))

@@ -13,7 +13,8 @@ Two ways to use it:
 
   run-vm.py --job JOB.json [--out-dir DIR]
       JOB.json: {"drives": [...], "commands": ["pelmora show -tavlossd", ...]}, and
-      optionally "command_timeout": the seconds one command may run (default 120).
+      optionally "command_timeout": the seconds one command may run (default 120) and
+      "cpus": the machine's processors (default 1).
       Prints the results as JSON on standard output; with --out-dir, also writes
       DIR/<n>.out, DIR/<n>.err and DIR/<n>.rc for each command (n from 0) and
       DIR/summary.json.
@@ -462,7 +463,7 @@ def boot(job, tool, cache, timeout, keep=None):
                                     job.get("command_timeout", COMMAND_TIMEOUT))
         console = os.path.join(work, "console.log")
         results_file = os.path.join(work, "results.txt")
-        args = [qemu, "-machine", "pc", "-accel", "tcg", "-m", "1024", "-smp", "1",
+        args = [qemu, "-machine", "pc", "-accel", "tcg", "-m", "1024", "-smp", str(int(job.get("cpus", 1))),
                 "-nodefaults", "-no-user-config", "-display", "none", "-no-reboot",
                 "-kernel", kernel, "-initrd", initramfs,
                 "-append", "console=ttyS0 panic=-1 quiet loglevel=3",
