@@ -487,6 +487,13 @@ inline std::string testName(const char* name)
     return text;
 }
 
+// Names each test of a table of feature runs after its row.
+template <std::size_t N>
+auto rowName(const FeatureRun (&rows)[N])
+{
+    return [&rows](const ::testing::TestParamInfo<std::size_t>& info) { return testName(rows[info.param].name); };
+}
+
 // A plan places the faults of the n-th run (n = 1, 2, ...); the runs end with the first run
 // that ended before its first fault.
 using Plan = std::function<Placement(std::size_t n)>;

@@ -17,7 +17,7 @@
 #include "protocol_identifiers/protocol_identifier_ata/ProtocolIdentifier_ATA.h"
 #include "protocol_identifiers/protocol_identifier_nvme/ProtocolIdentifier_NVME.h"
 #include "protocol_identifiers/protocol_identifier_scsi/ProtocolIdentifier_SCSI.h"
-#include "tests/fault_injection/EraseRuns.h"
+#include "tests/fault_injection/DestructiveRuns.h"
 #include "tests/fault_injection/FaultInjection.h"
 #include "tests/features/firmware_update/FirmwareFakes.h"
 
@@ -102,19 +102,7 @@ const FeatureRun FEATURES[] = {
      true},
     {"firmware update",
      {Kind::Ata, Kind::Nvme},
-     [](const std::shared_ptr<core::Device>& device) {
-         fwtest::NoWait noWait;
-         auto revisions = std::make_shared<fwtest::RevisionIdentifier::Script>();
-         // The revision stays put: a sender that failed cannot be vouched for by a revision that
-         // moved, so the update's outcome answers for every command.
-         revisions->revisions = {"OLD10100"};
-         device->addProtocolIdentifier(fwtest::RevisionIdentifier(revisions));
-         core::AttributeList options;
-         options.set(core::Attribute(features::firmware_update::properties::FirmwareBinaryPayloads(),
-                                     std::vector<core::Payload>{fwtest::image(1000), fwtest::image(600)}));
-         features::firmware_update::FirmwareUpdate update(device, options);
-         return update.updateFirmware();
-     },
+     updateFirmware,
      true,
      nullptr,
      {"StandbyImmediate"},
@@ -139,6 +127,4 @@ TEST_P(ConnectionFaults, NoFeatureTakesAFailedCommandForSuccess)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFeature, ConnectionFaults, ::testing::Range<std::size_t>(0, std::size(FEATURES)),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             return testName(FEATURES[info.param].name);
-                         });
+                         rowName(FEATURES));

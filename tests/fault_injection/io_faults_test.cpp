@@ -151,9 +151,7 @@ TEST_P(IoFaults, NoReadOrWriteTakesAFailedCommandForSuccess)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryIoFeature, IoFaults, ::testing::Range<std::size_t>(0, std::size(FEATURES)),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             return testName(FEATURES[info.param].name);
-                         });
+                         rowName(FEATURES));
 
 TEST(BlockPathFaults, AReadThatEndsShortFailsTheReadAndTheScan)
 {

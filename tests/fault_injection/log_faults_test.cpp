@@ -214,6 +214,4 @@ TEST_P(LogFaults, NoLogReaderTakesAFailedCommandForSuccess)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLogReader, LogFaults, ::testing::Range<std::size_t>(0, std::size(FEATURES)),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             return testName(FEATURES[info.param].name);
-                         });
+                         rowName(FEATURES));

@@ -19,7 +19,7 @@
 #include "features/health_scan/ReadScan.h"
 #include "features/sct/SCT.h"
 #include "features/smart/SMART.h"
-#include "tests/fault_injection/EraseRuns.h"
+#include "tests/fault_injection/DestructiveRuns.h"
 #include "tests/fault_injection/FaultInjection.h"
 #include "tests/features/firmware_update/FirmwareFakes.h"
 
@@ -68,19 +68,7 @@ const FeatureRun FEATURES[] = {
      true},
     {"firmware update",
      {Kind::Ata, Kind::Nvme},
-     [](const Drive& device) {
-         fwtest::NoWait noWait;
-         auto revisions = std::make_shared<fwtest::RevisionIdentifier::Script>();
-         // The revision stays put: a sender that failed cannot be vouched for by a revision that
-         // moved, so the update's outcome answers for every command.
-         revisions->revisions = {"OLD10100"};
-         device->addProtocolIdentifier(fwtest::RevisionIdentifier(revisions));
-         core::AttributeList options;
-         options.set(core::Attribute(features::firmware_update::properties::FirmwareBinaryPayloads(),
-                                     std::vector<core::Payload>{fwtest::image(1000), fwtest::image(600)}));
-         features::firmware_update::FirmwareUpdate update(device, options);
-         return update.updateFirmware();
-     },
+     updateFirmware,
      true,
      nullptr,
      {"StandbyImmediate"},

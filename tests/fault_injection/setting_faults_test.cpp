@@ -241,6 +241,4 @@ TEST_P(SettingFaults, NoSettingTakesAFailedCommandForSuccess)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySetting, SettingFaults, ::testing::Range<std::size_t>(0, std::size(FEATURES)),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             return testName(FEATURES[info.param].name);
-                         });
+                         rowName(FEATURES));

@@ -195,63 +195,51 @@ int waitFor(int descriptor, short events, int64_t deadline)
     }
 }
 
-long writeAll(int descriptor, const void* buffer, size_t length, int64_t deadline)
+// Moves length bytes in whatever pieces the socket takes, never blocking in the call itself:
+// a peer that stops reading or answering is waited for only until the deadline, and one
+// trickling its bytes does not stretch the deadline either. `move` sends or receives at
+// most the bytes it is given from offset `done` on, without blocking.
+template <typename Move>
+long transferAll(int descriptor, size_t length, int64_t deadline, short readiness, Move move)
 {
-    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
     size_t done = 0;
     while (done < length) {
-        // Never blocking in the call itself: a peer that stops reading is waited for only
-        // until the deadline.
-        const ssize_t written = send(descriptor, bytes + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (written > 0) {
-            done += static_cast<size_t>(written);
+        const ssize_t moved = move(done, length - done);
+        if (moved > 0) {
+            done += static_cast<size_t>(moved);
             if (done < length && expired(deadline)) {
                 errno = ETIMEDOUT;
                 return -1;
             }
             continue;
         }
-        if (written == 0) {
+        if (moved == 0) {
             errno = EIO;
             return -1;
         }
         if (errno == EINTR) {
             continue;
         }
-        if ((errno != EAGAIN && errno != EWOULDBLOCK) || waitFor(descriptor, POLLOUT, deadline) != 0) {
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || waitFor(descriptor, readiness, deadline) != 0) {
             return -1;
         }
     }
     return static_cast<long>(length);
 }
 
+long writeAll(int descriptor, const void* buffer, size_t length, int64_t deadline)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    return transferAll(descriptor, length, deadline, POLLOUT, [&](size_t done, size_t left) {
+        return send(descriptor, bytes + done, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+    });
+}
+
 long readAll(int descriptor, void* buffer, size_t length, int64_t deadline)
 {
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t got = recv(descriptor, bytes + done, length - done, MSG_DONTWAIT);
-        if (got > 0) {
-            done += static_cast<size_t>(got);
-            // A peer trickling its reply does not stretch the deadline either.
-            if (done < length && expired(deadline)) {
-                errno = ETIMEDOUT;
-                return -1;
-            }
-            continue;
-        }
-        if (got == 0) {
-            errno = EIO;
-            return -1;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if ((errno != EAGAIN && errno != EWOULDBLOCK) || waitFor(descriptor, POLLIN, deadline) != 0) {
-            return -1;
-        }
-    }
-    return static_cast<long>(length);
+    return transferAll(descriptor, length, deadline, POLLIN,
+                       [&](size_t done, size_t left) { return recv(descriptor, bytes + done, left, MSG_DONTWAIT); });
 }
 
 // Connects a Unix stream socket by the deadline. Such a connect waits for room in the
