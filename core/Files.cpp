@@ -1,5 +1,10 @@
 #include "core/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -84,6 +89,87 @@ bool exists(const std::string& path)
 {
     std::ifstream in(path);
     return in.is_open();
+}
+
+int openForWriting(int folder, const std::string& name, bool append)
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        errno = EINVAL;
+        return -1;
+    }
+    // Something already there that is not a regular file is not even opened: opening a
+    // device can have effects of its own.
+    struct stat before;
+    if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(before.st_mode)) {
+            errno = ELOOP;
+            return -1;
+        }
+        if (!S_ISREG(before.st_mode)) {
+            errno = EEXIST;
+            return -1;
+        }
+    } else if (errno != ENOENT) {
+        return -1;
+    }
+
+    // No O_TRUNC: the file is emptied only once it is known to be the tool's to empty.
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0);
+    const int fd = ::openat(folder, name.c_str(), flags, 0666);
+    if (fd < 0)
+        return -1;
+    const auto refuse = [fd](int error) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    };
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return refuse(errno);
+    if (!S_ISREG(info.st_mode))
+        return refuse(EEXIST);
+    if (info.st_nlink != 1)
+        return refuse(EMLINK);
+    if (::write(fd, "", 0) != 0)
+        return refuse(errno);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        return refuse(errno);
+    if (!append && ::ftruncate(fd, 0) != 0)
+        return refuse(errno);
+    return fd;
+}
+
+int openPathForWriting(const std::string& path, bool append)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folders = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    int folder = ::open(!folders.empty() && folders[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    std::string::size_type start = 0;
+    while (start < folders.size()) {
+        const std::string::size_type end = folders.find('/', start);
+        const std::string component = folders.substr(start, end - start);
+        start = end + 1;
+        if (component.empty())
+            continue;
+        const int next = ::openat(folder, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(folder);
+        if (next < 0) {
+            errno = error;
+            return -1;
+        }
+        folder = next;
+    }
+    const int fd = openForWriting(folder, fileName, append);
+    const int error = errno;
+    ::close(folder);
+    errno = error;
+    return fd;
 }
 
 } // namespace files

@@ -10,6 +10,10 @@
 #include <boost/log/support/date_time.hpp>
 #include <boost/log/utility/setup/common_attributes.hpp>
 
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
 
 namespace logging = boost::log;
@@ -128,13 +132,42 @@ void installFilter(int level)
                                      static_cast<logging::trivial::severity_level>(level));
 }
 
+// The log file's stream, over a descriptor it owns and closes.
+class FileStream : public std::ostream {
+public:
+    explicit FileStream(int descriptor) : std::ostream(nullptr), buffer(descriptor, std::ios::out)
+    {
+        rdbuf(&buffer);
+        if (!buffer.is_open()) {
+            ::close(descriptor);
+            setstate(std::ios::badbit);
+        }
+    }
+
+private:
+    __gnu_cxx::stdio_filebuf<char> buffer;
+};
+
+bool attachFileLog(int descriptor)
+{
+    if (descriptor < 0)
+        return false;
+    auto stream = std::make_shared<FileStream>(descriptor);
+    if (!*stream)
+        return false;
+    fileLog = stream;
+    attach(fileLog);
+    fileEnabled = true;
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<sinks::text_ostream_backend> backend;
 std::shared_ptr<std::ostream> consoleLog;
 std::shared_ptr<std::stringstream> stringLog;
 std::string fileLogName = "sxv.log";
-std::shared_ptr<std::ofstream> fileLog;
+std::shared_ptr<std::ostream> fileLog;
 bool fileLogAppend = true;
 SeverityLevel severityLevel = logging::trivial::trace;
 bool consoleEnabled = false;
@@ -263,13 +296,20 @@ bool enableFileLog()
         return false;
     if (fileLog)
         disableFileLog();
-    const std::ios::openmode mode = std::ios::out | (fileLogAppend ? std::ios::app : std::ios::trunc);
-    fileLog = std::make_shared<std::ofstream>(fileLogName, mode);
-    if (!fileLog->is_open())
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fileLogAppend ? O_APPEND : O_TRUNC);
+    return attachFileLog(::open(fileLogName.c_str(), flags, 0666));
+}
+
+bool setFileLogDescriptor(int descriptor, const std::string& path)
+{
+    disableFileLog();
+    fileLogName = path;
+    fileLogAppend = true;
+    if (descriptor >= 0 && path.empty()) {
+        ::close(descriptor);
         return false;
-    attach(fileLog);
-    fileEnabled = true;
-    return true;
+    }
+    return attachFileLog(descriptor);
 }
 
 void disableFileLog()
@@ -277,14 +317,13 @@ void disableFileLog()
     if (!fileLog)
         return;
     detach(fileLog.get());
-    if (fileLog->is_open())
-        fileLog->close();
+    fileLog.reset();
     fileEnabled = false;
 }
 
 bool fileLogFailed()
 {
-    if (!fileLog || !fileLog->is_open())
+    if (!fileLog)
         return false;
     fileLog->flush();
     return fileLog->fail();

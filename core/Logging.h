@@ -39,7 +39,7 @@ extern std::shared_ptr<boost::log::sinks::text_ostream_backend> backend;
 extern std::shared_ptr<std::ostream> consoleLog;
 extern std::shared_ptr<std::stringstream> stringLog;
 extern std::string fileLogName;
-extern std::shared_ptr<std::ofstream> fileLog;
+extern std::shared_ptr<std::ostream> fileLog;
 extern bool fileLogAppend;
 extern SeverityLevel severityLevel;
 extern bool consoleEnabled;
@@ -74,6 +74,11 @@ bool setFileLog(const std::string& path, bool append);
 // Returns false, and leaves the file log disabled, when the name is empty or the file
 // cannot be opened: the caller reports that instead of losing the records unseen.
 bool enableFileLog();
+// Attaches a file the caller has opened for writing (core::files::openForWriting) as the
+// file log, so that what was checked is what receives the records; `path` is its name for
+// later calls. The logger owns the descriptor from here on, also when this fails (false,
+// file log disabled). A later enableFileLog reopens `path` appending, never emptying it.
+bool setFileLogDescriptor(int descriptor, const std::string& path);
 void disableFileLog();
 // True when the log file lost a record: a write to it failed (a full disk, say) since it
 // was opened. The caller says so instead of ending as if the log were complete.

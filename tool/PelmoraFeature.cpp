@@ -1,12 +1,10 @@
 #include "tool/PelmoraFeature.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
+#include "core/Files.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "device_finder_extensions/linux/device_finder_extension_lsi_linux/DeviceFinderExtension_LSI_Linux.h"
@@ -169,45 +167,6 @@ bool isAcceptableLogPath(const std::string& path)
     return fileName != "." && fileName != "..";
 }
 
-// Opens (creating it when missing) the log file without following a link at
-// any component of its path, and only when it is a regular file: the returned
-// descriptor, or -1. Each folder is opened from the one before it, so a link in
-// place of a folder is refused as one at the name is.
-int openRegularLogFile(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    const std::string folders = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-
-    int dirFd = ::open(!folders.empty() && folders[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        return -1;
-    std::string::size_type start = 0;
-    while (start < folders.size()) {
-        const std::string::size_type end = folders.find('/', start);
-        const std::string component = folders.substr(start, end - start);
-        start = end + 1;
-        if (component.empty())
-            continue;
-        const int next = ::openat(dirFd, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        ::close(dirFd);
-        if (next < 0)
-            return -1;
-        dirFd = next;
-    }
-    const int fd =
-        ::openat(dirFd, fileName.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
-    ::close(dirFd);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 } // namespace
 
 ErrorResult* PelmoraFeature::applyLogOption(const ParsedCommand& command)
@@ -227,15 +186,11 @@ ErrorResult* PelmoraFeature::applyLogOption(const ParsedCommand& command)
     if (!isAcceptableLogPath(path))
         return refuse();
 
-    const int fd = openRegularLogFile(path);
-    if (fd < 0)
-        return refuse();
-    // The logger opens the file through the descriptor just checked, so a link
-    // put in place of the name in the meantime is never followed.
-    const std::string verified = "/proc/self/fd/" + std::to_string(fd);
-    const bool opened = logging::setFileLog(verified, false) && logging::enableFileLog();
-    ::close(fd);
-    if (!opened) {
+    // Opened here, before any command runs, as a regular file of its own: no link at
+    // its name or any folder of its path, no FIFO or device, no hard link's target, and
+    // a file that takes writes. The logger writes through this very descriptor.
+    const int fd = sxv::core::files::openPathForWriting(path, false);
+    if (fd < 0 || !logging::setFileLogDescriptor(fd, path)) {
         logging::setFileLog("", false);
         return refuse();
     }

@@ -79,8 +79,10 @@ core::Status AssertLog::readAssertLog()
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
+    missingCores.clear();
     if (result.succeeded() && assertLogInterface) {
         result = assertLogInterface->readAssertLog();
+        missingCores = assertLogInterface->getMissingCores();
         // A reader that failed part-way keeps what it read (the NVMe cores
         // read before a failing one); that is handed on with the failure.
         if (result.succeeded() || assertLogInterface->getAssertLogData().size() != 0) {
@@ -164,6 +166,7 @@ core::Status NVMeAssertLog::canRun()
 core::Status NVMeAssertLog::readAssertLog()
 {
     SXV_LOG_SCOPE();
+    missingCores.clear();
     read_log::NVMeReadLog reader(device);
     core::Status result = reader.canRun();
     if (!result.succeeded()) {
@@ -220,8 +223,10 @@ core::Status NVMeAssertLog::readAssertLog()
         if (result.succeeded()) {
             SXV_LOG_INFO << "Storing the Assert log data";
             assertLogData.append(reader.getLogData());
-        } else if (firstFailure.succeeded()) {
-            firstFailure = result;
+        } else {
+            missingCores.push_back(index);
+            if (firstFailure.succeeded())
+                firstFailure = result;
         }
     }
     return firstFailure;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/Device.h"
 #include "core/Payload.h"
@@ -38,12 +39,16 @@ public:
     virtual core::Status readAssertLog() = 0;
 
     core::Payload& getAssertLogData() { return assertLogData; }
+    // The cores whose log could not be read in the last read, in core order: the data
+    // holds the header and every other core's log. Empty after a whole read.
+    const std::vector<uint32_t>& getMissingCores() const { return missingCores; }
     // "Assert Log" with the data as one property; an empty object without data.
     std::unique_ptr<core::xml::XmlObject> getXml();
 
 protected:
     std::shared_ptr<core::Device> device;
     core::Payload assertLogData;
+    std::vector<uint32_t> missingCores;
 };
 
 class AssertLog : public AssertLogInterface {

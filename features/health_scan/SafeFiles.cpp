@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "core/Files.h"
+
 namespace sxv {
 namespace features {
 namespace health_scan {
@@ -77,19 +79,22 @@ Directory Directory::openChild(const std::string& name) const
     return Directory(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+Directory Directory::createChild(const std::string& name) const
+{
+    if (fd < 0 || !isSafeComponent(name)) {
+        errno = EINVAL;
+        return Directory();
+    }
+    if (::mkdirat(fd, name.c_str(), 0777) != 0)
+        return Directory();
+    return Directory(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
 int Directory::createFile(const std::string& name) const
 {
     if (fd < 0 || !isSafeComponent(name))
         return -1;
-    const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (file < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(file);
-        return -1;
-    }
-    return file;
+    return core::files::openForWriting(fd, name, false);
 }
 
 bool Directory::writeFile(const std::string& name, const void* data, size_t length) const

@@ -3,8 +3,9 @@
 // Writing the drive log files without trusting what lies on the disk or what
 // a drive reports: folder names made from drive data are reduced to a safe
 // character set, folders are walked one level at a time without following
-// symbolic links, and files are created with O_NOFOLLOW, so nothing is ever
-// written through a link. Every write is checked.
+// symbolic links, and files are opened by core::files::openForWriting, so
+// nothing is written through a link, into a FIFO or device, or over a hard
+// link's target. Every write is checked.
 
 #include <cstdint>
 #include <string>
@@ -48,8 +49,14 @@ public:
     // directory, or cannot be made.
     Directory openChild(const std::string& name) const;
 
-    // Creates or truncates the file `name` inside this directory (never
-    // through a link) and writes all of `data`. False when anything fails.
+    // Makes the directory `name` inside this one and opens it; fails (closed result,
+    // errno EEXIST) when anything of that name is there already, so two runs never
+    // share the folder one of them made.
+    Directory createChild(const std::string& name) const;
+
+    // Creates or empties the file `name` inside this directory (only a
+    // regular file of one link, see core::files::openForWriting) and writes
+    // all of `data`. False when anything fails.
     bool writeFile(const std::string& name, const void* data, size_t length) const;
     bool writeFile(const std::string& name, const core::Payload& data) const;
     bool writeFile(const std::string& name, const std::string& text) const;

@@ -203,7 +203,10 @@ core::Status StoreLogs::run(std::unique_ptr<core::xml::XmlObject>& output)
                 notSaved.push_back(triageName);
 
             size_t saved = 0;
+            bool writeFailed = !notSaved.empty();
+            bool partsMissing = false;
             for (const FileEntry& entry : buildFileList()) {
+                missingParts.clear();
                 const core::Payload data = (this->*entry.extract)();
                 if (data.size() == 0)
                     continue;
@@ -213,10 +216,19 @@ core::Status StoreLogs::run(std::unique_ptr<core::xml::XmlObject>& output)
                 } else {
                     SXV_LOG_ERROR << "Could not save " << name;
                     notSaved.push_back(name);
+                    writeFailed = true;
+                }
+                // What was read is kept; the parts that could not be read are named.
+                for (const std::string& part : missingParts) {
+                    SXV_LOG_ERROR << "Saved " << name << " without its " << part;
+                    notSaved.push_back(name + " " + part);
+                    partsMissing = true;
                 }
             }
-            if (!notSaved.empty()) {
+            if (writeFailed) {
                 result = statuses::failedToWriteFile();
+            } else if (partsMissing) {
+                result = statuses::failedToRetrieveData();
             } else if (saved == 0) {
                 SXV_LOG_ERROR << "No log of the drive could be read.";
                 result = statuses::failedToRetrieveData();
@@ -280,8 +292,14 @@ core::Payload StoreLogs::extractAssertLog()
 {
     SXV_LOG_SCOPE();
     assert_log::AssertLog reader(device);
-    if (!reader.readAssertLog().succeeded())
-        return core::Payload();
+    if (!reader.readAssertLog().succeeded()) {
+        // An NVMe assert log with unreadable cores still holds the header and the cores
+        // that were read: saved, with the missing cores named.
+        if (reader.getMissingCores().empty() || reader.getAssertLogData().size() == 0)
+            return core::Payload();
+        for (const uint32_t index : reader.getMissingCores())
+            missingParts.push_back("core " + std::to_string(index));
+    }
     return reader.getAssertLogData();
 }
 

@@ -9,10 +9,13 @@
 // Safety: the serial folder's name is the drive's serial number reduced to a
 // safe character set, never ".", ".." or empty (a name from the drive's index
 // stands in), and unique among the drives of one run (a suffix on a
-// collision). Folders are walked without following links and files created
-// with O_NOFOLLOW. Every write is checked: the result names each file that
-// could not be saved ("NotSaved") and fails with 10/168, and a run that saved
-// none of the drive's data fails with 10/33.
+// collision). Folders are walked without following links and files opened
+// only as regular files of their own (core::files::openForWriting). Every
+// write is checked: the result names each file that could not be saved
+// ("NotSaved") and fails with 10/168. A source that read only part of its
+// data (an NVMe assert log with unreadable cores) has that part saved and the
+// rest named ("NotSaved" "<file> core 1"), failing with 10/33, as does a run
+// that saved none of the drive's data.
 
 #include <functional>
 #include <memory>
@@ -111,6 +114,9 @@ private:
 
     std::string folderName;
     std::string serialFolder;
+    // Set by an extractor whose data lacks some parts (an assert log core that could not
+    // be read): each part's name, listed as not saved beside the file.
+    std::vector<std::string> missingParts;
     std::shared_ptr<TakenNames> takenNames;
     std::unique_ptr<identify::Identify> identify;
     std::unique_ptr<panic_log::PanicLog> panicLog;

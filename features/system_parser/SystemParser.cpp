@@ -1,7 +1,5 @@
 #include "features/system_parser/SystemParser.h"
 
-#include <unistd.h>
-
 #include <sstream>
 
 #include <boost/filesystem.hpp>
@@ -59,19 +57,21 @@ core::Status SystemParser::storeToolLogging(const std::string& folderName)
     if (!folder.isOpen())
         return statuses::failedToCreateDirectory();
 
-    // Made here without following a link; the logger then truncates and
-    // keeps it open.
-    const int file = folder.createFile(TOOL_LOG_FILE);
-    if (file < 0)
-        return statuses::failedToCreateDirectory();
-    ::close(file);
-
     boost::system::error_code error;
     const boost::filesystem::path base = boost::filesystem::current_path(error);
     if (error)
         return statuses::failedToCreateDirectory();
     const boost::filesystem::path path = base / OUTPUT_FOLDER / folderName / SYSTEM_INFO_FOLDER / TOOL_LOG_FILE;
-    if (!logging::setFileLog(path.string(), false) || !logging::enableFileLog()) {
+
+    // Opened inside the folder just walked, as a regular file of its own (a FIFO, a
+    // device or a hard link planted there is refused); the logger writes to exactly
+    // that file.
+    const int file = folder.createFile(TOOL_LOG_FILE);
+    if (file < 0) {
+        SXV_LOG_ERROR << "Cannot write the tool log " << path.string();
+        return statuses::failedToCreateDirectory();
+    }
+    if (!logging::setFileLogDescriptor(file, path.string())) {
         // The in-memory log stays attached: nothing logged so far is lost.
         return statuses::failedToCreateDirectory();
     }

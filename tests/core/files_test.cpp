@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <boost/filesystem.hpp>
 
+#include <cerrno>
 #include <fstream>
+#include <iostream>
 #include <string>
+
+#include "tests/support/PlantedFiles.h"
 
 namespace files = sxv::core::files;
 namespace fs = boost::filesystem;
@@ -133,3 +140,77 @@ TEST_F(FilesTest, TextReadKeepsContentAsWritten)
 }
 
 } // namespace
+
+// ------------------------------------------------- opening a file the tool writes
+
+class OpenForWriting : public FilesTest {
+protected:
+    // Opens `name` in the test folder as the tool opens what it writes, writes `text`
+    // through it and closes it; false when the open is refused.
+    bool write(const std::string& name, const std::string& text, bool append)
+    {
+        const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = files::openForWriting(folder, name, append);
+        ::close(folder);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        return written;
+    }
+};
+
+TEST_F(OpenForWriting, ARegularFileOfItsOwnIsCreatedEmptiedOrAppendedTo)
+{
+    ASSERT_TRUE(write("new.log", "first\n", false));
+    EXPECT_EQ(bytesOf(path("new.log")), "first\n");
+    ASSERT_TRUE(write("new.log", "second\n", true));
+    EXPECT_EQ(bytesOf(path("new.log")), "first\nsecond\n");
+    ASSERT_TRUE(write("new.log", "third\n", false));
+    EXPECT_EQ(bytesOf(path("new.log")), "third\n");
+}
+
+// Each of these used to be written through, waited on for ever (a FIFO without a reader)
+// or emptied (a hard link's target).
+TEST_F(OpenForWriting, AnythingButARegularFileOfOneLinkIsRefusedUntouched)
+{
+    for (const plantedtest::Planted& planted : plantedtest::allKinds()) {
+        for (bool append : {false, true}) {
+            SCOPED_TRACE(std::string(planted.name) + (append ? ", appending" : ""));
+            const fs::path at = dir / "planted.log";
+            const fs::path victim = dir / "victim.txt";
+            fs::remove_all(at);
+            if (!plantedtest::plant(planted.kind, at, victim)) {
+                std::cout << "[ NOTE     ] " << planted.name << " cannot be made here; case left out\n";
+                continue;
+            }
+            errno = 0;
+            EXPECT_FALSE(write("planted.log", "written\n", append));
+            EXPECT_NE(errno, 0);
+            EXPECT_TRUE(plantedtest::unchanged(planted.kind, at, victim));
+        }
+    }
+}
+
+TEST_F(OpenForWriting, ANameThatIsNotOneComponentIsRefused)
+{
+    fs::create_directories(dir / "sub");
+    for (const char* name : {"", ".", "..", "sub/x.log", "/x.log"}) {
+        EXPECT_FALSE(write(name, "x", false)) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "sub" / "x.log"));
+}
+
+TEST_F(OpenForWriting, APathIsWalkedWithoutFollowingALinkedFolder)
+{
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "linked");
+    const std::string through = (dir / "linked" / "x.log").string();
+    EXPECT_LT(files::openPathForWriting(through, false), 0);
+    EXPECT_FALSE(fs::exists(dir / "real" / "x.log"));
+
+    const int fd = files::openPathForWriting((dir / "real" / "x.log").string(), false);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_TRUE(fs::exists(dir / "real" / "x.log"));
+}

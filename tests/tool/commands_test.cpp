@@ -3,12 +3,17 @@
 // and the secure-erase prompt.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <boost/filesystem.hpp>
 
 #include "device_finders/linux/PlatformDeviceFinder.h"
 #include "interfaces/cli/cliframework/ObjectResult.h"
@@ -325,6 +330,42 @@ TEST_F(DriveCommands, BadScanValuesAreRefusedBeforeAnythingIsSent)
         EXPECT_EQ(result->outputText(), "Error: " + c.message);
     }
     EXPECT_TRUE(script->requests.empty());
+}
+
+// A "-log" that cannot be written used to be found only after the command had run
+// (an erase done, then exit 74); it is refused before any request is sent.
+TEST_F(DriveCommands, AnUnwritableLogIsRefusedBeforeAnythingIsSent)
+{
+    namespace fs = boost::filesystem;
+    const fs::path dir = fs::temp_directory_path() / fs::unique_path("pelmora-cmdlog-%%%%-%%%%");
+    fs::create_directories(dir);
+    std::ofstream((dir / "theirs.txt").string()) << "keep\n";
+    fs::create_hard_link(dir / "theirs.txt", dir / "hard.log");
+    ASSERT_EQ(::mkfifo((dir / "pipe.log").c_str(), 0600), 0);
+    const struct {
+        int id;
+        ParsedCommand parsed;
+    } cases[] = {
+        {0, command("show", {}, {})},
+        {1, command("start", {}, {{"-scan", "Logs"}})},
+        {2, command("delete", {{"-force", ""}}, {{"-tavlossd", "0"}})},
+    };
+    for (const char* name : {"hard.log", "pipe.log"}) {
+        for (auto c : cases) {
+            const std::string log = (dir / name).string();
+            SCOPED_TRACE(c.parsed.verb + " -log " + log);
+            c.parsed.targets["-log"] = log;
+            auto result = run(c.id, c.parsed);
+            EXPECT_EQ(result->getErrorCode(), 3);
+            EXPECT_EQ(result->outputText(), "Error: Invalid debug LogFile given: " + log);
+        }
+    }
+    EXPECT_TRUE(script->requests.empty());
+    std::ifstream in((dir / "theirs.txt").string());
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "keep");
+    fs::remove_all(dir);
 }
 
 // ------------------------------------------------------------ secure erase

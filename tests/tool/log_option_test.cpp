@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "core/Logging.h"
 #include "interfaces/cli/cliframework/ErrorResult.h"
+#include "tests/support/PlantedFiles.h"
 #include "tool/PelmoraFeature.h"
 
 namespace {
@@ -168,6 +170,24 @@ TEST_F(LogOption, OnlyRegularFilesAreWritten)
     EXPECT_EQ(apply("pipe.log"), "Error: Invalid debug LogFile given: pipe.log");
     EXPECT_EQ(apply("/dev/null"), "Error: Invalid debug LogFile given: /dev/null");
     EXPECT_FALSE(logging::isFileEnabled());
+}
+
+// A hard link given to "-log" used to have its target emptied and filled with the log.
+TEST_F(LogOption, WhatIsPlantedAtTheNameIsRefusedAndLeftAlone)
+{
+    const fs::path victim = dir / "victim.txt";
+    for (const plantedtest::Planted& planted : plantedtest::allKinds()) {
+        SCOPED_TRACE(planted.name);
+        fs::remove_all(dir / "planted.log");
+        if (!plantedtest::plant(planted.kind, dir / "planted.log", victim)) {
+            std::cout << "[ NOTE     ] " << planted.name << " cannot be made here; case left out\n";
+            continue;
+        }
+        EXPECT_EQ(apply("planted.log"), "Error: Invalid debug LogFile given: planted.log");
+        EXPECT_FALSE(logging::isFileEnabled());
+        EXPECT_TRUE(logging::isStringEnabled());
+        EXPECT_TRUE(plantedtest::unchanged(planted.kind, dir / "planted.log", victim));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "interfaces/cli/cliframework/ObjectResult.h"
 
+#include <map>
+
 #include "interfaces/cli/cliframework/CliFrameworkTypes.h"
 #include "interfaces/cli/cliframework/Logger.h"
 #include "interfaces/cli/cliframework/OutputEscaping.h"
@@ -21,6 +23,22 @@ public:
 private:
     std::string saved_;
 };
+
+// The positions 0 .. count-1 grouped by the name each one has, the groups in the order
+// their names first appear.
+template <class NameOf>
+std::vector<std::vector<size_t>> groupByName(size_t count, NameOf nameOf)
+{
+    std::vector<std::vector<size_t>> groups;
+    std::map<std::string, size_t> groupOf;
+    for (size_t i = 0; i < count; ++i) {
+        const auto found = groupOf.emplace(nameOf(i), groups.size());
+        if (found.second)
+            groups.emplace_back();
+        groups[found.first->second].push_back(i);
+    }
+    return groups;
+}
 
 std::string elementName(std::string text)
 {
@@ -160,10 +178,20 @@ void ObjectResult::OutputPropertyJson(const std::vector<Property>& props, const 
                                       std::ostringstream& stream) const
 {
     CLI_TRACE("OutputPropertyJson");
-    for (size_t i = 0; i < props.size(); ++i) {
-        stream << "\t" << tab << prefix << "\"" << jsonEscape(props[i].first)
-               << "\":" << jsonValue(valueText(props[i]));
-        if (i + 1 < props.size() || !children.empty())
+    // A JSON object names each key once: properties of one name become one list.
+    const auto groups = groupByName(props.size(), [&props](size_t i) { return props[i].first; });
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const std::vector<size_t>& group = groups[g];
+        stream << "\t" << tab << prefix << "\"" << jsonEscape(props[group.front()].first) << "\":";
+        if (group.size() == 1) {
+            stream << jsonValue(valueText(props[group.front()]));
+        } else {
+            stream << "[";
+            for (size_t i = 0; i < group.size(); ++i)
+                stream << (i == 0 ? "" : ",") << jsonValue(valueText(props[group[i]]));
+            stream << "]";
+        }
+        if (g + 1 < groups.size() || !children.empty())
             stream << ",";
         stream << "\n";
     }
@@ -177,9 +205,22 @@ std::string ObjectResult::outputJson() const
     OutputPropertyJson(properties, "", stream);
     if (!children.empty()) {
         TabIndent indent;
-        for (size_t i = 0; i < children.size(); ++i) {
-            stream << tab << "\"" << jsonEscape(children[i]->getRoot()) << "\":\n" << children[i]->outputJson();
-            if (i + 1 < children.size())
+        const auto groups = groupByName(children.size(), [this](size_t i) { return children[i]->getRoot(); });
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const std::vector<size_t>& group = groups[g];
+            stream << tab << "\"" << jsonEscape(children[group.front()]->getRoot()) << "\":\n";
+            if (group.size() == 1) {
+                stream << children[group.front()]->outputJson();
+            } else {
+                stream << tab << "[\n";
+                {
+                    TabIndent inner;
+                    for (size_t i = 0; i < group.size(); ++i)
+                        stream << (i == 0 ? "" : ",\n") << children[group[i]]->outputJson();
+                }
+                stream << "\n" << tab << "]";
+            }
+            if (g + 1 < groups.size())
                 stream << ",";
             stream << "\n";
         }

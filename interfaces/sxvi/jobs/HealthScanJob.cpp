@@ -1,5 +1,6 @@
 #include "interfaces/sxvi/jobs/HealthScanJob.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "core/Logging.h"
@@ -10,6 +11,7 @@
 #include "features/health_scan/HealthScan.h"
 #include "features/health_scan/Properties.h"
 #include "features/health_scan/ReadScan.h"
+#include "features/health_scan/SafeFiles.h"
 #include "features/health_scan/StoreLogs.h"
 #include "features/system_parser/SystemParser.h"
 #include "interfaces/sxvi/jobs/JobHelpers.h"
@@ -22,6 +24,8 @@ namespace {
 namespace cx = core::xml;
 namespace health = features::health_scan;
 const std::string DRIVE_OBJECT_NAME = "Tavlo SSD";
+const std::string OUTPUT_FOLDER = "output";
+constexpr int32_t LAST_FRACTION = 99;
 } // namespace
 
 HealthScanJob::HealthScanJob() : Job(jobs::HealthScan) {}
@@ -38,6 +42,27 @@ std::unique_ptr<core::xml::XmlObject> HealthScanJob::describeXml() const
     return job_helpers::jobObject(jobs::HealthScan, xml::tags::types::Method);
 }
 
+std::string HealthScanJob::makeFolder() const
+{
+    core::Timestamp stamp(clock ? clock() : std::time(nullptr));
+    const health::safe_files::Directory output = health::safe_files::Directory::current().openChild(OUTPUT_FOLDER);
+    if (!output.isOpen()) {
+        SXV_LOG_ERROR << "Cannot make the folder " << OUTPUT_FOLDER;
+        return std::string();
+    }
+    for (stamp.fraction = 0; stamp.fraction <= LAST_FRACTION; ++stamp.fraction) {
+        const std::string name = stamp.toText(true, true);
+        if (output.createChild(name).isOpen())
+            return name;
+        if (errno != EEXIST) {
+            SXV_LOG_ERROR << "Cannot make the folder " << OUTPUT_FOLDER << "/" << name;
+            return std::string();
+        }
+    }
+    SXV_LOG_ERROR << "Every time-stamp folder of this second is taken";
+    return std::string();
+}
+
 core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& output)
 {
     SXV_LOG_SCOPE();
@@ -47,6 +72,7 @@ core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& out
     const core::AttributeList parameters =
         getRequest() ? core::XmlConverter::toAttributeList(*getRequest()) : core::AttributeList();
     const DeviceList devices = getDevices();
+    std::string folderName;
 
     const bool readScan = parameters.has(health::properties::ReadScan());
     const bool healthScan = parameters.has(health::properties::HealthScan());
@@ -60,8 +86,10 @@ core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& out
         result = features::statuses::noDeviceSelected();
     } else if (!readScan && !healthScan && !storeLogs) {
         result = statuses::invalidInput();
+    } else if (storeLogs && (folderName = makeFolder()).empty()) {
+        // Without a folder of its own the run would write into another run's.
+        result = features::statuses::failedToCreateDirectory();
     } else {
-        const std::string folderName = core::Timestamp::nowText(true, true);
         if (storeLogs) {
             features::system_parser::SystemParser parser;
             const core::Status stored = parser.storeToolLogging(folderName);

@@ -12,8 +12,15 @@
 // (10/192), never as passed. The job returns the first failing scan's
 // status, so a refused, unchecked or failing drive reaches the client.
 // "DataIntegrityScan" and "Path" have no meaning on this system: 10/107.
+//
+// With "StoreLogs" the time-stamp folder is made exclusively, so two runs
+// started in the same second each get a folder (fraction "00", "01" ...
+// "99"); when none is free the run fails with 10/194.
 
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "interfaces/sxvi/interface/Job.h"
 
@@ -29,6 +36,17 @@ public:
     std::unique_ptr<Job> clone() const override;
     std::unique_ptr<core::xml::XmlObject> describeXml() const override;
     core::Status runMethod(std::unique_ptr<core::xml::XmlObject>& output) override;
+
+    // The clock the time-stamp folder is named by (the system's by default).
+    void setClock(std::function<std::time_t()> now) { clock = std::move(now); }
+
+private:
+    // Makes this run's own time-stamp folder under "output": the name of the clock's
+    // second with the fraction "00", or, when that folder exists (another run in the
+    // same second), the first free one of "01" to "99". Empty when none could be made.
+    std::string makeFolder() const;
+
+    std::function<std::time_t()> clock;
 };
 
 } // namespace sxvi

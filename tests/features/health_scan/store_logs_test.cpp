@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "features/health_scan/StoreLogs.h"
 #include "tests/support/DriveLogFakes.h"
 #include "tests/support/FeatureFakes.h"
+#include "tests/support/PlantedFiles.h"
 
 namespace {
 
@@ -316,6 +318,74 @@ TEST_F(InTempDir, AFileThatCannotBeWrittenIsListedAndFailsTheRun)
     // Nothing went through the link.
     EXPECT_FALSE(fs::exists(dir / "victim"));
     EXPECT_EQ(1u, filesIn(folder).count("SER5_ERASE_INFO.bin"));
+}
+
+// A FIFO planted at a name used to hold the run for ever, and a hard link had its
+// target emptied and overwritten. The triage text and a data file are the two kinds
+// of name the log store writes.
+TEST_F(InTempDir, WhatIsPlantedAtAFileNameIsRefusedListedAndLeftAlone)
+{
+    const fs::path folder = fs::path("output") / STAMP / "SER8";
+    for (const char* name : {"SER8_LOG.txt", "SER8_IDENTIFY_NAMESPACE.bin"}) {
+        for (const plantedtest::Planted& planted : plantedtest::allKinds()) {
+            SCOPED_TRACE(std::string(name) + ", " + planted.name);
+            fs::remove_all("output");
+            fs::create_directories(folder);
+            const fs::path victim = dir / "victim.txt";
+            if (!plantedtest::plant(planted.kind, folder / name, victim)) {
+                std::cout << "[ NOTE     ] " << planted.name << " cannot be made here; case left out\n";
+                continue;
+            }
+            LogDrive drive("SER8");
+            StoreLogs logs(drive.device);
+            logs.setFolderName(STAMP);
+            const Stored stored = store(logs);
+            EXPECT_EQ(Status(10, 168, "Failed to write to file."), stored.status);
+            EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Result", "Failed to write to file."},
+                                                                        {"NotSaved", name}}),
+                      stored.properties);
+            EXPECT_TRUE(plantedtest::unchanged(planted.kind, folder / name, victim));
+            // The run went on with the next file.
+            EXPECT_TRUE(
+                sameBytes(folder / "SER8_ERASE_INFO.bin",
+                          drivelogtest::concat({drivelogtest::pattern(8192, 0x48), drivelogtest::pattern(8192, 0x49),
+                                                drivelogtest::pattern(8192, 0x4A)})));
+        }
+    }
+}
+
+// One unreadable core used to lose the whole assert log.
+TEST_F(InTempDir, AnAssertLogWithAnUnreadableCoreKeepsTheRestAndNamesTheCore)
+{
+    drivelogtest::NVMeLogDrive drive;
+    featuretest::setText(*drive.device, props::SerialNumber(), "SER9");
+    featuretest::setText(*drive.device, props::ErrorString(), "ASSERT");
+    const uint32_t offsets[] = {1024, 2048, 3072};
+    Payload header = drivelogtest::pattern(4096, 21);
+    featuretest::putLe(header, 4, 1024, 4);
+    featuretest::putLe(header, 12, 3, 4);
+    for (uint32_t i = 0; i < 3; ++i) {
+        featuretest::putLe(header, 16 + 12 * i, offsets[i], 4);
+        featuretest::putLe(header, 20 + 12 * i, 10, 4);
+    }
+    drive.pages[2] = drivelogtest::concat({header, drivelogtest::pattern(64 * 1024, 31)});
+    drive.fails = [&offsets](const sxv::core::Command& command) {
+        const auto* entry = drivelogtest::entryOf(command);
+        return entry->opcode == drivelogtest::NVME_VENDOR_LOG_READ && entry->cdw13 == offsets[1];
+    };
+    const auto coreLog = [&drive](uint32_t offset) {
+        return drivelogtest::slice(drive.pages.at(2), uint64_t(offset) * 4, 40);
+    };
+
+    StoreLogs logs(drive.device);
+    logs.setFolderName(STAMP);
+    const Stored stored = store(logs);
+    EXPECT_EQ(Status(10, 33, "Failed to retrieve data from selected device."), stored.status);
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
+                  {"Result", "Failed to retrieve data from selected device."}, {"NotSaved", "SER9_ASSERT.bin core 1"}}),
+              stored.properties);
+    EXPECT_TRUE(sameBytes(fs::path("output") / STAMP / "SER9" / "SER9_ASSERT.bin",
+                          drivelogtest::concat({header, coreLog(offsets[0]), coreLog(offsets[2])})));
 }
 
 TEST_F(InTempDir, WithoutAFolderNameTheSerialFolderLiesInOutput)

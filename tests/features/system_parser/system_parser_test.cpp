@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include <boost/filesystem.hpp>
 
 #include "core/Logging.h"
 #include "features/system_parser/SystemParser.h"
+#include "tests/support/PlantedFiles.h"
 
 namespace {
 
@@ -132,6 +134,29 @@ TEST_F(ToolLog, WhenTheLogCannotBeSavedTheInMemoryLogIsKept)
         EXPECT_TRUE(gl::isStringEnabled());
         EXPECT_NE(std::string::npos, memoryLog().find("before the scan"));
         EXPECT_FALSE(fs::exists(victim));
+    }
+}
+
+// A FIFO at the log's name used to hold the scan for ever; a hard link there had its
+// target emptied and then filled with the tool's log.
+TEST_F(ToolLog, WhatIsPlantedAtTheLogsNameIsRefusedAndLeftAlone)
+{
+    const fs::path victim = dir / "victim.txt";
+    for (const plantedtest::Planted& planted : plantedtest::allKinds()) {
+        SCOPED_TRACE(planted.name);
+        fs::remove_all("output");
+        fs::create_directories(logFile().parent_path());
+        if (!plantedtest::plant(planted.kind, logFile(), victim)) {
+            std::cout << "[ NOTE     ] " << planted.name << " cannot be made here; case left out\n";
+            continue;
+        }
+        SystemParser parser;
+        EXPECT_EQ(Status(10, 194, "Failed to create directory."), parser.storeToolLogging(STAMP));
+        EXPECT_FALSE(gl::isFileEnabled());
+        EXPECT_TRUE(gl::isStringEnabled());
+        SXV_LOG_INFO << "still kept";
+        EXPECT_NE(std::string::npos, memoryLog().find("still kept"));
+        EXPECT_TRUE(plantedtest::unchanged(planted.kind, logFile(), victim));
     }
 }
 

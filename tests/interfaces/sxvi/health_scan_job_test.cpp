@@ -2,8 +2,14 @@
 // system guard, and the first failing drive's status reaching the client.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <set>
+
 #include <boost/filesystem.hpp>
 
+#include "core/Files.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/XmlConverter.h"
@@ -57,9 +63,15 @@ struct Drive {
 
 using Parameters = std::vector<std::pair<Attribute, std::string>>;
 
-std::unique_ptr<XmlObject> runJob(const sxvi::DeviceList& devices, const Parameters& parameters, Status& status)
+// The clock every run reads unless a test sets its own.
+const std::time_t NO_CLOCK = 0;
+
+std::unique_ptr<XmlObject> runJob(const sxvi::DeviceList& devices, const Parameters& parameters, Status& status,
+                                  std::time_t now = NO_CLOCK)
 {
     sxvi::HealthScanJob job;
+    if (now != NO_CLOCK)
+        job.setClock([now] { return now; });
     auto request = sxvi::buildRequest(job.getName(), sxvi::xml::tags::types::Method, false, "");
     for (const auto& p : parameters)
         sxvi::addRequestParameter(*request, p.first, p.second);
@@ -212,6 +224,109 @@ TEST(HealthScanJob, AllThreeScansInOrderWithTheLogsBelowOneFolder)
     sxv::core::global_logging::disableFileLog();
     fs::current_path(previous);
     fs::remove_all(dir);
+}
+
+// Runs in a fresh working folder, the tool's log going back to memory afterwards.
+class ScanFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = fs::current_path();
+        dir = fs::temp_directory_path() / fs::unique_path("scanfolders-%%%%-%%%%");
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        resetToolLog();
+    }
+    void TearDown() override
+    {
+        resetToolLog();
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+    static void resetToolLog()
+    {
+        namespace gl = sxv::core::global_logging;
+        gl::disableFileLog();
+        gl::setUp();
+        gl::enableLogging();
+        gl::enableStringLog();
+    }
+    // 15 December 2026, 17:05:03 local time.
+    static std::time_t second()
+    {
+        std::tm local{};
+        local.tm_year = 2026 - 1900;
+        local.tm_mon = 11;
+        local.tm_mday = 15;
+        local.tm_hour = 17;
+        local.tm_min = 5;
+        local.tm_sec = 3;
+        local.tm_isdst = -1;
+        return std::mktime(&local);
+    }
+    fs::path previous;
+    fs::path dir;
+};
+
+const Parameters LOGS = {{hs::StoreLogs(), "true"}};
+
+// Two runs started in the same second used to share one folder: the tool logs spliced
+// into one file and one run's drive logs replaced the other's.
+TEST_F(ScanFolders, TwoRunsInOneSecondEachGetAFolderOfTheirOwn)
+{
+    Drive first("ONE");
+    Drive second("TWO");
+    Status status;
+    runJob({first.device}, LOGS, status, ScanFolders::second());
+    SXV_LOG_INFO << "end of the first run";
+    resetToolLog();
+    runJob({second.device}, LOGS, status, ScanFolders::second());
+    SXV_LOG_INFO << "end of the second run";
+    resetToolLog();
+
+    const fs::path one = fs::path("output") / "12-15-2026_17-05-03-00";
+    const fs::path two = fs::path("output") / "12-15-2026_17-05-03-01";
+    std::set<std::string> folders;
+    for (const auto& entry : fs::directory_iterator("output"))
+        folders.insert(entry.path().filename().string());
+    EXPECT_EQ((std::set<std::string>{one.filename().string(), two.filename().string()}), folders);
+    EXPECT_TRUE(fs::is_directory(one / "ONE"));
+    EXPECT_FALSE(fs::exists(one / "TWO"));
+    EXPECT_TRUE(fs::is_directory(two / "TWO"));
+    EXPECT_FALSE(fs::exists(two / "ONE"));
+    // Each tool log is whole and holds its own run only.
+    const std::string firstLog = sxv::core::files::readText((one / "SystemInfo" / "PLM_log.txt").string());
+    const std::string secondLog = sxv::core::files::readText((two / "SystemInfo" / "PLM_log.txt").string());
+    EXPECT_NE(std::string::npos, firstLog.find("Device SN = ONE"));
+    EXPECT_NE(std::string::npos, firstLog.find("end of the first run"));
+    EXPECT_EQ(std::string::npos, firstLog.find("Device SN = TWO"));
+    EXPECT_NE(std::string::npos, secondLog.find("Device SN = TWO"));
+    EXPECT_NE(std::string::npos, secondLog.find("end of the second run"));
+    EXPECT_EQ(std::string::npos, secondLog.find("end of the first run"));
+}
+
+TEST_F(ScanFolders, WhenEveryFolderOfTheSecondIsTakenTheRunFails)
+{
+    for (int fraction = 0; fraction <= 98; ++fraction) {
+        char name[32];
+        std::snprintf(name, sizeof name, "12-15-2026_17-05-03-%02d", fraction);
+        fs::create_directories(fs::path("output") / name);
+    }
+    // Anything at a name takes it, a file included.
+    std::ofstream("output/12-15-2026_17-05-03-99") << "x";
+
+    Drive drive("LAST");
+    Status status;
+    auto output = runJob({drive.device}, LOGS, status, ScanFolders::second());
+    EXPECT_EQ(Status(10, 194, "Failed to create directory."), status);
+    EXPECT_TRUE(output->objects.empty());
+    EXPECT_TRUE(drive.script->sent.empty());
+    EXPECT_FALSE(sxv::core::global_logging::isFileEnabled());
+
+    // With "-98" free again, the run takes it.
+    fs::remove(fs::path("output") / "12-15-2026_17-05-03-98");
+    runJob({drive.device}, LOGS, status, ScanFolders::second());
+    EXPECT_TRUE(fs::is_directory(fs::path("output") / "12-15-2026_17-05-03-98" / "LAST"));
 }
 
 TEST(HealthScanJob, DescribesItselfAsAMethod)

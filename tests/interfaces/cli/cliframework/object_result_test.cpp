@@ -90,6 +90,34 @@ TEST(CliObjectResultExample, EveryDocumentParses)
     EXPECT_NE(esx.canonical.find("/output/structure/field/structure/field/string[]='12'"), std::string::npos);
 }
 
+// A drive whose log store listed several files as not saved used to print the key
+// "NotSaved" once per file, which a JSON reader keeps only the last of.
+TEST(CliObjectResultExample, JsonNamesEveryKeyOnceWithRepeatsAsOneList)
+{
+    ObjectResult logs("StoreLogs");
+    logs.insert("NotSaved", "A_LOG.txt");
+    logs.insert("Result", "Failed to write to file.");
+    logs.insert("NotSaved", "A_ASSERT.bin core 1");
+    logs.insert("Drive", new ObjectResult());
+    logs.insert("Drive", new ObjectResult());
+    for (ObjectResult* drive : {new ObjectResult(), new ObjectResult()}) {
+        drive->insert("N", std::to_string(logs.getCount()));
+        logs.insert("Twin", drive);
+    }
+    EXPECT_EQ(logs.outputJson(), "{\n\t\"NotSaved\":[\"A_LOG.txt\",\"A_ASSERT.bin core 1\"],\n"
+                                 "\t\"Result\":\"Failed to write to file.\",\n"
+                                 "\t\"Drive\":\n\t[\n\t\t{\n\t\t},\n\t\t{\n\t\t}\n\t],\n"
+                                 "\t\"Twin\":\n\t[\n\t\t{\n\t\t\t\"N\":2\n\t\t},\n\t\t{\n\t\t\t\"N\":3\n\t\t}\n\t]\n}");
+    EXPECT_EQ(ObjectResult::tab, "");
+    // Text and nvmxml may repeat a name: every entry keeps its own line or element.
+    EXPECT_EQ(logs.outputText().find("NotSaved : A_LOG.txt\nResult : Failed to write to file.\n"
+                                     "NotSaved : A_ASSERT.bin core 1\n"),
+              std::string("\n- StoreLogs -\n\n").size());
+    EXPECT_NE(logs.outputXml().find("<NotSaved>A_LOG.txt</NotSaved>\n\t<Result>Failed to write to file.</Result>\n"
+                                    "\t<NotSaved>A_ASSERT.bin core 1</NotSaved>"),
+              std::string::npos);
+}
+
 TEST(CliObjectResultEmpty, EveryForm)
 {
     ObjectResult named("Drives");
@@ -124,11 +152,13 @@ TEST(CliObjectResultValues, JsonValueForms)
 {
     ObjectResult r;
     const char* values[] = {"True", "FALSE", "12", "-3.5", "007", "", "say \"x\"", "1.", "-01", "C:\\dir\nnext"};
+    // One key per value: a repeated key is printed as one list.
+    int key = 0;
     for (const char* v : values)
-        r.insert("k", v);
+        r.insert("k" + std::to_string(key++), v);
     EXPECT_EQ(r.outputJson(),
-              "{\n\t\"k\":true,\n\t\"k\":false,\n\t\"k\":12,\n\t\"k\":-3.5,\n\t\"k\":\"007\",\n\t\"k\":\"\",\n"
-              "\t\"k\":\"say 'x'\",\n\t\"k\":\"1.\",\n\t\"k\":\"-01\",\n\t\"k\":\"C:\\\\dir\\nnext\"\n}");
+              "{\n\t\"k0\":true,\n\t\"k1\":false,\n\t\"k2\":12,\n\t\"k3\":-3.5,\n\t\"k4\":\"007\",\n\t\"k5\":\"\",\n"
+              "\t\"k6\":\"say 'x'\",\n\t\"k7\":\"1.\",\n\t\"k8\":\"-01\",\n\t\"k9\":\"C:\\\\dir\\nnext\"\n}");
     EXPECT_TRUE(testsupport::parseJson(r.outputJson()).ok);
     // Only JSON replaces the double quote.
     ObjectResult q;
