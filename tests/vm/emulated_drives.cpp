@@ -110,6 +110,20 @@ const std::pair<const char*, const char*> COMMANDS[] = {
     {"read scan nvme",
      "cd /tmp && pelmora start -scan ReadScan -tavlossd PHKV71230045480AGN -log /tmp/readscan.log FullScan=true"
      " && grep -o 'Scanning [0-9]* LBAs.' /tmp/readscan.log"},
+    // Two log scans started together in one folder, with the "-00" folder of every second of
+    // the next minute taken already: each run makes a folder of its own; then each folder
+    // that is not empty, with what it holds and the drives its tool log names.
+    {"two scans at once",
+     "mkdir -p /tmp/two/output && cd /tmp/two && now=$(date +%s) &&"
+     " for i in $(seq 0 59); do mkdir output/$(date -d @$((now+i)) +%m-%d-%Y_%H-%M-%S)-00; done;"
+     " (pelmora start -scan Logs -tavlossd BTGP812300AB480 > a.out 2>&1; echo \"a $?\" > a.rc) &"
+     " (pelmora start -scan Logs -tavlossd PHKV71230045480AGN > b.out 2>&1; echo \"b $?\" > b.rc) &"
+     " wait; cat a.rc b.rc;"
+     " for d in output/*; do [ -n \"$(ls $d)\" ] && echo \"$(basename $d) $(ls $d | tr '\\n' ' ')"
+     "$(grep -o 'Device SN = [A-Z0-9]*' $d/SystemInfo/PLM_log.txt | tr '\\n' ' ')\"; done; true"},
+    // A pseudo file that takes no write is refused before the scan runs: no folder is made.
+    {"log to proc", "mkdir -p /tmp/p && cd /tmp/p && pelmora start -scan Logs -tavlossd BTGP812300AB480"
+                    " -log /proc/version; echo \"rc=$?\"; ls"},
 };
 
 using vmboot::CommandRun;
@@ -762,6 +776,45 @@ TEST(Scan, ThresholdsAndHealthLogMatchTheReferenceTools)
     }
     // The composite temperature (bytes 1-2, kelvin) is a real one: QEMU reports 323 K.
     EXPECT_EQ(stored[1] | (stored[2] << 8), 323u);
+}
+
+// Two scans started at once in one folder used to share one time-stamp folder, splicing
+// their tool logs into one file.
+TEST(Scan, TwoScansAtOnceEachGetAFolderAndAToolLogOfTheirOwn)
+{
+    REQUIRE_BED();
+    const CommandRun& run = RUN_OF("two scans at once");
+    std::istringstream lines(run.out);
+    std::string line;
+    std::set<std::string> codes;
+    std::map<std::string, std::string> folderOf; // serial -> what its folder holds
+    while (std::getline(lines, line)) {
+        if (line.size() > 2 && line[1] == ' ' && (line[0] == 'a' || line[0] == 'b')) {
+            codes.insert(line);
+            continue;
+        }
+        const std::string::size_type blank = line.find(' ');
+        ASSERT_NE(blank, std::string::npos) << run.out;
+        const std::string stamp = line.substr(0, blank);
+        // The second's "-00" was taken: the fraction counted up.
+        EXPECT_NE(stamp.substr(stamp.size() - 3), "-00") << run.out;
+        for (const char* serial : {SATA_DRIVE.serial, NVME_DRIVE.serial}) {
+            if (line.find(std::string(" ") + serial + " SystemInfo ") == blank)
+                folderOf[serial] = line.substr(blank + 1);
+        }
+    }
+    EXPECT_EQ(codes, (std::set<std::string>{"a 0", "b 0"})) << run.out;
+    ASSERT_EQ(folderOf.size(), 2u) << run.out;
+    for (const char* serial : {SATA_DRIVE.serial, NVME_DRIVE.serial}) {
+        // One drive folder, the tool log, and that log names this run's drive only.
+        EXPECT_EQ(folderOf[serial], std::string(serial) + " SystemInfo Device SN = " + serial + " ") << run.out;
+    }
+}
+
+TEST(Scan, ALogFileThatTakesNoWriteIsRefusedBeforeTheScan)
+{
+    REQUIRE_BED();
+    EXPECT_EQ(RUN_OF("log to proc").out, "Error: Invalid debug LogFile given: /proc/version\nrc=3\n");
 }
 
 // A full read scan reads every LBA of the disk, the last one included.

@@ -15,7 +15,8 @@
 //
 // With "StoreLogs" the time-stamp folder is made exclusively, so two runs
 // started in the same second each get a folder (fraction "00", "01" ...
-// "99"); when none is free the run fails with 10/194.
+// "99"); when none is free, or "output" cannot be made, the run fails with
+// 10/194 before any drive is scanned.
 
 #include <ctime>
 #include <functional>
