@@ -68,6 +68,15 @@ inline std::string commandList(const std::vector<std::string>& commands)
     return list + "]";
 }
 
+// The Debian release whose kernel the machine boots (run-vm.py --kernel): CTest registers
+// each test program once per kernel and names it in PELMORA_VM_KERNEL; empty (the script's
+// default) when the program runs on its own.
+inline std::string kernelRelease()
+{
+    const char* release = ::getenv("PELMORA_VM_KERNEL");
+    return release == nullptr ? std::string() : std::string(release);
+}
+
 // Boots the machine once with `job` and `tool`; `commandCount` is how many command lines
 // the job holds. `tag` names the temporary folder the results pass through.
 inline Boot boot(const std::string& tool, const std::string& job, std::size_t commandCount, const std::string& tag)
@@ -85,9 +94,15 @@ inline Boot boot(const std::string& tool, const std::string& job, std::size_t co
         file << job;
     }
     const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
-    const testsupport::ProgramRun run =
-        testsupport::runProgram("/usr/bin/python3", {script, "--tool", tool, "--job", (work / "job.json").string(),
-                                                     "--out-dir", (work / "out").string(), "--timeout", "300"});
+    std::vector<std::string> args = {
+        script,      "--tool", tool, "--job", (work / "job.json").string(), "--out-dir", (work / "out").string(),
+        "--timeout", "300"};
+    const std::string release = kernelRelease();
+    if (!release.empty()) {
+        args.push_back("--kernel");
+        args.push_back(release);
+    }
+    const testsupport::ProgramRun run = testsupport::runProgram("/usr/bin/python3", args);
     if (run.exitCode != 0) {
         b.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
     } else {
