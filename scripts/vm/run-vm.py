@@ -231,8 +231,16 @@ def private_apt(cache, release):
     apt_dir = os.path.join(cache, "apt-" + release)
     for folder in ("lists/partial", "cache/archives/partial"):
         os.makedirs(os.path.join(apt_dir, folder), exist_ok=True)
-    with open(os.path.join(apt_dir, "sources.list"), "w") as fh:
-        fh.write(sources_line(debian_archive(), release))
+    sources = os.path.join(apt_dir, "sources.list")
+    line = sources_line(debian_archive(), release)
+    try:
+        with open(sources) as fh:
+            unchanged = fh.read() == line
+    except OSError:
+        unchanged = False
+    if not unchanged:
+        with open(sources, "w") as fh:
+            fh.write(line)
     return apt_dir
 
 
@@ -266,7 +274,13 @@ def unpacked_kernels(cache, release=HOST_RELEASE):
 def cache_lock(cache):
     """Holds the cache to this process while it fetches: test programs boot side by side,
     and two apt runs on the same private lists would stop each other."""
-    with open(os.path.join(cache, ".fetch.lock"), "w") as fh:
+    try:
+        fh = open(os.path.join(cache, ".fetch.lock"), "a")
+    except OSError:
+        # A cache this user cannot write to: nothing is fetched into it, so nothing to guard.
+        yield
+        return
+    with fh:
         fcntl.flock(fh, fcntl.LOCK_EX)
         try:
             yield
