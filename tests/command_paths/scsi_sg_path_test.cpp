@@ -431,7 +431,8 @@ TEST_F(SgPaths, AtaPathWithoutRegistersNeverReportsSuccess)
     busyNoSense.maskedStatus = 4;
     Answer busyZeroSense = busyNoSense;
     busyZeroSense.sense.assign(32, 0);
-    Answer goodNoSense;
+    Answer checkConditionNoSense;
+    checkConditionNoSense.maskedStatus = 1;
     Answer wrongDescriptor;
     wrongDescriptor.maskedStatus = 1;
     wrongDescriptor.sense = ataDescriptorSense(0x50);
@@ -446,7 +447,7 @@ TEST_F(SgPaths, AtaPathWithoutRegistersNeverReportsSuccess)
     const Case cases[] = {
         {"masked error, no sense", busyNoSense, core::Status(core::Status::CATEGORY_SCSI_DRIVER, 4, "")},
         {"masked error, zero sense", busyZeroSense, core::Status(core::Status::CATEGORY_SCSI_DRIVER, 4, "")},
-        {"good, no sense", goodNoSense, core::statuses::noSenseData()},
+        {"check condition, no sense", checkConditionNoSense, core::statuses::scsiCommandProblem()},
         {"not the ATA descriptor", wrongDescriptor, core::statuses::ataReturnDescriptorShort()},
         {"descriptor cut short", cutDescriptor, core::statuses::ataReturnDescriptorShort()},
         {"host adapter error", hostError, core::Status(core::Status::CATEGORY_SYSTEM, EIO, "")},
@@ -459,6 +460,24 @@ TEST_F(SgPaths, AtaPathWithoutRegistersNeverReportsSuccess)
         EXPECT_EQ(c.expected, result.getStatus()) << c.name << ": " << result.getStatus().toString();
         EXPECT_EQ(nullptr, result.getProtocolResult()) << c.name;
     }
+}
+
+// A translation layer that ignores CK_COND when a command succeeds answers GOOD with no
+// sense data: the SCSI status says the command completed, and the registers are unknown,
+// so the record carries none (not zeros a feature could take for the drive's).
+TEST_F(SgPaths, AtaGoodCompletionWithoutSenseSucceedsWithUnknownRegisters)
+{
+    Answer answer;
+    answer.data.assign(512, 0x5A);
+    answerWith(answer);
+    commands::ata::IdentifyDevice identify;
+    const core::CommandResult result = ataPath.sendCommand(identify, core::Payload(), noOptions);
+    EXPECT_EQ(core::Status(), result.getStatus()) << result.getStatus().toString();
+    EXPECT_EQ(nullptr, result.getProtocolResult());
+    ASSERT_EQ(512u, result.getOutputPayload().size());
+    EXPECT_EQ(0x5A, result.getOutputPayload().data()[0]);
+    // Unknown registers prove nothing about the pass-through: the path test still fails.
+    EXPECT_FALSE(ataPath.test(noOptions));
 }
 
 // A translation layer that refuses the pass-through answers with sense of its own; registers

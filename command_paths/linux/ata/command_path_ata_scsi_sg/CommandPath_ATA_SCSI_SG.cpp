@@ -174,9 +174,19 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     }
     const core::Payload& sense = senseResult->getSenseData();
     if (sense.size() == 0) {
-        // No registers: a transfer the SCSI layer failed stays failed.
-        result.setStatus(innerFailed ? innerStatus : core::statuses::noSenseData());
-        SXV_LOG_ERROR << "The call returned no sense data";
+        if (innerFailed) {
+            // No registers: a transfer the SCSI layer failed stays failed.
+            result.setStatus(innerStatus);
+            SXV_LOG_ERROR << "The call returned no sense data";
+            return result;
+        }
+        // GOOD status without sense data: a translation layer that ignores CK_COND when a
+        // command succeeds. The SCSI status says the command completed; the registers are
+        // unknown, so the record carries none rather than zeros a caller could take for
+        // the drive's.
+        result.setStatus(core::statuses::completedSuccessfully());
+        SXV_LOG_WARNING << "The command completed with GOOD status but returned no sense data: "
+                           "the returned registers are unknown";
         return result;
     }
     protocol_results::ata::ProtocolResult registers;
