@@ -51,19 +51,94 @@ static_assert(offsetof(FixedFormatSense, additional_sense_code_qualifier) == 13,
 static_assert(offsetof(FixedFormatSense, field_replaceable_unit_code) == 14, "FRU code at byte 14");
 static_assert(offsetof(FixedFormatSense, sense_key_specific) == 15, "sense-key specific at byte 15");
 
-// Fixed-format sense data with the first two additional sense bytes. The ATA pass-through
-// path finds the ATA registers here when the driver answers in fixed format: ERROR,
-// STATUS, DEVICE and COUNT in the COMMAND-SPECIFIC INFORMATION bytes 8-11 and the LBA in
-// bytes 17-19. Linux (6.1 at least) returns 18 bytes (additional sense length 0Ah), so
-// the two additional bytes are usually absent and read as zero.
-struct FixedFormatAtaSense {
-    FixedFormatSense sense;            // bytes 0-17
-    uint8_t additional_sense_bytes[2]; // bytes 18-19
+// The ATA registers of an ATA PASS-THROUGH command with CK_COND, in fixed-format sense
+// data, come in one of two layouts. Neither can carry the high-order bytes of a 48-bit
+// command: a flags byte (bit 7 EXTEND, bit 6 COUNT UPPER NONZERO, bit 5 LBA UPPER NONZERO)
+// only says whether they were non-zero.
+constexpr uint8_t FIXED_FORMAT_VALID = 0x80; // byte 0: the INFORMATION field is meaningful
+
+// The layout of the SAT standard (Linux from 6.10 on): ERROR, STATUS, DEVICE and COUNT 7:0
+// in the INFORMATION bytes 3-6 (with VALID set), the flags in COMMAND-SPECIFIC INFORMATION
+// byte 8 and LBA 23:0 in bytes 9-11.
+struct SatFixedFormatAtaSense {
+    uint8_t response_code;                   // bit 7 VALID, bits 6:0 RESPONSE CODE (70h/71h)
+    uint8_t obsolete;                        // byte 1
+    uint8_t sense_key;                       // bits 3:0 SENSE KEY
+    uint8_t error;                           // byte 3: INFORMATION
+    uint8_t status;                          // byte 4
+    uint8_t device;                          // byte 5
+    uint8_t count_7_0;                       // byte 6
+    uint8_t additional_sense_length;         // byte 7
+    uint8_t flags;                           // byte 8: EXTEND, COUNT/LBA UPPER NONZERO
+    uint8_t lba_7_0;                         // byte 9
+    uint8_t lba_15_8;                        // byte 10
+    uint8_t lba_23_16;                       // byte 11
+    uint8_t additional_sense_code;           // byte 12: ASC
+    uint8_t additional_sense_code_qualifier; // byte 13: ASCQ
+    uint8_t field_replaceable_unit_code;     // byte 14
+    uint8_t sense_key_specific[3];           // bytes 15-17
 } __attribute__((packed));
 
-static_assert(sizeof(FixedFormatAtaSense) == 20, "fixed-format sense with two additional bytes");
-static_assert(offsetof(FixedFormatAtaSense, sense) == 0, "sense data at byte 0");
-static_assert(offsetof(FixedFormatAtaSense, additional_sense_bytes) == 18, "additional bytes at byte 18");
+static_assert(sizeof(SatFixedFormatAtaSense) == sizeof(FixedFormatSense), "the same 18 bytes as fixed format");
+static_assert(offsetof(SatFixedFormatAtaSense, error) == offsetof(FixedFormatSense, information),
+              "ERROR opens INFORMATION");
+static_assert(offsetof(SatFixedFormatAtaSense, error) == 3, "ERROR at byte 3");
+static_assert(offsetof(SatFixedFormatAtaSense, status) == 4, "STATUS at byte 4");
+static_assert(offsetof(SatFixedFormatAtaSense, device) == 5, "DEVICE at byte 5");
+static_assert(offsetof(SatFixedFormatAtaSense, count_7_0) == 6, "COUNT 7:0 at byte 6");
+static_assert(offsetof(SatFixedFormatAtaSense, additional_sense_length) == 7, "additional length at byte 7");
+static_assert(offsetof(SatFixedFormatAtaSense, flags) == offsetof(FixedFormatSense, command_specific_information),
+              "the flags open COMMAND-SPECIFIC INFORMATION");
+static_assert(offsetof(SatFixedFormatAtaSense, flags) == 8, "flags at byte 8");
+static_assert(offsetof(SatFixedFormatAtaSense, lba_7_0) == 9, "LBA 7:0 at byte 9");
+static_assert(offsetof(SatFixedFormatAtaSense, lba_15_8) == 10, "LBA 15:8 at byte 10");
+static_assert(offsetof(SatFixedFormatAtaSense, lba_23_16) == 11, "LBA 23:16 at byte 11");
+static_assert(offsetof(SatFixedFormatAtaSense, additional_sense_code) == 12, "ASC at byte 12");
+
+// The older Linux layout (libata before 6.10): INFORMATION left zero and VALID clear,
+// ERROR, STATUS, DEVICE and COUNT 7:0 in COMMAND-SPECIFIC INFORMATION bytes 8-11, the flags
+// in byte 16 and LBA 23:0 in bytes 17-19. The kernel reports 18 bytes (additional sense
+// length 0Ah), so LBA 15:8 and 23:16 usually lie past the end and read as zero.
+struct LegacyFixedFormatAtaSense {
+    uint8_t response_code;                   // bits 6:0 RESPONSE CODE (70h/71h)
+    uint8_t obsolete;                        // byte 1
+    uint8_t sense_key;                       // bits 3:0 SENSE KEY
+    uint8_t information[4];                  // bytes 3-6: zero
+    uint8_t additional_sense_length;         // byte 7
+    uint8_t error;                           // byte 8: COMMAND-SPECIFIC INFORMATION
+    uint8_t status;                          // byte 9
+    uint8_t device;                          // byte 10
+    uint8_t count_7_0;                       // byte 11
+    uint8_t additional_sense_code;           // byte 12: ASC
+    uint8_t additional_sense_code_qualifier; // byte 13: ASCQ
+    uint8_t field_replaceable_unit_code;     // byte 14
+    uint8_t sense_key_specific;              // byte 15: zero
+    uint8_t flags;                           // byte 16: EXTEND, COUNT/LBA UPPER NONZERO
+    uint8_t lba_7_0;                         // byte 17
+    uint8_t lba_15_8;                        // byte 18: an additional sense byte
+    uint8_t lba_23_16;                       // byte 19: an additional sense byte
+} __attribute__((packed));
+
+static_assert(sizeof(LegacyFixedFormatAtaSense) == 20, "fixed-format sense with two additional bytes");
+static_assert(offsetof(LegacyFixedFormatAtaSense, information) == 3, "INFORMATION at byte 3");
+static_assert(offsetof(LegacyFixedFormatAtaSense, error) == offsetof(FixedFormatSense, command_specific_information),
+              "ERROR opens COMMAND-SPECIFIC INFORMATION");
+static_assert(offsetof(LegacyFixedFormatAtaSense, error) == 8, "ERROR at byte 8");
+static_assert(offsetof(LegacyFixedFormatAtaSense, status) == 9, "STATUS at byte 9");
+static_assert(offsetof(LegacyFixedFormatAtaSense, device) == 10, "DEVICE at byte 10");
+static_assert(offsetof(LegacyFixedFormatAtaSense, count_7_0) == 11, "COUNT 7:0 at byte 11");
+static_assert(offsetof(LegacyFixedFormatAtaSense, additional_sense_code) == 12, "ASC at byte 12");
+static_assert(offsetof(LegacyFixedFormatAtaSense, flags) == 16, "flags at byte 16");
+static_assert(offsetof(LegacyFixedFormatAtaSense, lba_7_0) == 17, "LBA 7:0 at byte 17");
+static_assert(offsetof(LegacyFixedFormatAtaSense, lba_15_8) == 18, "LBA 15:8 at byte 18");
+static_assert(offsetof(LegacyFixedFormatAtaSense, lba_23_16) == 19, "LBA 23:16 at byte 19");
+
+// Both layouts hold every low-order register once the sense data reaches byte 11; the
+// LBA bytes after it read as zero when absent.
+constexpr uint32_t FIXED_FORMAT_ATA_REGISTERS_END = offsetof(FixedFormatSense, additional_sense_code);
+static_assert(offsetof(SatFixedFormatAtaSense, lba_23_16) < FIXED_FORMAT_ATA_REGISTERS_END &&
+                  offsetof(LegacyFixedFormatAtaSense, count_7_0) < FIXED_FORMAT_ATA_REGISTERS_END,
+              "the registers that must be present end before byte 12");
 
 // The eight-byte header of descriptor-format sense data; the sense data descriptors
 // follow it.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -116,6 +117,16 @@ std::vector<std::string> DiscoveryPlatform::mountLines(const std::string& mountP
         }
     }
     return lines;
+}
+
+bool DiscoveryPlatform::rootDeviceNumber(std::string& number) const
+{
+    struct stat status;
+    if (stat(hostPath("/").c_str(), &status) != 0) {
+        return false;
+    }
+    number = std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
+    return true;
 }
 
 bool DiscoveryPlatform::volumeGroupLines(const std::string& partitionPath, std::vector<std::string>& lines) const

@@ -43,6 +43,11 @@ public:
     // mounted exactly at `mountPoint`, in mount order.
     virtual std::vector<std::string> mountLines(const std::string& mountPoint) const;
 
+    // The device number of the file system mounted on "/" (from a file status query on
+    // "/"), written "major:minor" as sysfs writes a block device's "dev" file; false when
+    // the query fails.
+    virtual bool rootDeviceNumber(std::string& number) const;
+
     // The "VG Name" lines that pvdisplay reports for a partition; false when the program
     // cannot be started.
     virtual bool volumeGroupLines(const std::string& partitionPath, std::vector<std::string>& lines) const;

@@ -14,6 +14,47 @@ namespace device_finders {
 namespace properties = core::properties;
 namespace strings = core::strings;
 
+namespace {
+
+// The name the kernel gives a root it mounted itself (a host booted without an initramfs).
+const std::string KERNEL_ROOT_SOURCE = "/dev/root";
+const std::string BLOCK_DEVICES = "/sys/class/block";
+
+// The block device that holds "/", found by its device number among those sysfs lists;
+// empty when none has it (a file system with an anonymous number, such as btrfs).
+std::string rootBlockDevice(const DiscoveryPlatform& platform)
+{
+    std::string number;
+    if (!platform.rootDeviceNumber(number)) {
+        return std::string();
+    }
+    for (const std::string& name : platform.listDirectory(BLOCK_DEVICES)) {
+        if (strings::trim(platform.readFile(BLOCK_DEVICES + "/" + name + "/dev")) == number) {
+            return "/dev/" + name;
+        }
+    }
+    SXV_LOG_WARNING << "No block device has the root's device number " << number;
+    return std::string();
+}
+
+// A root line whose source is "/dev/root" names no partition, and the partitions below are
+// matched by name: put the real device in its place, so the drive that holds the running
+// system is marked whether or not the host booted through an initramfs.
+std::string resolveKernelRoot(const std::string& rootLine, const DiscoveryPlatform& platform)
+{
+    if (rootLine.compare(0, KERNEL_ROOT_SOURCE.size() + 1, KERNEL_ROOT_SOURCE + " ") != 0) {
+        return rootLine;
+    }
+    const std::string device = rootBlockDevice(platform);
+    if (device.empty()) {
+        return rootLine;
+    }
+    SXV_LOG_INFO << "The root " << KERNEL_ROOT_SOURCE << " is " << device;
+    return device + rootLine.substr(KERNEL_ROOT_SOURCE.size());
+}
+
+} // namespace
+
 void findOSPartition(std::vector<std::unique_ptr<core::Device>>& devices, const DiscoveryPlatform& platform)
 {
     SXV_LOG_SCOPE();
@@ -21,8 +62,8 @@ void findOSPartition(std::vector<std::unique_ptr<core::Device>>& devices, const 
     if (lines.size() != 1) {
         return;
     }
-    const std::string rootLine = lines[0];
-    SXV_LOG_INFO << "Found root: " << rootLine;
+    SXV_LOG_INFO << "Found root: " << lines[0];
+    const std::string rootLine = resolveKernelRoot(lines[0], platform);
 
     if (strings::contains(rootLine, "/dev/sd", true)) {
         SXV_LOG_INFO << "Root contains /dev/sd*";

@@ -30,15 +30,23 @@ firmware and serial. Drives of one kind appear inside in the order given: the SA
 disks first (/dev/sda, /dev/sg0, ...), then the SCSI disks, then the NVMe controllers
 (/dev/nvme0, /dev/nvme1, ...).
 
-The kernel package is fetched once into ${PELMORA_VM_CACHE:-/var/cache/pelmora-vm}.
+Either way, --kernel bookworm (the default: Debian 12's 6.1) or --kernel trixie (Debian
+13's 6.12) chooses the kernel. Each release's kernel package is fetched once into
+${PELMORA_VM_CACHE:-/var/cache/pelmora-vm}; trixie's through a private apt configuration
+kept there (apt-trixie/), from the Debian archive that the host's sources name
+(PELMORA_VM_ARCHIVE overrides it).
 """
 
 import argparse
 import base64
+import contextlib
+import fcntl
 import json
+import lzma
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -48,13 +56,18 @@ SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 REPO_DIR = os.path.dirname(os.path.dirname(SCRIPT_DIR))
 DEFAULT_CACHE = os.environ.get("PELMORA_VM_CACHE", "/var/cache/pelmora-vm")
 
-# Loaded in this order: each one needs only those before it.
+# The kernel modules the machine needs, in the order they are loaded; each one's own
+# dependencies (the "depends=" of its .modinfo section) are loaded before it. The first
+# two are the generic CRC providers that other modules look up through the crypto
+# interface by algorithm name ("crc64-rocksoft" for T10 protection information on 6.1,
+# "crc32c" for the ext4 and jbd2 checksums) rather than link to: no "depends=" names them,
+# and with no modprobe in the machine nothing would load them on request. Built-in ones
+# are left out.
 MODULES = [
-    "crct10dif_common", "crc-t10dif", "crc64", "crc64-rocksoft", "crc64_rocksoft_generic",
-    "t10-pi", "nvme-core", "nvme", "scsi_common", "scsi_mod", "sd_mod", "sg", "libata",
-    "libahci", "ahci", "scsi_transport_spi", "sym53c8xx", "minix",
+    "crc64_rocksoft_generic", "crc32c_generic",
+    "nvme", "sd_mod", "sg", "ahci", "sym53c8xx", "minix",
     # A file system to mount on an emulated disk.
-    "crc16", "crc32c_generic", "mbcache", "jbd2", "ext4",
+    "ext4",
 ]
 
 # Programs copied into the machine, with the name they get in its /bin.
@@ -143,96 +156,308 @@ def run(args, **kwargs):
 
 # --- kernel ---------------------------------------------------------------------------
 
-def kernel_package_name():
-    """The kernel package that linux-image-amd64 depends on, from the local package lists."""
+# The Debian releases whose kernel (the package that linux-image-amd64 depends on) the
+# machine can boot: bookworm's 6.1 and trixie's 6.12. The host runs bookworm, so that
+# kernel comes through the host's own package lists; another release's comes through a
+# private apt configuration in the cache (its own sources list, package lists and package
+# cache, handed to apt as options), so the host's sources stay as they are.
+KERNEL_RELEASES = ("bookworm", "trixie")
+HOST_RELEASE = "bookworm"
+DEFAULT_KERNEL = HOST_RELEASE
+
+# The keys that sign the Debian archive; the private sources list names them when present.
+DEBIAN_KEYRING = "/usr/share/keyrings/debian-archive-keyring.gpg"
+
+# A file in each unpacked kernel's folder naming the release it came from, so that a
+# fallback to an unpacked kernel takes one of the release asked for. Folders without it
+# were unpacked before there was a choice: they hold the host release's kernel.
+RELEASE_MARK = "debian-release"
+
+
+def apt_options(apt_dir):
+    """apt's options for the private configuration in `apt_dir`; none for the host's own."""
+    if apt_dir is None:
+        return []
+    return ["-o", "Dir::Etc::sourcelist=" + os.path.join(apt_dir, "sources.list"),
+            "-o", "Dir::Etc::sourceparts=/dev/null",
+            "-o", "Dir::State::Lists=" + os.path.join(apt_dir, "lists"),
+            "-o", "Dir::Cache=" + os.path.join(apt_dir, "cache")]
+
+
+def kernel_package_name(apt_dir=None):
+    """The kernel package that linux-image-amd64 depends on, from the package lists."""
     try:
-        out = run(["apt-cache", "depends", "linux-image-amd64"]).stdout
+        out = run(["apt-cache"] + apt_options(apt_dir) + ["depends", "linux-image-amd64"]).stdout
     except (OSError, subprocess.CalledProcessError):
         return None
     m = re.search(r"Depends:\s*(linux-image-[0-9][^\s]*)", out)
     return m.group(1) if m else None
 
 
-def unpacked_kernels(cache):
+def archive_from_targets(text):
+    """The archive that serves the host release's main component, from the lines
+    "URI RELEASE COMPONENT" of `apt-get indextargets`."""
+    for line in text.splitlines():
+        words = line.split()
+        if len(words) == 3 and words[1] == HOST_RELEASE and words[2] == "main":
+            return words[0]
+    return None
+
+
+def debian_archive():
+    """The Debian archive to fetch another release from: PELMORA_VM_ARCHIVE, else the one
+    that the host's own sources fetch its release from."""
+    archive = os.environ.get("PELMORA_VM_ARCHIVE")
+    if archive:
+        return archive
+    try:
+        out = run(["apt-get", "indextargets", "--format", "$(REPO_URI) $(RELEASE) $(COMPONENT)"]).stdout
+    except (OSError, subprocess.CalledProcessError):
+        out = ""
+    archive = archive_from_targets(out)
+    if archive is None:
+        raise VmError("the host's apt sources name no Debian archive for %s main; set PELMORA_VM_ARCHIVE"
+                      % HOST_RELEASE)
+    return archive
+
+
+def sources_line(archive, release, keyring=DEBIAN_KEYRING):
+    signed = " [signed-by=%s]" % keyring if os.path.exists(keyring) else ""
+    return "deb%s %s %s main\n" % (signed, archive, release)
+
+
+def private_apt(cache, release):
+    """Sets up the private apt configuration for `release` in the cache; returns its folder."""
+    apt_dir = os.path.join(cache, "apt-" + release)
+    for folder in ("lists/partial", "cache/archives/partial"):
+        os.makedirs(os.path.join(apt_dir, folder), exist_ok=True)
+    sources = os.path.join(apt_dir, "sources.list")
+    line = sources_line(debian_archive(), release)
+    try:
+        with open(sources) as fh:
+            unchanged = fh.read() == line
+    except OSError:
+        unchanged = False
+    if not unchanged:
+        with open(sources, "w") as fh:
+            fh.write(line)
+    return apt_dir
+
+
+def update_lists(apt_dir):
+    log("updating the package lists" + (" of " + apt_dir if apt_dir else ""))
+    try:
+        run(["apt-get", "-q"] + apt_options(apt_dir) + ["update"], stdin=subprocess.DEVNULL)
+    except (OSError, subprocess.CalledProcessError):
+        pass  # the lists stay as they were: the look-up that follows tells whether they do
+
+
+def unpacked_kernels(cache, release=HOST_RELEASE):
+    """The unpacked kernels of `release` in the cache."""
     if not os.path.isdir(cache):
         return []
-    return sorted(d for d in os.listdir(cache)
-                  if d.startswith("linux-image-") and os.path.isdir(os.path.join(cache, d, "boot")))
+    found = []
+    for d in sorted(os.listdir(cache)):
+        if not d.startswith("linux-image-") or not os.path.isdir(os.path.join(cache, d, "boot")):
+            continue
+        try:
+            with open(os.path.join(cache, d, RELEASE_MARK)) as fh:
+                marked = fh.read().strip()
+        except OSError:
+            marked = HOST_RELEASE
+        if marked == release:
+            found.append(d)
+    return found
 
 
-def fetch_kernel(cache):
-    """Returns the folder that the kernel package is unpacked in, fetching it when needed."""
-    os.makedirs(cache, exist_ok=True)
-    name = kernel_package_name()
-    if name is None:
-        have = unpacked_kernels(cache)
-        if have:
-            return os.path.join(cache, have[-1])
-        raise VmError("cannot tell which kernel linux-image-amd64 depends on (apt-get update?)")
-    target = os.path.join(cache, name)
-    if os.path.isdir(os.path.join(target, "boot")):
-        return target
-    download = tempfile.mkdtemp(prefix="download-", dir=cache)
+@contextlib.contextmanager
+def cache_lock(cache):
+    """Holds the cache to this process while it fetches: test programs boot side by side,
+    and two apt runs on the same private lists would stop each other."""
     try:
-        for attempt in range(2):
-            try:
-                log("fetching " + name)
-                run(["apt-get", "download", name], cwd=download)
-                break
-            except subprocess.CalledProcessError as e:
-                if attempt == 1:
-                    raise VmError("apt-get download %s failed: %s" % (name, e.stderr.strip()))
-                # The package lists may name a version the archive no longer holds.
-                subprocess.run(["apt-get", "update", "-q"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-                name = kernel_package_name() or name
-                target = os.path.join(cache, name)
-        debs = [f for f in os.listdir(download) if f.endswith(".deb")]
-        if len(debs) != 1:
-            raise VmError("expected one kernel package, found %r" % debs)
-        unpack = tempfile.mkdtemp(prefix="unpack-", dir=cache)
-        run(["dpkg", "-x", os.path.join(download, debs[0]), unpack])
-        # Rename into place last, so that an interrupted fetch leaves no half a kernel.
-        if os.path.isdir(target):
-            shutil.rmtree(unpack)
-        else:
-            os.rename(unpack, target)
-    finally:
-        shutil.rmtree(download, ignore_errors=True)
-    return target
+        fh = open(os.path.join(cache, ".fetch.lock"), "a")
+    except OSError:
+        # A cache this user cannot write to: nothing is fetched into it, so nothing to guard.
+        yield
+        return
+    with fh:
+        fcntl.flock(fh, fcntl.LOCK_EX)
+        try:
+            yield
+        finally:
+            fcntl.flock(fh, fcntl.LOCK_UN)
+
+
+def fetch_kernel(cache, release=DEFAULT_KERNEL):
+    """Returns the folder that the kernel package of `release` is unpacked in, fetching it
+    when needed."""
+    if release not in KERNEL_RELEASES:
+        raise VmError("no kernel for %r: choose one of %s" % (release, ", ".join(KERNEL_RELEASES)))
+    os.makedirs(cache, exist_ok=True)
+    with cache_lock(cache):
+        apt_dir = None if release == HOST_RELEASE else private_apt(cache, release)
+        name = kernel_package_name(apt_dir)
+        if name is None and apt_dir is not None:
+            update_lists(apt_dir)  # the private lists start empty
+            name = kernel_package_name(apt_dir)
+        if name is None:
+            have = unpacked_kernels(cache, release)
+            if have:
+                return os.path.join(cache, have[-1])
+            raise VmError("cannot tell which kernel linux-image-amd64 of %s depends on (apt-get update?)"
+                          % release)
+        target = os.path.join(cache, name)
+        if os.path.isdir(os.path.join(target, "boot")):
+            return target
+        download = tempfile.mkdtemp(prefix="download-", dir=cache)
+        try:
+            for attempt in range(2):
+                try:
+                    log("fetching " + name)
+                    run(["apt-get"] + apt_options(apt_dir) + ["download", name], cwd=download,
+                        stdin=subprocess.DEVNULL)
+                    break
+                except subprocess.CalledProcessError as e:
+                    if attempt == 1:
+                        raise VmError("apt-get download %s failed: %s" % (name, e.stderr.strip()))
+                    # The package lists may name a version the archive no longer holds.
+                    update_lists(apt_dir)
+                    name = kernel_package_name(apt_dir) or name
+                    target = os.path.join(cache, name)
+            debs = [f for f in os.listdir(download) if f.endswith(".deb")]
+            if len(debs) != 1:
+                raise VmError("expected one kernel package, found %r" % debs)
+            unpack = tempfile.mkdtemp(prefix="unpack-", dir=cache)
+            run(["dpkg", "-x", os.path.join(download, debs[0]), unpack])
+            with open(os.path.join(unpack, RELEASE_MARK), "w") as fh:
+                fh.write(release + "\n")
+            # Rename into place last, so that an interrupted fetch leaves no half a kernel.
+            if os.path.isdir(target):
+                shutil.rmtree(unpack)
+            else:
+                os.rename(unpack, target)
+        finally:
+            shutil.rmtree(download, ignore_errors=True)
+        return target
 
 
 def kernel_files(kernel_dir):
+    """The kernel image and its modules folder (lib/modules/VERSION, under usr/ since trixie)."""
     boot = os.path.join(kernel_dir, "boot")
     images = [f for f in os.listdir(boot) if f.startswith("vmlinuz-")]
     if len(images) != 1:
         raise VmError("no single kernel image in " + boot)
     version = images[0][len("vmlinuz-"):]
-    modules = os.path.join(kernel_dir, "lib", "modules", version)
-    return os.path.join(boot, images[0]), modules
+    for prefix in ("lib", os.path.join("usr", "lib")):
+        modules = os.path.join(kernel_dir, prefix, "modules", version)
+        if os.path.isdir(modules):
+            return os.path.join(boot, images[0]), modules
+    raise VmError("no modules folder for %s in %s" % (version, kernel_dir))
 
 
-def find_modules(modules_dir):
-    """Maps each module of MODULES to its .ko file; built-in ones are left out."""
-    found = {}
-    for root, _, files in os.walk(modules_dir):
-        for f in files:
-            if f.endswith(".ko"):
-                found[f[:-3].replace("-", "_")] = os.path.join(root, f)
+# Module files as the kernel packages ship them: plain, or xz-compressed (trixie).
+MODULE_SUFFIXES = (".ko", ".ko.xz")
+
+
+def module_key(name):
+    """A module's name as the kernel compares it: "-" and "_" are the same."""
+    return name.replace("-", "_")
+
+
+def read_module(path):
+    """A module file's ELF image; busybox's insmod takes only the plain form."""
+    with open(path, "rb") as fh:
+        data = fh.read()
+    if path.endswith(".xz"):
+        try:
+            data = lzma.decompress(data)
+        except lzma.LZMAError as e:
+            raise VmError("cannot decompress %s: %s" % (path, e))
+    return data
+
+
+def elf_section(data, name):
+    """The contents of the section called `name` in a little-endian 64-bit ELF image
+    (every module of an amd64 kernel), or None when it has none."""
+    if len(data) < 64 or data[:4] != b"\x7fELF" or data[4] != 2 or data[5] != 1:
+        raise VmError("not a little-endian 64-bit ELF file")
+    shoff, = struct.unpack_from("<Q", data, 0x28)
+    shentsize, shnum, shstrndx = struct.unpack_from("<HHH", data, 0x3A)
+
+    def header(index):
+        start = shoff + index * shentsize
+        if shentsize < 64 or index >= shnum or start + 64 > len(data):
+            raise VmError("ELF section header %d lies outside the file" % index)
+        name_offset, = struct.unpack_from("<I", data, start)
+        offset, size = struct.unpack_from("<QQ", data, start + 0x18)
+        if offset + size > len(data):
+            raise VmError("ELF section %d lies outside the file" % index)
+        return name_offset, data[offset:offset + size]
+
+    _, names = header(shstrndx)
+    for index in range(shnum):
+        name_offset, contents = header(index)
+        end = names.find(b"\0", name_offset)
+        if name_offset < len(names) and end >= 0 and names[name_offset:end] == name.encode():
+            return contents
+    return None
+
+
+def module_depends(path):
+    """The modules named by "depends=" in the .modinfo section of the module at `path`."""
+    info = elf_section(read_module(path), ".modinfo")
+    if info is None:
+        raise VmError("no .modinfo section in " + path)
+    for entry in info.split(b"\0"):
+        if entry.startswith(b"depends="):
+            return [module_key(m) for m in entry[len(b"depends="):].decode().split(",") if m]
+    return []
+
+
+def load_order(wanted, files, builtin, depends_of):
+    """The modules to load for `wanted`, each after those it depends on: `files` maps the
+    modules that exist as files, `builtin` holds those built into the kernel (left out),
+    `depends_of` gives a module's dependencies."""
+    order = []
+
+    def visit(name, chain):
+        key = module_key(name)
+        if key in order:
+            return
+        if key in chain:
+            raise VmError("kernel modules depend on each other in a circle: " + " -> ".join(chain + [key]))
+        if key not in files:
+            if key in builtin:
+                return
+            raise VmError("kernel module %s not found" % name)
+        for dependency in depends_of(key):
+            visit(dependency, chain + [key])
+        order.append(key)
+
+    for name in wanted:
+        visit(name, [])
+    return order
+
+
+def find_modules(modules_dir, wanted=MODULES):
+    """The modules of `wanted` and those they depend on, in load order, each with its file."""
+    files = {}
+    for root, _, names in os.walk(modules_dir):
+        for f in names:
+            for suffix in MODULE_SUFFIXES:
+                if f.endswith(suffix):
+                    files[module_key(f[:-len(suffix)])] = os.path.join(root, f)
     builtin = set()
     builtin_list = os.path.join(modules_dir, "modules.builtin")
     if os.path.exists(builtin_list):
         with open(builtin_list) as fh:
             for line in fh:
-                builtin.add(os.path.basename(line.strip())[:-3].replace("-", "_"))
-    result = []
-    for m in MODULES:
-        key = m.replace("-", "_")
-        if key in found:
-            result.append((key, found[key]))
-        elif key not in builtin:
-            raise VmError("kernel module %s not found in %s" % (m, modules_dir))
-    return result
+                builtin.add(module_key(os.path.basename(line.strip())[:-3]))
+    try:
+        order = load_order(wanted, files, builtin, lambda key: module_depends(files[key]))
+    except VmError as e:
+        raise VmError("%s (in %s)" % (e, modules_dir))
+    return [(key, files[key]) for key in order]
 
 
 # --- initramfs ------------------------------------------------------------------------
@@ -302,7 +527,8 @@ def build_initramfs(work, tool, modules, drives, commands, command_timeout=COMMA
         copy_program(root, which_program(program), "/bin/" + name)
     names = []
     for name, path in modules:
-        shutil.copyfile(path, os.path.join(root, "vm", "modules.d", name + ".ko"))
+        with open(os.path.join(root, "vm", "modules.d", name + ".ko"), "wb") as fh:
+            fh.write(read_module(path))
         names.append(name)
     with open(os.path.join(root, "vm", "modules"), "w") as fh:
         fh.write("\n".join(names) + "\n")
@@ -445,7 +671,7 @@ def parse_results(text, count):
     return ready, done, results
 
 
-def boot(job, tool, cache, timeout, keep=None):
+def boot(job, tool, cache, timeout, keep=None, kernel_release=DEFAULT_KERNEL):
     drives = job.get("drives", [])
     commands = job.get("commands", [])
     for d in drives:
@@ -453,7 +679,7 @@ def boot(job, tool, cache, timeout, keep=None):
     if not os.access(tool, os.X_OK):
         raise VmError("the tool is not built: " + tool)
     qemu = which("qemu-system-x86_64")
-    kernel, modules_dir = kernel_files(fetch_kernel(cache))
+    kernel, modules_dir = kernel_files(fetch_kernel(cache, kernel_release))
     modules = find_modules(modules_dir)
     work = keep or tempfile.mkdtemp(prefix="pelmora-vm-")
     os.makedirs(work, exist_ok=True)
@@ -519,7 +745,7 @@ def shell_quote(word):
     return "'" + word.replace("'", "'\\''") + "'"
 
 
-def main(argv):
+def make_parser():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--job", help="JSON file with the drives and the command lines to run")
     parser.add_argument("--out-dir", help="also write each command's output into this folder")
@@ -527,10 +753,18 @@ def main(argv):
                         help="the build folder whose tool/pelmora runs inside (default: build)")
     parser.add_argument("--tool", help="the tool program to run inside (default: BUILD/tool/pelmora)")
     parser.add_argument("--cache", default=DEFAULT_CACHE, help="where the kernel package is kept")
+    parser.add_argument("--kernel", choices=KERNEL_RELEASES, default=DEFAULT_KERNEL,
+                        help="the Debian release whose kernel boots: bookworm (6.1) or trixie (6.12)"
+                             " (default: %(default)s)")
     parser.add_argument("--timeout", type=int, default=300, help="seconds the machine may run")
     parser.add_argument("--keep", help="keep the machine's files (initramfs, logs) in this folder")
     parser.add_argument("args", nargs=argparse.REMAINDER,
                         help="without --job: the tool's arguments, run on the default drive set")
+    return parser
+
+
+def main(argv):
+    parser = make_parser()
     options = parser.parse_args(argv)
     tool = options.tool or os.path.join(options.build_dir, "tool", "pelmora")
     tool_args = options.args[1:] if options.args[:1] == ["--"] else options.args
@@ -541,7 +775,7 @@ def main(argv):
                 parser.error("give either --job or the tool's arguments")
             with open(options.job) as fh:
                 job = json.load(fh)
-            summary = boot(job, tool, options.cache, options.timeout, options.keep)
+            summary = boot(job, tool, options.cache, options.timeout, options.keep, options.kernel)
             if options.out_dir:
                 write_out_dir(options.out_dir, summary)
             json.dump(summary, sys.stdout, indent=1)
@@ -550,7 +784,7 @@ def main(argv):
         command = " ".join(["pelmora"] + [shell_quote(a) for a in tool_args])
         log("booting the default drive set and running: " + command)
         summary = boot({"drives": DEFAULT_DRIVES, "commands": [command]}, tool, options.cache,
-                       options.timeout, options.keep)
+                       options.timeout, options.keep, options.kernel)
         result = summary["results"][0]
         sys.stdout.write(result["stdout"])
         sys.stderr.write(result["stderr"])

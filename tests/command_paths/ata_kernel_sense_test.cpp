@@ -1,6 +1,8 @@
 // The ATA registers as Linux really returns them for ATA PASS-THROUGH through a SCSI
-// generic node (sense bytes recorded from Debian's 6.1 kernel with an AHCI disk): fixed
-// format carries only 18 bytes, descriptor format the ATA Status Return descriptor.
+// generic node (sense bytes recorded from Debian's 6.1 and 6.12 kernels with an AHCI disk):
+// fixed format carries only 18 bytes, in the older layout (registers in bytes 8-11) up to
+// 6.9 and in the SAT layout (INFORMATION bytes 3-6, VALID set) from 6.10 on; descriptor
+// format carries the ATA Status Return descriptor.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -45,6 +47,44 @@ TEST(AtaKernelSense, RegistersComeOutOfWhatTheKernelSends)
           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x4F, 0x00, 0xC2, 0x00, 0x50},
          true,
          {0x00, 0x00, 0x00, 0x4F, 0xC2, 0x00, 0x50, 0x00},
+         {}},
+        // 6.12, the same aborted NOP: VALID set, ERROR 04h, STATUS 41h, DEVICE 40h at bytes 3-5
+        // and bytes 8-11 zero; read in the older layout its STATUS would be 0.
+        {"fixed SAT layout, aborted NOP (6.12)",
+         {0xF0, 0x00, 0x0B, 0x04, 0x41, 0x40, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+         true,
+         {0x04, 0x00, 0x00, 0x00, 0x00, 0x40, 0x41, 0x00},
+         {}},
+        // SMART RETURN STATUS, ATA PASS-THROUGH (12), CK_COND, in both fixed layouts: the
+        // signature comes back whole only in the SAT layout (the older one cuts LBA mid/high).
+        {"fixed SAT layout, SMART RETURN STATUS (6.12)",
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x00, 0x0A, 0x00, 0x00, 0x4F, 0xC2, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
+         true,
+         {0x00, 0x00, 0x00, 0x4F, 0xC2, 0x40, 0x50, 0x00},
+         {}},
+        {"fixed older layout, SMART RETURN STATUS (6.1)",
+         {0x70, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x50, 0x40, 0x00, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
+         true,
+         {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x50, 0x00},
+         {}},
+        // A translation layer that fills INFORMATION but leaves VALID clear: still the SAT layout.
+        {"fixed SAT layout without VALID",
+         {0x70, 0x00, 0x01, 0x00, 0x51, 0xE0, 0x03, 0x0A, 0x00, 0x11, 0x22, 0x33},
+         true,
+         {0x00, 0x03, 0x11, 0x22, 0x33, 0xE0, 0x51, 0x00},
+         {}},
+        // VALID set with all-zero registers: bytes 8-11 are the flags and the LBA, never the
+        // ERROR and STATUS (here an LBA low of 51h would read as an aborted command).
+        {"fixed SAT layout, zero registers",
+         {0xF0, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A, 0xE0, 0x51, 0x00, 0x00},
+         true,
+         {0x00, 0x00, 0x51, 0x00, 0x00, 0x00, 0x00, 0x00},
+         {}},
+        // The SAT layout cut before LBA 23:16 holds no complete register set.
+        {"fixed SAT layout, 11 bytes",
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x00, 0x0A, 0x00, 0x00, 0x4F},
+         false,
+         {},
          {}},
         // Too short to hold even the status register.
         {"fixed, cut before the status", {0x70, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x04, 0x41}, false, {}, {}},
@@ -91,6 +131,26 @@ TEST(AtaKernelSense, RegistersComeOutOfWhatTheKernelSends)
             EXPECT_EQ(0, std::memcmp(c.current, registers.getCurrentTaskFile(), 8));
             EXPECT_EQ(0, std::memcmp(c.previous, registers.getPreviousTaskFile(), 8));
         }
+    }
+}
+
+// Fixed format has no room for the high-order registers of a 48-bit command, in either
+// layout: the previous task file stays zero even when the flags say they were not zero.
+TEST(AtaKernelSense, FixedFormatLeavesThePreviousTaskFileZero)
+{
+    const std::vector<uint8_t> senses[] = {
+        {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x01, 0x0A, 0xE0, 0x10, 0x20, 0x30},
+        {0x70, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x50,
+         0x40, 0x01, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x10, 0x20, 0x30},
+    };
+    const uint8_t current[8] = {0x00, 0x01, 0x10, 0x20, 0x30, 0x40, 0x50, 0x00};
+    const uint8_t zero[8] = {};
+    for (const std::vector<uint8_t>& sense : senses) {
+        SCOPED_TRACE(static_cast<int>(sense[0]));
+        sxv::protocol_results::ata::ProtocolResult registers;
+        ASSERT_TRUE(readReturnedRegisters(payloadOf(sense), true, registers));
+        EXPECT_EQ(0, std::memcmp(current, registers.getCurrentTaskFile(), 8));
+        EXPECT_EQ(0, std::memcmp(zero, registers.getPreviousTaskFile(), 8));
     }
 }
 

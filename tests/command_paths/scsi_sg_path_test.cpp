@@ -126,7 +126,30 @@ protected:
     command_paths::scsi::sg::CommandPath scsiPath{node};
     command_paths::ata::scsi_sg::CommandPath ataPath{node};
     core::AttributeList noOptions;
+
+    // The fake kernel answers every request with CHECK CONDITION and this sense data.
+    void answerCheckCondition(const std::vector<uint8_t>& sense)
+    {
+        fake_ioctl::reset(sizeof(sg_io_hdr_t));
+        Answer answer;
+        answer.maskedStatus = 1;
+        answer.sense = sense;
+        answerWith(answer);
+    }
+    core::CommandResult sendAta(const std::vector<uint8_t>& sense)
+    {
+        answerCheckCondition(sense);
+        AtaTestCommand command(false);
+        return ataPath.sendCommand(command, core::Payload(), noOptions);
+    }
 };
+
+// An aborted NOP (ERROR 04h, STATUS 41h, DEVICE 40h) in fixed format as two kernels return it:
+// 6.1 puts the registers in bytes 8-11, 6.12 in INFORMATION (bytes 3-6) with VALID set.
+const std::vector<uint8_t> abortedNopLinux61 = {0x70, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x04,
+                                                0x41, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+const std::vector<uint8_t> abortedNopLinux612 = {0xF0, 0x00, 0x0B, 0x04, 0x41, 0x40, 0x00, 0x0A, 0x00,
+                                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 } // namespace
 
@@ -363,6 +386,40 @@ TEST_F(SgPaths, AtaRegistersComeBackFromFixedSense)
     EXPECT_EQ(0, std::memcmp(current, registers->getCurrentTaskFile(), 8));
 }
 
+// Fixed-format sense as Linux 6.1 (registers in bytes 8-11) and 6.12 (SAT layout: VALID set,
+// registers in INFORMATION bytes 3-6) return it, 18 bytes: the status register decides in
+// both, so a success stays a success and an aborted command is never taken for one.
+TEST_F(SgPaths, AtaStatusIsReadFromEitherFixedLayout)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> sense;
+        core::Status expected;
+        uint8_t status;
+    };
+    const core::Status ok;
+    const core::Status ataProblem = core::statuses::ataCommandProblem();
+    const Case cases[] = {
+        {"6.1, IDENTIFY done",
+         {0x70, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x50, 0x00, 0x01, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
+         ok,
+         0x50},
+        {"6.12, IDENTIFY done",
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x00, 0x01, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
+         ok,
+         0x50},
+        {"6.1, aborted", abortedNopLinux61, ataProblem, 0x41},
+        {"6.12, aborted", abortedNopLinux612, ataProblem, 0x41},
+    };
+    for (const Case& c : cases) {
+        const core::CommandResult result = sendAta(c.sense);
+        EXPECT_EQ(c.expected, result.getStatus()) << c.name << ": " << result.getStatus().toString();
+        const auto* registers = dynamic_cast<const protocol_results::ata::ProtocolResult*>(result.getProtocolResult());
+        ASSERT_NE(nullptr, registers) << c.name;
+        EXPECT_EQ(c.status, registers->getCurrentTaskFile()[protocol_results::ata::STATUS_REGISTER]) << c.name;
+    }
+}
+
 TEST_F(SgPaths, AtaPathWithoutRegistersNeverReportsSuccess)
 {
     struct Case {
@@ -374,7 +431,8 @@ TEST_F(SgPaths, AtaPathWithoutRegistersNeverReportsSuccess)
     busyNoSense.maskedStatus = 4;
     Answer busyZeroSense = busyNoSense;
     busyZeroSense.sense.assign(32, 0);
-    Answer goodNoSense;
+    Answer checkConditionNoSense;
+    checkConditionNoSense.maskedStatus = 1;
     Answer wrongDescriptor;
     wrongDescriptor.maskedStatus = 1;
     wrongDescriptor.sense = ataDescriptorSense(0x50);
@@ -389,7 +447,7 @@ TEST_F(SgPaths, AtaPathWithoutRegistersNeverReportsSuccess)
     const Case cases[] = {
         {"masked error, no sense", busyNoSense, core::Status(core::Status::CATEGORY_SCSI_DRIVER, 4, "")},
         {"masked error, zero sense", busyZeroSense, core::Status(core::Status::CATEGORY_SCSI_DRIVER, 4, "")},
-        {"good, no sense", goodNoSense, core::statuses::noSenseData()},
+        {"check condition, no sense", checkConditionNoSense, core::statuses::scsiCommandProblem()},
         {"not the ATA descriptor", wrongDescriptor, core::statuses::ataReturnDescriptorShort()},
         {"descriptor cut short", cutDescriptor, core::statuses::ataReturnDescriptorShort()},
         {"host adapter error", hostError, core::Status(core::Status::CATEGORY_SYSTEM, EIO, "")},
@@ -402,6 +460,24 @@ TEST_F(SgPaths, AtaPathWithoutRegistersNeverReportsSuccess)
         EXPECT_EQ(c.expected, result.getStatus()) << c.name << ": " << result.getStatus().toString();
         EXPECT_EQ(nullptr, result.getProtocolResult()) << c.name;
     }
+}
+
+// A translation layer that ignores CK_COND when a command succeeds answers GOOD with no
+// sense data: the SCSI status says the command completed, and the registers are unknown,
+// so the record carries none (not zeros a feature could take for the drive's).
+TEST_F(SgPaths, AtaGoodCompletionWithoutSenseSucceedsWithUnknownRegisters)
+{
+    Answer answer;
+    answer.data.assign(512, 0x5A);
+    answerWith(answer);
+    commands::ata::IdentifyDevice identify;
+    const core::CommandResult result = ataPath.sendCommand(identify, core::Payload(), noOptions);
+    EXPECT_EQ(core::Status(), result.getStatus()) << result.getStatus().toString();
+    EXPECT_EQ(nullptr, result.getProtocolResult());
+    ASSERT_EQ(512u, result.getOutputPayload().size());
+    EXPECT_EQ(0x5A, result.getOutputPayload().data()[0]);
+    // Unknown registers prove nothing about the pass-through: the path test still fails.
+    EXPECT_FALSE(ataPath.test(noOptions));
 }
 
 // A translation layer that refuses the pass-through answers with sense of its own; registers
@@ -419,14 +495,7 @@ TEST_F(SgPaths, AtaSenseReportingAFailureIsNotClearedByQuietRegisters)
         {"unit attention, ready status", attention},
     };
     for (const Case& c : cases) {
-        fake_ioctl::reset(sizeof(sg_io_hdr_t));
-        Answer answer;
-        answer.maskedStatus = 1;
-        answer.sense = c.sense;
-        answerWith(answer);
-        AtaTestCommand command(false);
-        const core::CommandResult result = ataPath.sendCommand(command, core::Payload(), noOptions);
-        EXPECT_EQ(core::statuses::scsiCommandProblem(), result.getStatus()) << c.name;
+        EXPECT_EQ(core::statuses::scsiCommandProblem(), sendAta(c.sense).getStatus()) << c.name;
     }
 }
 
@@ -445,14 +514,21 @@ TEST_F(SgPaths, MalformedDescriptorOnAGoodTransferIsReported)
 
 TEST_F(SgPaths, AtaTestWantsTheAbortedNop)
 {
-    Answer answer;
-    answer.maskedStatus = 1;
-    answer.sense = ataDescriptorSense(0x51);
-    answerWith(answer);
-    EXPECT_TRUE(ataPath.test(noOptions));
-    answer.sense = ataDescriptorSense(0x50);
-    answerWith(answer);
-    EXPECT_FALSE(ataPath.test(noOptions));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> sense;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"descriptor, aborted", ataDescriptorSense(0x51), true},
+        {"descriptor, not aborted", ataDescriptorSense(0x50), false},
+        {"fixed, 6.1, aborted", abortedNopLinux61, true},
+        {"fixed, 6.12, aborted", abortedNopLinux612, true},
+    };
+    for (const Case& c : cases) {
+        answerCheckCondition(c.sense);
+        EXPECT_EQ(c.passes, ataPath.test(noOptions)) << c.name;
+    }
 }
 
 TEST_F(SgPaths, ClonesKeepClassAndConnection)

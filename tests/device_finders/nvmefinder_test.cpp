@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Properties.h"
@@ -186,18 +187,28 @@ TEST_F(NvmeFinderTest, PartitionsAndTheSystemsOwn)
     pass("/dev/nvme0", "nvme");
     finder.setLogicalScan(true);
 
+    const std::pair<std::string, std::string> numbers[] = {
+        {"nvme0n1p1", "259:1"}, {"nvme0n1p10", "259:10"}, {"nvme0n1p2", "259:2"}};
+    for (const auto& number : numbers) {
+        tree.file("/sys/class/block/" + number.first + "/dev", number.second + "\n");
+    }
+
     struct Case {
         std::string mounts;
         std::string marked;
+        std::string rootDevice;
     };
     const Case cases[] = {
-        {"/dev/nvme0n1p2 / ext4 rw 0 0\n", "/dev/nvme0n1p2"},
-        {"/dev/nvme0n1p10 / ext4 rw 0 0\n", "/dev/nvme0n1p1"},
-        {"/dev/nvme0n1p2 / ext4 rw 0 0\n/dev/nvme0n1p2 / ext4 rw 0 0\n", ""},
+        {"/dev/nvme0n1p2 / ext4 rw 0 0\n", "/dev/nvme0n1p2", ""},
+        {"/dev/nvme0n1p10 / ext4 rw 0 0\n", "/dev/nvme0n1p1", ""},
+        {"/dev/nvme0n1p2 / ext4 rw 0 0\n/dev/nvme0n1p2 / ext4 rw 0 0\n", "", ""},
+        // A root the kernel mounted itself, found by the device number of "/".
+        {"/dev/root / ext4 rw 0 0\n", "/dev/nvme0n1p2", "259:2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mounts);
         tree.file("/proc/self/mounts", c.mounts);
+        platform->rootDevice = c.rootDevice;
         Devices devices = scan();
         ASSERT_EQ(2u, devices.size());
         std::vector<std::string> found;

@@ -187,4 +187,48 @@ TEST_F(SgFinderTest, RootOnALogicalVolumeMarksItsPhysicalVolumes)
     EXPECT_EQ((std::vector<std::string>{"/dev/sda2"}), osPartitions(*devices[0]));
 }
 
+// A host booted without an initramfs shows its root as "/dev/root": the partition is found
+// by the root's device number among the block devices sysfs lists.
+TEST_F(SgFinderTest, RootShownAsDevRootIsFoundByItsDeviceNumber)
+{
+    addNode("sg0", "0\n", SATA_HOST);
+    for (const std::string partition : {"sda1", "sda2"}) {
+        addPartition(SATA_HOST, "sda", partition);
+    }
+    tree.link("/sys/class/block/sda", "../../devices/" + SATA_HOST + "/block/sda");
+    const std::string disk = "/sys/devices/" + SATA_HOST + "/block/sda";
+    tree.file(disk + "/dev", "8:0\n");
+    tree.file(disk + "/sda1/dev", "8:1\n");
+    tree.file(disk + "/sda2/dev", "8:2\n");
+    finder.setLogicalScan(true);
+
+    struct Case {
+        const char* what;
+        std::string mounts;
+        std::string rootDevice;
+        std::vector<std::string> marked;
+    };
+    const Case cases[] = {
+        {"second partition", "/dev/root / ext4 rw 0 0\n", "8:2", {"/dev/sda2"}},
+        {"first partition", "/dev/root / ext4 rw 0 0\n", "8:1", {"/dev/sda1"}},
+        // "/boot" is still read when the root is resolved.
+        {"root elsewhere, /boot here",
+         "/dev/root / ext4 rw 0 0\n/dev/sda1 /boot ext4 rw 0 0\n",
+         "259:3",
+         {"/dev/sda1"}},
+        {"no block device has the number", "/dev/root / btrfs rw 0 0\n", "0:31", {}},
+        {"the number cannot be learned", "/dev/root / ext4 rw 0 0\n", "", {}},
+        // Only the kernel's own name is resolved: a root named otherwise keeps its name.
+        {"named root", "/dev/sda1 / ext4 rw 0 0\n", "8:2", {"/dev/sda1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mounts(c.mounts);
+        platform->rootDevice = c.rootDevice;
+        Devices devices = scan();
+        ASSERT_EQ(1u, devices.size());
+        EXPECT_EQ(c.marked, osPartitions(*devices[0]));
+    }
+}
+
 } // namespace

@@ -190,6 +190,12 @@ public:
         paths.push_back(path);
         return path;
     }
+    // The host's own "/" is never asked: the root's device number is what the test sets.
+    bool rootDeviceNumber(std::string& number) const override
+    {
+        number = rootDevice;
+        return !rootDevice.empty();
+    }
     bool volumeGroupLines(const std::string& partitionPath, std::vector<std::string>& lines) const override
     {
         auto found = volumeGroups.find(partitionPath);
@@ -207,6 +213,7 @@ public:
     std::set<std::string> failingNodes;
     std::set<std::string> untrustedPeers;
     std::map<std::string, std::string> volumeGroups;
+    std::string rootDevice; // "major:minor"; empty: the query fails
     ScriptedPath::Answer answer;
     mutable std::vector<std::shared_ptr<FakeNodeConnection>> connections;
     mutable std::vector<std::shared_ptr<ScriptedPath>> paths;

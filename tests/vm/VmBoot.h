@@ -36,6 +36,13 @@ struct Boot {
     std::vector<CommandRun> runs;
 };
 
+// Whether `kernel` (uname -r, "6.12.117+deb13-amd64") is of the series `version` ("6.12"):
+// "6.1" is not "6.12".
+inline bool kernelOfSeries(const std::string& kernel, const std::string& version)
+{
+    return kernel.compare(0, version.size() + 1, version + ".") == 0;
+}
+
 inline std::string readFile(const boost::filesystem::path& path)
 {
     std::ifstream in(path.string(), std::ios::binary);
@@ -68,6 +75,22 @@ inline std::string commandList(const std::vector<std::string>& commands)
     return list + "]";
 }
 
+inline std::string environment(const char* name)
+{
+    const char* value = ::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// The Debian release whose kernel the machine boots (run-vm.py --kernel): CTest registers
+// each test program once per kernel and names it in PELMORA_VM_KERNEL, and the kernel
+// series it must run (uname -r) in PELMORA_VM_KERNEL_VERSION, so that a test meant for one
+// kernel cannot pass on another. Empty (the script's default, unchecked) when the program
+// runs on its own.
+inline std::string kernelRelease()
+{
+    return environment("PELMORA_VM_KERNEL");
+}
+
 // Boots the machine once with `job` and `tool`; `commandCount` is how many command lines
 // the job holds. `tag` names the temporary folder the results pass through.
 inline Boot boot(const std::string& tool, const std::string& job, std::size_t commandCount, const std::string& tag)
@@ -85,12 +108,30 @@ inline Boot boot(const std::string& tool, const std::string& job, std::size_t co
         file << job;
     }
     const std::string script = std::string(PELMORA_SOURCE_DIR) + "/scripts/vm/run-vm.py";
-    const testsupport::ProgramRun run =
-        testsupport::runProgram("/usr/bin/python3", {script, "--tool", tool, "--job", (work / "job.json").string(),
-                                                     "--out-dir", (work / "out").string(), "--timeout", "300"});
+    std::vector<std::string> args = {
+        script,      "--tool", tool, "--job", (work / "job.json").string(), "--out-dir", (work / "out").string(),
+        "--timeout", "300"};
+    const std::string release = kernelRelease();
+    if (!release.empty()) {
+        args.push_back("--kernel");
+        args.push_back(release);
+    }
+    const testsupport::ProgramRun run = testsupport::runProgram("/usr/bin/python3", args);
     if (run.exitCode != 0) {
         b.failure = "the machine did not run (exit " + std::to_string(run.exitCode) + "):\n" + run.err;
     } else {
+        boost::property_tree::ptree summary;
+        std::istringstream summaryText(readFile(work / "out" / "summary.json"));
+        try {
+            boost::property_tree::read_json(summaryText, summary);
+        } catch (const boost::property_tree::json_parser_error&) {
+        }
+        // "<uname -r> sg=<n> nvme=<n>"
+        const std::string machine = summary.get("machine", "");
+        const std::string kernel = machine.substr(0, machine.find(' '));
+        const std::string version = environment("PELMORA_VM_KERNEL_VERSION");
+        if (!version.empty() && !kernelOfSeries(kernel, version))
+            b.failure = "the machine ran kernel " + kernel + ", not " + version;
         for (std::size_t i = 0; i < commandCount; ++i) {
             const std::string base = (work / "out" / std::to_string(i)).string();
             CommandRun r;

@@ -517,6 +517,16 @@ TEST(DeviceList, SataDriveMatchesSmartctl)
     EXPECT_EQ(listed->family(), SATA_FAMILY);
 }
 
+// The other maker's SATA disk is read through the same path, though it belongs to no
+// family: where the pass-through answers are misread it falls back to its INQUIRY data
+// and loses its serial number.
+TEST(DeviceList, OtherMakersSataDriveMatchesSmartctl)
+{
+    REQUIRE_BED();
+    const std::vector<ListedDrive> drives = jsonDrives("list json");
+    expectSameIdentity(findByPath(drives, OTHER_DRIVE.node), smartctlReference("smartctl other"));
+}
+
 TEST(DeviceList, ScsiDriveModelAndFirmwareMatchSmartctl)
 {
     REQUIRE_BED();

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """The parts of scripts/vm/run-vm.py that need no virtual machine: reading the result
-port, and turning a drive set into QEMU options."""
+port, turning a drive set into QEMU options, choosing and fetching the kernel (with apt
+and dpkg stood in for), and finding the kernel modules and their load order."""
 
 import base64
 import importlib.util
+import lzma
 import os
+import shutil
+import struct
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -105,6 +110,316 @@ class DriveOptions(unittest.TestCase):
         with self.assertRaises(run_vm.VmError):
             run_vm.qemu_text("line\nbreak")
         run_vm.check_drive({"kind": "ata", "model": "A" * 40, "serial": "S" * 20, "firmware": "F" * 8})
+
+
+# --- kernel modules -------------------------------------------------------------------
+
+def elf(sections):
+    """A little-endian 64-bit ELF image holding `sections` ((name, contents) pairs) and
+    their name table, laid out as a kernel module file is."""
+    names = b"\0"
+    name_offsets = []
+    for name, _ in sections + [(".shstrtab", b"")]:
+        name_offsets.append(len(names))
+        names += name.encode() + b"\0"
+    contents = [c for _, c in sections] + [names]
+    body = b""
+    offsets = []
+    for c in contents:
+        offsets.append(64 + len(body))
+        body += c
+    headers = b"\0" * 64  # section 0 is the null section
+    for name_offset, offset, c in zip(name_offsets, offsets, contents):
+        headers += struct.pack("<IIQQQQIIQQ", name_offset, 1, 0, 0, offset, len(c), 0, 0, 1, 0)
+    shnum = len(contents) + 1
+    header = (b"\x7fELF" + bytes([2, 1, 1]) + b"\0" * 9 +
+              struct.pack("<HHIQQQIHHHHHH", 1, 62, 1, 0, 0, 64 + len(body), 0, 64, 0, 0, 64, shnum, shnum - 1))
+    return header + body + headers
+
+
+def module_image(name, depends):
+    # A "depends=" outside .modinfo (a string in the code's data) must not be read.
+    return elf([(".rodata", b"\0depends=decoy\0"),
+                (".modinfo", b"license=GPL\0depends=%s\0name=%s\0" % (depends.encode(), name.encode()))])
+
+
+# A modules tree laid out as trixie's: compressed modules, "-" in file names and in
+# "depends=" where the module's own name has "_", and a dependency built into the kernel.
+TRIXIE_LIKE = {
+    "kernel/fs/ext4/ext4.ko.xz": "jbd2,crc16,mbcache",
+    "kernel/fs/jbd2/jbd2.ko.xz": "",
+    "kernel/lib/crc16.ko.xz": "",
+    "kernel/fs/mbcache.ko.xz": "",
+    "kernel/drivers/nvme/host/nvme.ko.xz": "nvme-core",
+    "kernel/drivers/nvme/host/nvme-core.ko.xz": "nvme-auth,t10-pi",
+    "kernel/drivers/nvme/common/nvme-auth.ko.xz": "",
+    "kernel/drivers/scsi/sd_mod.ko.xz": "scsi_mod,scsi_common",
+    "kernel/drivers/scsi/sg.ko.xz": "scsi_mod",
+    "kernel/drivers/scsi/scsi_mod.ko.xz": "scsi_common",
+    "kernel/drivers/scsi/scsi_common.ko.xz": "",
+    "kernel/fs/minix/minix.ko.xz": "",
+}
+TRIXIE_BUILTIN = ["kernel/block/t10-pi.ko", "kernel/lib/crc64.ko"]
+
+
+class KernelModules(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.work)
+
+    def tree(self, modules, builtin=()):
+        for path, depends in modules.items():
+            name = os.path.basename(path).split(".")[0].replace("-", "_")
+            image = module_image(name, depends)
+            if path.endswith(".xz"):
+                image = lzma.compress(image, format=lzma.FORMAT_XZ)
+            full = os.path.join(self.work, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "wb") as fh:
+                fh.write(image)
+        with open(os.path.join(self.work, "modules.builtin"), "w") as fh:
+            fh.write("".join(line + "\n" for line in builtin))
+        return self.work
+
+    def test_each_module_loads_once_after_everything_it_depends_on(self):
+        modules = dict(TRIXIE_LIKE)
+        # Plain and compressed modules side by side, as in bookworm's package and trixie's.
+        modules["kernel/drivers/scsi/sg.ko"] = modules.pop("kernel/drivers/scsi/sg.ko.xz")
+        root = self.tree(modules, TRIXIE_BUILTIN)
+        found = run_vm.find_modules(root, ["crc64", "ext4", "nvme", "sd_mod", "sg"])
+        order = [name for name, _ in found]
+        self.assertEqual(sorted(order), sorted(["ext4", "jbd2", "crc16", "mbcache", "nvme", "nvme_core", "nvme_auth",
+                                                "sd_mod", "sg", "scsi_mod", "scsi_common"]))
+        depends = {os.path.basename(p).split(".")[0].replace("-", "_"): d for p, d in modules.items()}
+        for position, name in enumerate(order):
+            for dependency in filter(None, depends[name].replace("-", "_").split(",")):
+                if dependency != "t10_pi":
+                    self.assertIn(dependency, order[:position], "%s before %s" % (dependency, name))
+        paths = dict(found)
+        self.assertTrue(paths["sg"].endswith("/sg.ko"))
+        self.assertTrue(paths["nvme_core"].endswith("/nvme-core.ko.xz"))
+        # What goes into the machine is the plain module, whichever form the package ships.
+        self.assertEqual(run_vm.read_module(paths["nvme_core"]), module_image("nvme_core", "nvme-auth,t10-pi"))
+        self.assertEqual(run_vm.read_module(paths["sg"]), module_image("sg", "scsi_mod"))
+
+    def test_a_missing_module_or_a_circle_is_refused(self):
+        cases = [
+            ("missing", {"a.ko": "b"}, "kernel module b not found"),
+            ("asked for and missing", {}, "kernel module a not found"),
+            ("circle", {"a.ko": "b", "b.ko": "c", "c.ko": "a"}, "circle: a -> b -> c -> a"),
+        ]
+        for label, modules, message in cases:
+            with self.subTest(label):
+                sub = os.path.join(self.work, label)
+                for path, depends in modules.items():
+                    os.makedirs(sub, exist_ok=True)
+                    with open(os.path.join(sub, path), "wb") as fh:
+                        fh.write(module_image(path[:-3], depends))
+                os.makedirs(sub, exist_ok=True)
+                with self.assertRaisesRegex(run_vm.VmError, message):
+                    run_vm.find_modules(sub, ["a"])
+
+    def test_depends_come_from_the_modinfo_section_alone(self):
+        image = module_image("nvme", "nvme-core")
+        self.assertEqual(run_vm.elf_section(image, ".rodata"), b"\0depends=decoy\0")
+        self.assertIsNone(run_vm.elf_section(image, ".missing"))
+        path = os.path.join(self.work, "nvme.ko.xz")
+        with open(path, "wb") as fh:
+            fh.write(lzma.compress(image, format=lzma.FORMAT_XZ))
+        self.assertEqual(run_vm.module_depends(path), ["nvme_core"])
+        # "depends=" present but empty: no dependencies.
+        with open(path, "wb") as fh:
+            fh.write(lzma.compress(module_image("minix", ""), format=lzma.FORMAT_XZ))
+        self.assertEqual(run_vm.module_depends(path), [])
+
+    def test_broken_module_files_are_refused_not_misread(self):
+        image = module_image("nvme", "nvme-core")
+        no_modinfo = elf([(".text", b"\x90" * 16)])
+        header_far = bytearray(image)
+        struct.pack_into("<Q", header_far, 0x28, len(image) + 4096)
+        section_far = bytearray(image)
+        # The first real section (.rodata) claims to run past the end of the file.
+        shoff, = struct.unpack_from("<Q", image, 0x28)
+        struct.pack_into("<Q", section_far, shoff + 64 + 0x20, len(image))
+        cases = [
+            ("not ELF", "nvme.ko", b"not a module at all" * 10),
+            ("32-bit", "nvme.ko", image[:4] + b"\x01" + image[5:]),
+            ("big-endian", "nvme.ko", image[:5] + b"\x02" + image[6:]),
+            ("cut short", "nvme.ko", image[:len(image) - 100]),
+            ("section headers past the end", "nvme.ko", bytes(header_far)),
+            ("section past the end", "nvme.ko", bytes(section_far)),
+            ("no .modinfo", "nvme.ko", no_modinfo),
+            ("xz cut short", "nvme.ko.xz", lzma.compress(image, format=lzma.FORMAT_XZ)[:40]),
+        ]
+        for label, name, data in cases:
+            with self.subTest(label):
+                path = os.path.join(self.work, name)
+                with open(path, "wb") as fh:
+                    fh.write(data)
+                with self.assertRaises(run_vm.VmError):
+                    run_vm.module_depends(path)
+
+
+# --- the kernel's release and its fetch -----------------------------------------------
+
+INDEX_TARGETS = ("http://archive.example/debian-security/ bookworm-security main\n"
+                 "http://archive.example/debian/ bookworm-updates main\n"
+                 "http://archive.example/debian/ bookworm main\n"
+                 "http://other.example/apt/ nodistro main\n")
+
+
+class FakeApt:
+    """Stands in for apt-get, apt-cache and dpkg: `kernels` maps the package lists' names
+    (None: the host's own lists, or a private sources list's release) to the kernel
+    package linux-image-amd64 depends on; a private configuration's lists are empty until
+    its first update; `online` False makes every fetch fail."""
+
+    def __init__(self, kernels, online=True):
+        self.kernels = kernels
+        self.online = online
+        self.updated = set()
+        self.calls = []
+
+    @staticmethod
+    def lists_of(args):
+        for word in args:
+            if word.startswith("Dir::Etc::sourcelist="):
+                with open(word.split("=", 1)[1]) as fh:
+                    return fh.read().split()[-2]  # "deb [...] URI RELEASE main"
+        return None
+
+    def __call__(self, args, cwd=None, **kwargs):
+        self.calls.append(list(args))
+        tool = os.path.basename(args[0])
+        lists = self.lists_of(args)
+        fail = subprocess.CalledProcessError(100, args, "", "E: failed")
+        if tool == "apt-get" and "indextargets" in args:
+            return subprocess.CompletedProcess(args, 0, INDEX_TARGETS, "")
+        if tool == "apt-get" and "update" in args:
+            if not self.online:
+                raise fail
+            self.updated.add(lists)
+            return subprocess.CompletedProcess(args, 0, "", "")
+        if tool == "apt-cache":
+            if lists is not None and lists not in self.updated:
+                raise fail
+            if lists not in self.kernels:
+                raise fail
+            return subprocess.CompletedProcess(args, 0, "linux-image-amd64\n  Depends: %s\n" % self.kernels[lists], "")
+        if tool == "apt-get" and "download" in args:
+            if not self.online:
+                raise fail
+            with open(os.path.join(cwd, args[-1] + "_1_amd64.deb"), "w") as fh:
+                fh.write("package")
+            return subprocess.CompletedProcess(args, 0, "", "")
+        if tool == "dpkg":
+            version = os.path.basename(args[2]).split("_")[0][len("linux-image-"):]
+            os.makedirs(os.path.join(args[3], "boot"))
+            open(os.path.join(args[3], "boot", "vmlinuz-" + version), "w").close()
+            os.makedirs(os.path.join(args[3], "usr", "lib", "modules", version))
+            return subprocess.CompletedProcess(args, 0, "", "")
+        raise AssertionError("unexpected command %r" % args)
+
+
+class KernelChoice(unittest.TestCase):
+    def setUp(self):
+        self.cache = tempfile.mkdtemp()
+        self.saved = (run_vm.run, run_vm.log, os.environ.pop("PELMORA_VM_ARCHIVE", None))
+        run_vm.log = lambda message: None
+
+    def tearDown(self):
+        run_vm.run, run_vm.log, archive = self.saved
+        if archive is not None:
+            os.environ["PELMORA_VM_ARCHIVE"] = archive
+        shutil.rmtree(self.cache)
+
+    def release_of(self, folder):
+        with open(os.path.join(folder, run_vm.RELEASE_MARK)) as fh:
+            return fh.read().strip()
+
+    def test_the_option_chooses_the_release_and_defaults_to_bookworm(self):
+        parser = run_vm.make_parser()
+        self.assertEqual(parser.parse_args(["--", "show"]).kernel, "bookworm")
+        self.assertEqual(parser.parse_args(["--kernel", "trixie", "--", "show"]).kernel, "trixie")
+        with open(os.devnull, "w") as quiet:
+            saved, sys.stderr = sys.stderr, quiet
+            try:
+                with self.assertRaises(SystemExit):
+                    parser.parse_args(["--kernel", "sid"])
+            finally:
+                sys.stderr = saved
+        with self.assertRaises(run_vm.VmError):
+            run_vm.fetch_kernel(self.cache, "sid")
+
+    def test_trixie_comes_through_a_private_apt_configuration_in_the_cache(self):
+        apt = FakeApt({None: "linux-image-6.1.0-9-amd64", "trixie": "linux-image-6.12.9+deb13-amd64"})
+        run_vm.run = apt
+        folder = run_vm.fetch_kernel(self.cache, "trixie")
+        self.assertEqual(folder, os.path.join(self.cache, "linux-image-6.12.9+deb13-amd64"))
+        self.assertEqual(self.release_of(folder), "trixie")
+        private = os.path.join(self.cache, "apt-trixie")
+        with open(os.path.join(private, "sources.list")) as fh:
+            self.assertRegex(fh.read(), r"^deb (\[signed-by=\S+\] )?http://archive.example/debian/ trixie main\n$")
+        apt_runs = [c for c in apt.calls if os.path.basename(c[0]) in ("apt-get", "apt-cache")
+                    and "indextargets" not in c]
+        self.assertTrue(apt_runs)
+        for call in apt_runs:
+            # Every apt run reads and writes the private folders only: the host's sources,
+            # lists and cache stay as they are.
+            self.assertIn("Dir::Etc::sourcelist=" + os.path.join(private, "sources.list"), call)
+            self.assertIn("Dir::Etc::sourceparts=/dev/null", call)
+            self.assertIn("Dir::State::Lists=" + os.path.join(private, "lists"), call)
+            self.assertIn("Dir::Cache=" + os.path.join(private, "cache"), call)
+        verbs = [next(w for w in c if w in ("update", "depends", "download")) for c in apt_runs]
+        self.assertLess(verbs.index("update"), verbs.index("download"))
+        # Once there, the kernel is not fetched again.
+        apt.calls.clear()
+        self.assertEqual(run_vm.fetch_kernel(self.cache, "trixie"), folder)
+        self.assertFalse([c for c in apt.calls if "download" in c])
+        # kernel_files finds trixie's modules under usr/lib.
+        image, modules = run_vm.kernel_files(folder)
+        self.assertEqual(modules, os.path.join(folder, "usr", "lib", "modules", "6.12.9+deb13-amd64"))
+
+        # Bookworm, beside it in the same cache, comes from the host's own lists.
+        apt.calls.clear()
+        folder = run_vm.fetch_kernel(self.cache, "bookworm")
+        self.assertEqual(folder, os.path.join(self.cache, "linux-image-6.1.0-9-amd64"))
+        self.assertEqual(self.release_of(folder), "bookworm")
+        for call in apt.calls:
+            self.assertFalse([w for w in call if w.startswith("Dir::")], call)
+
+    def test_without_the_archive_each_release_falls_back_to_its_own_unpacked_kernel(self):
+        # A 6.1 folder from before the release mark, and a marked trixie one that sorts after it.
+        os.makedirs(os.path.join(self.cache, "linux-image-6.1.0-9-amd64", "boot"))
+        trixie = os.path.join(self.cache, "linux-image-6.12.9+deb13-amd64")
+        os.makedirs(os.path.join(trixie, "boot"))
+        with open(os.path.join(trixie, run_vm.RELEASE_MARK), "w") as fh:
+            fh.write("trixie\n")
+        run_vm.run = FakeApt({}, online=False)
+        self.assertEqual(run_vm.fetch_kernel(self.cache, "bookworm"),
+                         os.path.join(self.cache, "linux-image-6.1.0-9-amd64"))
+        self.assertEqual(run_vm.fetch_kernel(self.cache, "trixie"), trixie)
+        shutil.rmtree(trixie)
+        with self.assertRaisesRegex(run_vm.VmError, "of trixie"):
+            run_vm.fetch_kernel(self.cache, "trixie")
+
+    def test_the_archive_is_the_one_the_host_fetches_its_own_release_from(self):
+        self.assertEqual(run_vm.archive_from_targets(INDEX_TARGETS), "http://archive.example/debian/")
+        self.assertIsNone(run_vm.archive_from_targets("http://archive.example/debian/ bookworm-updates main\n"))
+        os.environ["PELMORA_VM_ARCHIVE"] = "http://mirror.example/debian"
+        try:
+            self.assertEqual(run_vm.debian_archive(), "http://mirror.example/debian")
+        finally:
+            del os.environ["PELMORA_VM_ARCHIVE"]
+        run_vm.run = FakeApt({})
+        self.assertEqual(run_vm.debian_archive(), "http://archive.example/debian/")
+        keyring = os.path.join(self.cache, "keys.gpg")
+        self.assertEqual(run_vm.sources_line("http://a/debian", "trixie", keyring), "deb http://a/debian trixie main\n")
+        open(keyring, "w").close()
+        self.assertEqual(run_vm.sources_line("http://a/debian", "trixie", keyring),
+                         "deb [signed-by=%s] http://a/debian trixie main\n" % keyring)
 
 
 if __name__ == "__main__":

@@ -23,9 +23,52 @@ namespace {
 
 namespace sense_records = commands::scsi;
 
-// The least fixed-format sense data that carries a register set: through the
-// COMMAND-SPECIFIC INFORMATION bytes (8-11); the LBA bytes (17-19) read as zero when absent.
-const uint32_t FIXED_FORMAT_REGISTERS_END = offsetof(sense_records::FixedFormatSense, additional_sense_code);
+// The current task file (error, count, LBA low, mid, high, device, status; the eighth byte
+// carries no register) out of any record that names the returned registers alike.
+template <typename Registers>
+void copyLowOrderRegisters(const Registers& returned, uint8_t (&current)[8])
+{
+    current[0] = returned.error;
+    current[1] = returned.count_7_0;
+    current[2] = returned.lba_7_0;
+    current[3] = returned.lba_15_8;
+    current[4] = returned.lba_23_16;
+    current[5] = returned.device;
+    current[6] = returned.status;
+}
+
+// Which fixed-format layout the registers came in, judged from the data itself (a kernel's
+// version number would mislead: distributions backport). The older Linux layout (libata
+// before 6.10) leaves VALID clear and the INFORMATION bytes 3-6 zero. The SAT layout sets
+// VALID and puts ERROR, STATUS, DEVICE and COUNT in INFORMATION, where a completed command's
+// STATUS is never zero (BSY clear, DRDY or ERR set). Either sign alone means the SAT layout:
+// a translation layer that forgets VALID is still read right, and so is a SAT buffer whose
+// registers happen to be all zero. Read as the older layout, such a buffer's flags and LBA
+// bytes would pass for ERROR and STATUS, and an aborted command could look like a success.
+bool isSatLayout(const sense_records::SatFixedFormatAtaSense& sense)
+{
+    const bool informationSet = sense.error != 0 || sense.status != 0 || sense.device != 0 || sense.count_7_0 != 0;
+    return (sense.response_code & sense_records::FIXED_FORMAT_VALID) != 0 || informationSet;
+}
+
+// Reads the low-order registers out of fixed-format sense data in whichever layout it has.
+bool readFixedFormatRegisters(const core::Payload& sense, uint8_t (&current)[8])
+{
+    sense_records::SatFixedFormatAtaSense sat;
+    sense_records::LegacyFixedFormatAtaSense legacy;
+    if (!core::readRecordPrefix(sense, sense_records::FIXED_FORMAT_ATA_REGISTERS_END, sat) ||
+        !core::readRecordPrefix(sense, sense_records::FIXED_FORMAT_ATA_REGISTERS_END, legacy)) {
+        return false;
+    }
+    if (isSatLayout(sat)) {
+        SXV_LOG_DEBUG << "Registers in the SAT layout: INFORMATION bytes 3-6, LBA in bytes 9-11";
+        copyLowOrderRegisters(sat, current);
+    } else {
+        SXV_LOG_DEBUG << "Registers in the older layout: bytes 8-11, LBA in bytes 17-19";
+        copyLowOrderRegisters(legacy, current);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -38,18 +81,9 @@ bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_r
     if (code == sense_records::FIXED_FORMAT_CURRENT || code == sense_records::FIXED_FORMAT_DEFERRED) {
         SXV_LOG_INFO << "Response code is 0x" << core::strings::toHexString(code, 2)
                      << " . Assuming Fixed Format Sense Data";
-        sense_records::FixedFormatAtaSense fixed;
-        if (!core::readRecordPrefix(sense, FIXED_FORMAT_REGISTERS_END, fixed)) {
+        if (!readFixedFormatRegisters(sense, current)) {
             return false;
         }
-        const uint8_t* registers = fixed.sense.command_specific_information;
-        current[0] = registers[0];                      // ERROR
-        current[1] = registers[3];                      // COUNT
-        current[2] = fixed.sense.sense_key_specific[2]; // LBA low, byte 17
-        current[3] = fixed.additional_sense_bytes[0];   // LBA mid, byte 18
-        current[4] = fixed.additional_sense_bytes[1];   // LBA high, byte 19
-        current[5] = registers[2];                      // DEVICE
-        current[6] = registers[1];                      // STATUS
         if (extended) {
             SXV_LOG_WARNING << "Command was extended, though returned Fixed Sense data, so the driver returned no "
                                "previous task file data.";
@@ -67,13 +101,7 @@ bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_r
             ata.additional_length != protocol_results::scsi::constants::ATA_AdditionalDescriptorLength) {
             return false;
         }
-        current[0] = ata.error;
-        current[1] = ata.count_7_0;
-        current[2] = ata.lba_7_0;
-        current[3] = ata.lba_15_8;
-        current[4] = ata.lba_23_16;
-        current[5] = ata.device;
-        current[6] = ata.status;
+        copyLowOrderRegisters(ata, current);
         if ((ata.extend & 1) != 0) {
             previous[1] = ata.count_15_8;
             previous[2] = ata.lba_31_24;
@@ -146,9 +174,19 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     }
     const core::Payload& sense = senseResult->getSenseData();
     if (sense.size() == 0) {
-        // No registers: a transfer the SCSI layer failed stays failed.
-        result.setStatus(innerFailed ? innerStatus : core::statuses::noSenseData());
-        SXV_LOG_ERROR << "The call returned no sense data";
+        if (innerFailed) {
+            // No registers: a transfer the SCSI layer failed stays failed.
+            result.setStatus(innerStatus);
+            SXV_LOG_ERROR << "The call returned no sense data";
+            return result;
+        }
+        // GOOD status without sense data: a translation layer that ignores CK_COND when a
+        // command succeeds. The SCSI status says the command completed; the registers are
+        // unknown, so the record carries none rather than zeros a caller could take for
+        // the drive's.
+        result.setStatus(core::statuses::completedSuccessfully());
+        SXV_LOG_WARNING << "The command completed with GOOD status but returned no sense data: "
+                           "the returned registers are unknown";
         return result;
     }
     protocol_results::ata::ProtocolResult registers;

@@ -36,8 +36,9 @@ public:
     virtual void copyFrom(const CommandPath& other);
 };
 
-// Reads the returned task files out of ATA PASS-THROUGH sense data: fixed format (70h/71h)
-// or the ATA status return descriptor as the first descriptor of descriptor format (72h/73h).
+// Reads the returned task files out of ATA PASS-THROUGH sense data: fixed format (70h/71h,
+// in the SAT layout or the older Linux one, told apart by the data itself) or the ATA status
+// return descriptor as the first descriptor of descriptor format (72h/73h).
 // False, with `result` untouched, when the sense data holds no complete register set.
 bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_results::ata::ProtocolResult& result);
 
