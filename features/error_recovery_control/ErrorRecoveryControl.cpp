@@ -55,9 +55,11 @@ core::Status ErrorRecoveryControl::setTimer(uint16_t selectionCode, uint16_t val
 
 core::Status ErrorRecoveryControl::getTimer(uint16_t selectionCode, uint16_t& value)
 {
-    const core::Status result = sendErrorRecoveryControlTimerSct(RETURN_TIMER, selectionCode, 0);
+    core::Status result = sendErrorRecoveryControlTimerSct(RETURN_TIMER, selectionCode, 0);
     if (result.succeeded()) {
-        value = sct->getReturnedValue();
+        result = sct->readReturnedValue(value);
+    }
+    if (result.succeeded()) {
         SXV_LOG_INFO << "Taskfile Value is " << value;
     }
     setStatus(result);

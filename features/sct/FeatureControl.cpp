@@ -48,9 +48,9 @@ core::Status FeatureControl::setValue(uint16_t state)
 core::Status FeatureControl::readValue(uint16_t& state)
 {
     SXV_LOG_SCOPE();
-    const core::Status result = sendFeatureControlSct(RETURN_STATE, 0);
+    core::Status result = sendFeatureControlSct(RETURN_STATE, 0);
     if (result.succeeded()) {
-        state = sct->getReturnedValue();
+        result = sct->readReturnedValue(state);
     }
     setStatus(result);
     return result;
@@ -59,9 +59,9 @@ core::Status FeatureControl::readValue(uint16_t& state)
 core::Status FeatureControl::readOptionFlag(uint16_t& flags)
 {
     SXV_LOG_SCOPE();
-    const core::Status result = sendFeatureControlSct(RETURN_OPTION_FLAGS, 0);
+    core::Status result = sendFeatureControlSct(RETURN_OPTION_FLAGS, 0);
     if (result.succeeded()) {
-        flags = sct->getReturnedValue();
+        result = sct->readReturnedValue(flags);
     }
     setStatus(result);
     return result;

@@ -103,6 +103,15 @@ core::Status SCT::canRun()
     return result;
 }
 
+core::Status SCT::readReturnedValue(uint16_t& value) const
+{
+    if (!returnedValueFresh) {
+        return core::statuses::noSenseData();
+    }
+    value = returnedValue;
+    return core::statuses::completedSuccessfully();
+}
+
 core::Status SCT::sendSCT()
 {
     SXV_LOG_SCOPE();
@@ -168,9 +177,12 @@ core::Status SCT::sendSCT()
         return status;
     }
     const auto* registers = dynamic_cast<const protocol_results::ata::ProtocolResult*>(written.getProtocolResult());
+    returnedValueFresh = registers != nullptr;
     if (registers != nullptr) {
         const uint8_t* taskFile = registers->getCurrentTaskFile();
         returnedValue = static_cast<uint16_t>(taskFile[LBA_LOW_REGISTER] * 256u + taskFile[COUNT_REGISTER]);
+    } else {
+        SXV_LOG_WARNING << "The key sector was written, but no registers came back: the returned value is unknown.";
     }
 
     SXV_LOG_INFO << "Sector size = " << sectorSize;

@@ -97,6 +97,11 @@ public:
     // Returned count register (low byte) and LBA low register (high byte) of
     // the last successful key-sector write; 0 before any.
     uint16_t getReturnedValue() const { return returnedValue; }
+    // The returned value of the last successful key-sector write, for a request that
+    // answers with it: core::statuses::noSenseData() when that write came back without
+    // registers (a translation layer that completes it returning none), so no earlier or
+    // default value passes for the answer.
+    core::Status readReturnedValue(uint16_t& value) const;
 
 private:
     // Reads the data phase into the freshly made data buffer.
@@ -105,6 +110,7 @@ private:
     std::shared_ptr<core::Device> device;
     core::Payload dataBuffer;
     uint16_t returnedValue;
+    bool returnedValueFresh = false;
     core::Payload parameterBlock;
 };
 

@@ -64,7 +64,7 @@ core::Status readSctFeatureState(const std::shared_ptr<core::Device>& device, ui
         putWord(transport.getParameterBlock(), 0, featureCode);
         status = transport.sendSCT();
         if (status.succeeded()) {
-            state = transport.getReturnedValue();
+            status = transport.readReturnedValue(state);
         }
     }
     return status;

@@ -32,6 +32,7 @@ struct SctDriveScript {
     uint16_t returned = 0; // what the drive answers a key sector with
     uint8_t fill = 0xA5;   // every byte of the data phase
     Status keyStatus;      // the key sector's status
+    bool registers = true; // false: the key sector's write succeeds with no registers back
 
     SctDriveScript()
     {
@@ -44,7 +45,9 @@ struct SctDriveScript {
                     return Reply::fail(keyStatus);
                 }
                 Reply reply = Reply::ok();
-                reply.registers = ataRegisters(static_cast<uint8_t>(returned), static_cast<uint8_t>(returned >> 8));
+                if (registers) {
+                    reply.registers = ataRegisters(static_cast<uint8_t>(returned), static_cast<uint8_t>(returned >> 8));
+                }
                 return reply;
             }
             Payload data(script->sent.back().data.size());

@@ -42,6 +42,13 @@ TEST(ErrorRecoveryControl, TimersAreSetAndReadWithTheirSelectionCodes)
     timer = 9;
     EXPECT_EQ(10, control.getReadErrorRecoveryTimer(timer).getCode());
     EXPECT_EQ(9, timer);
+
+    // Completed, but no registers came back: the timer is unknown, not the last one read.
+    drive.keyStatus = core::Status();
+    drive.registers = false;
+    EXPECT_EQ(core::statuses::noSenseData(), control.getReadErrorRecoveryTimer(timer));
+    EXPECT_EQ(9, timer);
+    EXPECT_TRUE(control.setReadErrorRecoveryTimer(70).succeeded());
 }
 
 TEST(ErrorRecoveryControl, NvmeDrivesAndOtherMakersAreRefusedBeforeSending)

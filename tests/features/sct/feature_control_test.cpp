@@ -74,6 +74,15 @@ TEST_F(SctFeatures, FeatureControlWritesCodeStateAndOptionFlags)
     state = 7;
     EXPECT_EQ(10, control.readValue(state).getCode());
     EXPECT_EQ(7, state) << "a failed read leaves the caller's value";
+
+    // A write that succeeds with no registers back (a translation layer that returns none)
+    // answers nothing: the read fails rather than give an earlier or a default value.
+    drive.keyStatus = core::Status();
+    drive.registers = false;
+    EXPECT_EQ(core::statuses::noSenseData(), control.readValue(state));
+    EXPECT_EQ(7, state);
+    EXPECT_EQ(core::statuses::noSenseData(), control.readOptionFlag(flags));
+    EXPECT_TRUE(control.setValue(0x0102).succeeded()) << "a set needs no answer";
 }
 
 TEST_F(SctFeatures, FeatureControlRunsOnlyOnGen3SataDrivesOfTheMaker)

@@ -297,12 +297,16 @@ TEST_F(SctDrive, ARejectedRequestLeavesTheLastValueAndDataAlone)
     EXPECT_EQ(0x0A05, transport.getReturnedValue());
     EXPECT_EQ(before.data(), transport.getDataBuffer().data());
 
-    // A write that succeeds without returned registers keeps the value too.
+    // A write that succeeds without returned registers keeps the value too, but does not
+    // give it as its own answer.
     script->handler = [](const core::Command& command) {
         return ataFeatures(command) == SMART_WRITE_LOG ? Reply::ok() : Reply::ok(Payload(512));
     };
     ASSERT_TRUE(transport.sendSCT().succeeded());
     EXPECT_EQ(0x0A05, transport.getReturnedValue());
+    uint16_t value = 7;
+    EXPECT_EQ(core::statuses::noSenseData(), transport.readReturnedValue(value));
+    EXPECT_EQ(7, value);
 }
 
 TEST_F(SctDrive, ParameterBytesStayForTheNextRequestUntilOverwritten)
