@@ -60,6 +60,7 @@
     P(TrimSupported, boolean)                                                                                          \
     P(WriteCacheEnabled, boolean)                                                                                      \
     P(WriteCacheSupported, boolean)                                                                                    \
+    P(FormatNVMAttributes, uint8)                                                                                      \
     N(RPMBAccessSize, uint8, "Replay Protected Memory Block Access Size")                                              \
     N(EndToEndDataProtCapabilities, uint16, "End To End Data Protection Capabilities")                                 \
     P(LBAFormat, uint16)                                                                                               \

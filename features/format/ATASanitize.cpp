@@ -111,6 +111,9 @@ core::Status ATASanitize::format()
     const bool returnImmediately = option(properties::ReturnImmediately());
     core::Status result = canRun();
     if (result.succeeded()) {
+        result = holdDrive();
+    }
+    if (result.succeeded()) {
         setProgress(1);
         std::unique_ptr<commands::ata::Command> command;
         if (option(properties::CryptoErase())) {
@@ -152,6 +155,7 @@ core::Status ATASanitize::format()
     if (isCancelled()) {
         result = statuses::canceled();
     }
+    releaseDrive();
     setStatus(result);
     return result;
 }

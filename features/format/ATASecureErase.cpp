@@ -152,6 +152,9 @@ core::Status ATASecureErase::format()
     SXV_LOG_SCOPE();
     core::Status result = canRun();
     if (result.succeeded()) {
+        result = holdDrive();
+    }
+    if (result.succeeded()) {
         bool erased = false;
         do {
             SXV_LOG_INFO << "Issue security set password";
@@ -224,6 +227,7 @@ core::Status ATASecureErase::format()
     } else if (isCancelled()) {
         result = statuses::canceled();
     }
+    releaseDrive();
     setStatus(result);
     return result;
 }

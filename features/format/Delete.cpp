@@ -106,6 +106,7 @@ core::Status Delete::format()
     core::Status result = canRun();
     if (result.succeeded() && formatObject) {
         formatObject->setCallbacks(callbacks);
+        formatObject->setNodeOpener(getNodeOpener());
         result = formatObject->format();
     }
     setStatus(result);

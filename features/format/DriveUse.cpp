@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -187,6 +189,33 @@ bool swapping(const std::string& swaps, const BlockDevices& devices)
     return false;
 }
 
+// The disk behind `devicePath` and its partitions. Success with no devices
+// when the kernel has no block device for the node; partitionCheckFailed when
+// sysfs cannot tell.
+core::Status findBlockDevices(const std::string& devicePath, const std::string& root, BlockDevices& devices, bool& held)
+{
+    std::string node;
+    const core::Status found = findDiskNode(devicePath, root, node);
+    if (!found.succeeded() || node.empty()) {
+        return found;
+    }
+    const std::string disk = baseName(node);
+    if (!collectBlockDevices(disk, root, devices, held)) {
+        SXV_LOG_ERROR << "Cannot tell which partitions " << disk << " has";
+        return core::statuses::partitionCheckFailed();
+    }
+    return core::statuses::completedSuccessfully();
+}
+
+// The controller part of an NVMe namespace node's name ("nvme0" of "nvme0n1");
+// empty for any other name.
+std::string controllerOf(const std::string& node)
+{
+    static const std::regex namespaceName("(nvme[0-9]+)n[0-9]+");
+    std::smatch match;
+    return std::regex_match(node, match, namespaceName) ? match[1].str() : std::string();
+}
+
 } // namespace
 
 core::Status checkDriveInUse(const core::Device& device, const std::string& rootDirectory)
@@ -197,8 +226,46 @@ core::Status checkDriveInUse(const core::Device& device, const std::string& root
             return statuses::restrictedOnOsDrive();
         }
     }
+    return checkNodeInUse(device.getAttributes().getString(core::properties::DevicePath()), rootDirectory);
+}
 
-    const std::string devicePath = device.getAttributes().getString(core::properties::DevicePath());
+core::Status checkNodeInUse(const std::string& devicePath, const std::string& rootDirectory)
+{
+    BlockDevices devices;
+    bool held = false;
+    const core::Status found = findBlockDevices(devicePath, rootDirectory, devices, held);
+    if (!found.succeeded() || devices.names.empty()) {
+        return found;
+    }
+    std::string mountInfo;
+    std::string swaps;
+    if (!readText(rootDirectory + "/proc/self/mountinfo", mountInfo) ||
+        !readText(rootDirectory + "/proc/swaps", swaps)) {
+        SXV_LOG_ERROR << "Cannot tell whether " << devicePath << " is in use";
+        return core::statuses::partitionCheckFailed();
+    }
+    if (held || mounted(mountInfo, devices) || swapping(swaps, devices)) {
+        SXV_LOG_INFO << devicePath << " is in use by the system.";
+        return statuses::restrictedOnOsDrive();
+    }
+    return core::statuses::completedSuccessfully();
+}
+
+core::Status checkNodePartitions(const std::string& devicePath, const std::string& rootDirectory)
+{
+    BlockDevices devices;
+    bool held = false;
+    const core::Status found = findBlockDevices(devicePath, rootDirectory, devices, held);
+    if (!found.succeeded()) {
+        return found;
+    }
+    // The disk itself is one of the names; anything more is a partition.
+    return devices.names.size() > 1 ? core::statuses::deviceHasPartitions() : core::statuses::deviceHasNoPartitions();
+}
+
+core::Status findDiskNode(const std::string& devicePath, const std::string& rootDirectory, std::string& node)
+{
+    node.clear();
     std::string disk;
     switch (diskName(devicePath, rootDirectory, disk)) {
     case Lookup::NoKernelDisk: return core::statuses::completedSuccessfully();
@@ -207,22 +274,29 @@ core::Status checkDriveInUse(const core::Device& device, const std::string& root
         return core::statuses::partitionCheckFailed();
     case Lookup::Found: break;
     }
-
-    BlockDevices devices;
-    bool held = false;
-    std::string mountInfo;
-    std::string swaps;
-    if (!collectBlockDevices(disk, rootDirectory, devices, held) ||
-        !readText(rootDirectory + "/proc/self/mountinfo", mountInfo) ||
-        !readText(rootDirectory + "/proc/swaps", swaps)) {
-        SXV_LOG_ERROR << "Cannot tell whether " << disk << " is in use";
-        return core::statuses::partitionCheckFailed();
-    }
-    if (held || mounted(mountInfo, devices) || swapping(swaps, devices)) {
-        SXV_LOG_INFO << disk << " is in use by the system.";
-        return statuses::restrictedOnOsDrive();
-    }
+    node = "/dev/" + disk;
     return core::statuses::completedSuccessfully();
+}
+
+bool listOtherNamespaces(const std::string& devicePath, const std::string& rootDirectory,
+                         std::vector<std::string>& others)
+{
+    const std::string node = baseName(devicePath);
+    const std::string controller = controllerOf(node);
+    const std::string::size_type slash = devicePath.find_last_of('/');
+    std::vector<std::string> names;
+    if (controller.empty() || slash == std::string::npos ||
+        !listDirectory(rootDirectory + devicePath.substr(0, slash), names)) {
+        SXV_LOG_ERROR << "Cannot list the namespaces beside " << devicePath;
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (name != node && controllerOf(name) == controller) {
+            others.push_back(devicePath.substr(0, slash + 1) + name);
+        }
+    }
+    return true;
 }
 
 } // namespace format

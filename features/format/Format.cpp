@@ -38,6 +38,11 @@ void Format::setSleeper(const Sleeper& newSleeper)
     sleeper = newSleeper ? newSleeper : Sleeper(core::Timer::sleep);
 }
 
+void Format::setNodeOpener(const NodeOpener& opener)
+{
+    nodeOpener = opener;
+}
+
 void Format::pause(uint32_t seconds)
 {
     sleeper(seconds);
@@ -58,16 +63,19 @@ core::Status Format::checkNotInUse()
     return checkDriveInUse(*device, systemRoot);
 }
 
-core::Status Format::checkDriveFree()
+core::Status Format::checkDriveFree(const std::vector<std::string>& alsoErased)
 {
     core::Status result = checkNotInUse();
-    if (!result.succeeded()) {
+    for (std::size_t i = 0; i < alsoErased.size() && result.succeeded(); ++i) {
+        result = checkNodeInUse(alsoErased[i], systemRoot);
+    }
+    if (!result.succeeded() || option(properties::Force())) {
         return result;
     }
-    if (option(properties::Force())) {
-        return core::statuses::completedSuccessfully();
+    core::Status partitions = device->checkPartitions();
+    for (std::size_t i = 0; i < alsoErased.size() && partitions == core::statuses::deviceHasNoPartitions(); ++i) {
+        partitions = checkNodePartitions(alsoErased[i], systemRoot);
     }
-    const core::Status partitions = device->checkPartitions();
     if (partitions == core::statuses::deviceHasPartitions()) {
         return statuses::driveHasPartition();
     }
@@ -76,6 +84,34 @@ core::Status Format::checkDriveFree()
         return partitions;
     }
     return core::statuses::completedSuccessfully();
+}
+
+core::Status Format::holdDrive(const std::vector<std::string>& alsoErased)
+{
+    std::vector<std::string> paths{device->getAttributes().getString(core::properties::DevicePath())};
+    paths.insert(paths.end(), alsoErased.begin(), alsoErased.end());
+    // Only the disks: the kernel refuses a disk's exclusive open while any of
+    // its partitions is claimed, and refuses every claim of a partition while
+    // the disk is held, so the disk alone answers for them all (an exclusive
+    // open of a partition beside it would be refused by our own hold).
+    std::vector<std::string> nodes;
+    for (const std::string& path : paths) {
+        std::string node;
+        const core::Status found = findDiskNode(path, systemRoot, node);
+        if (!found.succeeded()) {
+            return found;
+        }
+        if (!node.empty()) {
+            nodes.push_back(node);
+        }
+    }
+    const bool replaced = nodeOpener.open && nodeOpener.close;
+    return hold.take(nodes, replaced ? nodeOpener : systemNodeOpener(systemRoot));
+}
+
+void Format::releaseDrive()
+{
+    hold.release();
 }
 
 core::Status Format::checkEraseTarget()

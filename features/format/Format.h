@@ -8,12 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Attribute.h"
 #include "core/AttributeList.h"
 #include "core/Device.h"
 #include "core/Status.h"
 #include "features/Feature.h"
+#include "features/format/DriveHold.h"
 
 namespace sxv {
 namespace features {
@@ -46,6 +48,11 @@ public:
     void setSleeper(const Sleeper& sleeper);
     const Sleeper& getSleeper() const { return sleeper; }
 
+    // How the erase opens the block devices it holds while it runs; open(2)
+    // below the system root unless replaced.
+    void setNodeOpener(const NodeOpener& opener);
+    const NodeOpener& getNodeOpener() const { return nodeOpener; }
+
 protected:
     bool option(const core::Attribute& key) const;
     void setOption(const core::Attribute& key, bool value);
@@ -54,8 +61,18 @@ protected:
     // drive must not be in use by the running system (whatever "Force" says),
     // and unless "Force" is set it must provably hold no partition. Success,
     // or the refusal to report.
-    core::Status checkDriveFree();
+    // Namespaces that the erase reaches beside the drive (their device paths)
+    // pass the same checks, except the system mark that only discovery knows;
+    // the mount, swap and holder checks cover what it marks.
+    core::Status checkDriveFree(const std::vector<std::string>& alsoErased = {});
     core::Status checkNotInUse();
+    // Opens the drive's disk and those of `alsoErased` exclusively (which
+    // covers their partitions) and holds them until releaseDrive() or the
+    // erase's end. Call it after
+    // the checks and before the first destructive command: success, or the
+    // refusal to report (nothing is held then).
+    core::Status holdDrive(const std::vector<std::string>& alsoErased = {});
+    void releaseDrive();
     // The first checks of every erase, in this order: no RAID volume, a drive
     // of our maker, no RAID member. Success, or the refusal to report.
     core::Status checkEraseTarget();
@@ -70,6 +87,8 @@ protected:
 private:
     std::string systemRoot;
     Sleeper sleeper;
+    NodeOpener nodeOpener;
+    DriveHold hold;
 };
 
 } // namespace format

@@ -6,6 +6,7 @@
 #include "core/Strings.h"
 #include "core/Time.h"
 #include "features/FeatureStatuses.h"
+#include "features/format/DriveUse.h"
 #include "features/format/Properties.h"
 #include "features/product_identifiers/ProductNames.h"
 #include "protocol_results/nvme/NvmeProtocolResult.h"
@@ -21,6 +22,8 @@ namespace products = product_identifiers::tavlo_ssd::products;
 // The kernel release on which the two families need the quick format.
 const char* const QUICK_FORMAT_KERNEL = "3.10.0-327";
 const uint32_t BROADCAST_NAMESPACE = 0xFFFFFFFF;
+const uint8_t FNA_FORMAT_ALL_NAMESPACES = 0x01;
+const uint8_t FNA_SECURE_ERASE_ALL_NAMESPACES = 0x02;
 
 } // namespace
 
@@ -57,6 +60,32 @@ void NVMeFormat::fillDefaults()
     }
 }
 
+core::Status NVMeFormat::findOtherNamespaces()
+{
+    otherNamespaces.clear();
+    // Format NVM Attributes: a format (bit 0), or a secure erase (bit 1) when
+    // one is asked for, applies to every namespace of the controller. A
+    // controller that did not say is taken to mean it does.
+    const core::AttributeList& attributes = device->getAttributes();
+    const bool known = attributes.getSize(core::properties::FormatNVMAttributes()) != 0;
+    const uint8_t attributesByte = attributes.getUInt8(core::properties::FormatNVMAttributes());
+    const bool secureErase = properties.getUInt8(properties::SecureEraseSetting()) != 0;
+    const bool everyNamespace = !known || (attributesByte & FNA_FORMAT_ALL_NAMESPACES) != 0 ||
+                                (secureErase && (attributesByte & FNA_SECURE_ERASE_ALL_NAMESPACES) != 0);
+    if (!everyNamespace) {
+        return core::statuses::completedSuccessfully();
+    }
+    const std::string devicePath = attributes.getString(core::properties::DevicePath());
+    if (!listOtherNamespaces(devicePath, getSystemRoot(), otherNamespaces)) {
+        otherNamespaces.clear();
+        return core::statuses::partitionCheckFailed();
+    }
+    for (const std::string& other : otherNamespaces) {
+        SXV_LOG_INFO << "The format reaches " << other << " too.";
+    }
+    return core::statuses::completedSuccessfully();
+}
+
 core::Status NVMeFormat::canRun()
 {
     SXV_LOG_SCOPE();
@@ -83,7 +112,7 @@ core::Status NVMeFormat::canRun()
         result = statuses::unsupportedDriver();
     } else if (attributes.getBool(core::properties::StorageSpaceMember())) {
         result = statuses::storageSpaceMember();
-    } else if (!(free = checkDriveFree()).succeeded()) {
+    } else if (!(free = findOtherNamespaces()).succeeded() || !(free = checkDriveFree(otherNamespaces)).succeeded()) {
         result = free;
     } else if (properties.getUInt8(properties::SecureEraseSetting()) > 2) {
         result = statuses::invalidSecureEraseSetting();
@@ -124,6 +153,9 @@ core::Status NVMeFormat::format()
     SXV_LOG_SCOPE();
     core::Status result = canRun();
     setProgress(10);
+    if (result.succeeded()) {
+        result = holdDrive(otherNamespaces);
+    }
     if (result.succeeded() && quickFormat) {
         result = enableQuickFormat();
     }
@@ -158,6 +190,7 @@ core::Status NVMeFormat::format()
         device->restoreCommandPathTimeouts(saved);
         setProgress(100);
     }
+    releaseDrive();
     setStatus(result);
     return result;
 }

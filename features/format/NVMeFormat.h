@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "features/format/Format.h"
 
@@ -43,11 +44,14 @@ public:
 
 private:
     void fillDefaults();
+    // Finds the namespaces the Format NVM reaches beside the drive's own.
+    core::Status findOtherNamespaces();
     core::Status enableQuickFormat();
     core::Status getQuickFormatStatus();
 
     bool quickFormat;
     ReleaseQuery kernelRelease;
+    std::vector<std::string> otherNamespaces;
 };
 
 } // namespace format

@@ -100,6 +100,8 @@ void storeController(core::Device& device, const NvmeIdCtrl& data)
                                    static_cast<uint8_t>(data.rpmbs >> records::NVME_RPMBS_ACCESS_SIZE_SHIFT));
     }
     attributes.set(core::Attribute(properties::NumberOfNamespacesSupported(), static_cast<uint32_t>(data.nn)));
+    // Whether a format or secure erase of one namespace reaches all of them.
+    core::setByteAttribute(attributes, properties::FormatNVMAttributes(), data.fna);
     core::setByteAttribute(attributes, properties::TelemetryLogSupported(),
                            has(data.lpa, records::NVME_LPA_TELEMETRY) ? 1 : 0);
 }

@@ -206,7 +206,7 @@ TEST(CoreDefinitions, TableHoldsEachKeyOnceWithAKnownType)
         sxv::core::attribute_types::VectorOfPayloads()};
 
     const property_table::Rows rows = sxv::core::propertyRows();
-    EXPECT_EQ(134u, rows.size());
+    EXPECT_EQ(135u, rows.size());
     std::set<std::string> keys;
     for (const property_table::Row& row : rows) {
         SCOPED_TRACE(row.function);

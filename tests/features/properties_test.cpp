@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"power_governor", f::power_governor::propertyRows, 3},
         AreaCase{"max_address", f::max_address::propertyRows, 6},
         AreaCase{"latency_tracking", f::latency_tracking::propertyRows, 2}, AreaCase{"sct", f::sct::propertyRows, 7},
-        AreaCase{"extra", f::extra::propertyRows, 97}, AreaCase{"core", core::propertyRows, 134}),
+        AreaCase{"extra", f::extra::propertyRows, 97}, AreaCase{"core", core::propertyRows, 135}),
     [](const ::testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.area); });
 
 TEST(AllAreas, OnlyThreeDefinitionsCarryADescription)

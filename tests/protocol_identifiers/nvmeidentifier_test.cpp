@@ -58,6 +58,7 @@ Payload controllerData(uint16_t major, uint8_t minor, uint8_t tertiary)
     data[262] = 63;
     data[516] = 32;
     data[520] = 0x04;
+    data[524] = 0x06; // a secure erase reaches every namespace; cryptographic erase
     data[3072] = 0xAB;
     return data;
 }
@@ -148,6 +149,7 @@ TEST(NvmeIdentifier, ReadsControllerAndNamespace)
     EXPECT_TRUE(list.getBool(properties::TrimSupported()));
     EXPECT_EQ(1u, list.getUInt8(properties::TelemetryLogSupported()));
     EXPECT_EQ(32u, list.getUInt32(properties::NumberOfNamespacesSupported()));
+    EXPECT_EQ(0x06u, list.getUInt8(properties::FormatNVMAttributes()));
     EXPECT_FALSE(list.has(properties::RPMBSupported()));
     EXPECT_FALSE(list.has(properties::RPMBAccessSize()));
     ASSERT_EQ(1024u, list.getSize(properties::VendorUniqueIdentifyPayload()));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "core/Properties.h"
 #include "core/Status.h"
 #include "features/Feature.h"
+#include "features/format/DriveHold.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
 #include "protocol_results/nvme/NvmeProtocolResult.h"
 #include "tests/support/FeatureFakes.h"
@@ -159,9 +161,14 @@ public:
     void addDisk(const std::string& name, const std::string& number,
                  const std::vector<std::pair<std::string, std::string>>& parts = {})
     {
+        // The nodes are plain files here: the erase's exclusive open of one
+        // succeeds (Linux ignores O_EXCL without O_CREAT on anything but a
+        // block device).
+        write("/dev/" + name, "");
         write("/sys/class/block/" + name + "/dev", number + "\n");
         boost::filesystem::create_directories(root + "/sys/class/block/" + name + "/holders");
         for (const auto& part : parts) {
+            write("/dev/" + part.first, "");
             write("/sys/class/block/" + name + "/" + part.first + "/dev", part.second + "\n");
             write("/sys/class/block/" + name + "/" + part.first + "/partition", "1\n");
             boost::filesystem::create_directories(root + "/sys/class/block/" + name + "/" + part.first + "/holders");
@@ -192,6 +199,48 @@ private:
         std::ofstream(root + path) << text;
     }
     void append(const std::string& path, const std::string& text) { std::ofstream(root + path, std::ios::app) << text; }
+};
+
+// The erase's exclusive opens, logged as "open <node> @<commands sent by
+// then>" and "close <node> @<commands sent by then>"; a node listed in
+// `refusals` fails with its errno.
+struct Opener {
+    explicit Opener(std::shared_ptr<Drive> drive) : drive(std::move(drive)) {}
+
+    sxv::features::format::NodeOpener calls()
+    {
+        sxv::features::format::NodeOpener opener;
+        opener.open = [this](const std::string& path) {
+            events.push_back("open " + path + at());
+            const auto refusal = refusals.find(path);
+            if (refusal != refusals.end()) {
+                return -refusal->second;
+            }
+            open.push_back(path);
+            return static_cast<int>(open.size() - 1);
+        };
+        opener.close = [this](int descriptor) { events.push_back("close " + open.at(descriptor) + at()); };
+        return opener;
+    }
+    // The events without the counts.
+    std::vector<std::string> nodes(const std::string& kind) const
+    {
+        std::vector<std::string> result;
+        for (const std::string& event : events) {
+            if (event.compare(0, kind.size() + 1, kind + " ") == 0) {
+                result.push_back(event.substr(kind.size() + 1, event.find(" @") - kind.size() - 1));
+            }
+        }
+        return result;
+    }
+
+    std::shared_ptr<Drive> drive;
+    std::map<std::string, int> refusals;
+    std::vector<std::string> events;
+
+private:
+    std::string at() const { return " @" + std::to_string(drive->sent.size()); }
+    std::vector<std::string> open;
 };
 
 // A maker's drive whose listed command sets go to one scripted path, at

@@ -1,6 +1,7 @@
 // "delete -force" against a real kernel and QEMU's emulated disks, in one boot of
 // scripts/vm/run-vm.py: the NVMe namespace is refused while a file system on it is
-// mounted and formatted once it is not (a block written before reads back as zeros
+// mounted, or when a partition's file system was unmounted lazily while a file on it
+// is open, and formatted once it is not, partition and all (a block written before reads back as zeros
 // and nvme-cli sees the same namespace afterwards); the SATA disk, which has neither
 // the ATA security nor the sanitize feature set, is refused with the sanitize check's
 // status.
@@ -42,6 +43,24 @@ const std::vector<std::pair<std::string, std::string>> COMMANDS = {
     {"delete mounted", std::string("pelmora delete -force -output json -tavlossd ") + NVME_SERIAL},
     {"after refusal", READ_BLOCK + " | head -c 19"},
     {"unmount", "umount /mnt/disk && echo unmounted"},
+    // One partition (sectors 2048 to 264191, far below the checked block) in an MBR, read
+    // in by the kernel: the table zeroed, then its type 83h, first sector and size, and
+    // the signature, each byte where it belongs.
+    {"partition", "put() { printf \"$1\" | dd of=/dev/nvme0n1 bs=1 seek=$2 conv=notrunc 2>/dev/null; }; "
+                  "dd if=/dev/zero of=/dev/nvme0n1 bs=1 seek=446 count=64 conv=notrunc 2>/dev/null && "
+                  "put '\\203' 450 && put '\\010' 455 && put '\\004' 460 && put '\\125\\252' 510 && sync && "
+                  "blockdev --rereadpt /dev/nvme0n1 && n=0 && "
+                  "while [ ! -b /dev/nvme0n1p1 ] && [ $n -lt 300 ]; do sleep 0.1; n=$((n+1)); done && "
+                  "[ -b /dev/nvme0n1p1 ] && echo partitioned"},
+    // A file system on the partition, with a file on it held open by this command's shell
+    // (fd 3) while it is unmounted lazily: it leaves the mount table but keeps the partition.
+    {"delete lazily unmounted",
+     std::string("mkfs.minix /dev/nvme0n1p1 >/dev/null && mount -t minix /dev/nvme0n1p1 /mnt/disk && "
+                 "echo kept > /mnt/disk/held && exec 3< /mnt/disk/held && umount -l /mnt/disk && "
+                 "! grep -q nvme0n1 /proc/self/mountinfo && echo 'lazily unmounted' >&2 && "
+                 "pelmora delete -force -output json -tavlossd ") +
+         NVME_SERIAL},
+    {"after lazy refusal", READ_BLOCK + " | head -c 19"},
     {"delete nvme", std::string("pelmora delete -force -output json -tavlossd ") + NVME_SERIAL},
     // The bytes read, then the bytes that are not zero.
     {"after erase", READ_BLOCK + " | wc -c; " + READ_BLOCK + " | tr -d '\\000' | wc -c"},
@@ -139,6 +158,21 @@ TEST(VmErase, ADiskWithAMountedFileSystemIsRefusedWhateverForceSays)
     EXPECT_EQ("Error: Restricted feature on OS drive.", eraseMessage(refused.out));
     EXPECT_EQ(PATTERN, runOf("after refusal").out);
     EXPECT_EQ("unmounted\n", runOf("unmount").out) << runOf("unmount").err;
+}
+
+// Not in any mount table, yet the kernel still holds the partition for the file
+// system: the erase's exclusive open of the namespace sees it and nothing is sent.
+// Once the file is closed, the partitioned namespace is erased with "-force" (the
+// "delete nvme" run above), so the hold itself stands in no erase's way.
+TEST(VmErase, ALazilyUnmountedFileSystemStillInUseIsRefused)
+{
+    REQUIRE_BED();
+    ASSERT_EQ("partitioned\n", runOf("partition").out) << runOf("partition").err;
+    const CommandRun& refused = runOf("delete lazily unmounted");
+    ASSERT_EQ(0u, refused.err.find("lazily unmounted\n")) << refused.err;
+    EXPECT_NE(0, refused.exitCode) << refused.out;
+    EXPECT_EQ("Error: Restricted feature on OS drive.", eraseMessage(refused.out));
+    EXPECT_EQ(PATTERN, runOf("after lazy refusal").out);
 }
 
 TEST(VmErase, TheSataDiskWithoutSecurityOrSanitizeIsRefused)

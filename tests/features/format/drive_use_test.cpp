@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Properties.h"
 #include "tests/support/EraseFakes.h"
@@ -75,6 +76,56 @@ TEST(DriveInUse, MountsSwapHoldersAndTheSystemPartitionRefuseUnknownsFailClosed)
             EXPECT_EQ(c.category, result.getCategory()) << c.what;
             EXPECT_EQ(c.code, result.getCode()) << c.what;
         }
+    }
+}
+
+// The namespaces beside one are named as discovery names them; anything
+// else is no namespace node.
+TEST(DriveInUse, OtherNamespacesOfTheController)
+{
+    FakeSystem system;
+    for (const char* name : {"nvme0n1", "nvme0n2", "nvme0n10", "nvme1n1", "nvme10n1"}) {
+        system.addDisk(name, "259:0", {{std::string(name) + "p1", "259:1"}});
+    }
+    system.addDisk("sda", "8:0");
+    std::vector<std::string> others;
+    ASSERT_TRUE(sxv::features::format::listOtherNamespaces("/dev/nvme0n1", system.root, others));
+    EXPECT_EQ((std::vector<std::string>{"/dev/nvme0n10", "/dev/nvme0n2"}), others);
+    others.clear();
+    ASSERT_TRUE(sxv::features::format::listOtherNamespaces("/dev/nvme1n1", system.root, others));
+    EXPECT_TRUE(others.empty());
+    for (const char* notANamespace : {"/dev/nvme0", "/dev/nvme0n1p1", "/dev/sg0", "nvme0n1", ""}) {
+        EXPECT_FALSE(sxv::features::format::listOtherNamespaces(notANamespace, system.root, others)) << notANamespace;
+    }
+    system.remove("/dev");
+    EXPECT_FALSE(sxv::features::format::listOtherNamespaces("/dev/nvme0n1", system.root, others));
+}
+
+TEST(DriveInUse, TheDiskAnEraseReachesAndItsPartitions)
+{
+    FakeSystem system;
+    system.addDisk("nvme0n1", "259:0", {{"nvme0n1p1", "259:1"}, {"nvme0n1p2", "259:2"}});
+    system.addDisk("sda", "8:0");
+    system.addGenericNode("sg0", "sda");
+    struct Case {
+        const char* devicePath;
+        const char* disk;
+        int partitions; // the core status of the partition check
+        bool known;
+    };
+    const Case cases[] = {
+        {"/dev/nvme0n1", "/dev/nvme0n1", 2, true},
+        {"/dev/sg0", "/dev/sda", 3, true},
+        {"/var/tmp/vomu/dev/nvme3n1", "", 3, true},
+        {"/dev/nvme9n1", "", 9, false},
+    };
+    for (const Case& c : cases) {
+        std::string disk = "left over";
+        EXPECT_EQ(c.known, sxv::features::format::findDiskNode(c.devicePath, system.root, disk).succeeded())
+            << c.devicePath;
+        EXPECT_EQ(c.disk, disk) << c.devicePath;
+        EXPECT_EQ(c.partitions, sxv::features::format::checkNodePartitions(c.devicePath, system.root).getCode())
+            << c.devicePath;
     }
 }
 

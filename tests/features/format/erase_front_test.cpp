@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,6 +232,63 @@ TEST_F(FrontFixture, GenericEraseRefusalsInTheirOrder)
         EXPECT_EQ(2u, observed.statuses.size()) << c.what;
     }
     EXPECT_TRUE(drive->sent.empty());
+}
+
+// Whichever erase the front chooses holds the drive's disk (the one behind
+// the SCSI generic node, or the namespace) from before its first destructive
+// command until its end; a disk the kernel reports busy (a partition of it
+// mounted, say) leaves the drive untouched.
+TEST_F(FrontFixture, TheChosenEraseHoldsTheDrivesDiskForItsWholeRun)
+{
+    system.addDisk("sda", "8:0", {{"sda1", "8:1"}});
+    system.addDisk("nvme0n1", "259:0", {{"nvme0n1p1", "259:1"}});
+    struct Kind {
+        const char* what;
+        std::function<std::shared_ptr<sxv::core::Device>()> make;
+        std::string disk;
+        const char* firstDestructive;
+    };
+    const Kind kinds[] = {
+        {"secure erase", [this] { return ataDrive(); }, "/dev/sda", "SecuritySetPassword"},
+        {"sanitize",
+         [this] {
+             auto device = ataDrive();
+             device->removeAttribute(props::SecuritySupported());
+             return device;
+         },
+         "/dev/sda", "SanitizeBlockEraseExtended"},
+        {"NVMe format", [this] { return nvmeDrive(); }, "/dev/nvme0n1", "FormatNVM"},
+    };
+    sxv::core::AttributeList force;
+    force.set(sxv::core::Attribute(fprops::Force(), true));
+    for (const Kind& kind : kinds) {
+        for (bool busy : {false, true}) {
+            drive->sent.clear();
+            drive->handler = sanitizeDone;
+            Opener opener(drive);
+            if (busy) {
+                opener.refusals[kind.disk] = EBUSY;
+            }
+            auto erase = front(kind.make(), force);
+            erase->setNodeOpener(opener.calls());
+            Status result = erase->format();
+            const std::vector<std::string> names = drive->names();
+            const auto first = std::find(names.begin(), names.end(), kind.firstDestructive);
+            if (busy) {
+                EXPECT_EQ(192, result.getCode()) << kind.what;
+                EXPECT_EQ(names.end(), first) << kind.what;
+                EXPECT_EQ(std::vector<std::string>{kind.disk}, opener.nodes("open")) << kind.what;
+                EXPECT_TRUE(opener.nodes("close").empty()) << kind.what;
+                continue;
+            }
+            EXPECT_TRUE(result.succeeded()) << kind.what << ": " << result.toString();
+            ASSERT_NE(names.end(), first) << kind.what;
+            EXPECT_EQ((std::vector<std::string>{"open " + kind.disk + " @" + std::to_string(first - names.begin()),
+                                                "close " + kind.disk + " @" + std::to_string(names.size())}),
+                      opener.events)
+                << kind.what;
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,131 @@ TEST_F(NVMeFormatFixture, ForceSkipsThePartitionCheckButNeverTheInUseCheck)
     system.mount("259:0", "/dev/nvme0n1", "/srv");
     EXPECT_EQ(192, formatter(force)->format().getCode());
     EXPECT_TRUE(drive->sent.empty());
+}
+
+// A controller of two namespaces. The format of the first reaches the second
+// when the controller says so (Format NVM Attributes bit 0 for any format, bit
+// 1 for a secure erase, and when it did not say), and then the second must be
+// as free as the first: in use refuses whatever "Force" says, partitions need it.
+TEST_F(NVMeFormatFixture, ANamespaceTheFormatReachesBesideItsOwnMustBeFreeToo)
+{
+    using Use = std::function<void(FakeSystem&)>;
+    const Use free = [](FakeSystem&) {};
+    const Use mounted = [](FakeSystem& s) { s.mount("259:5", "/dev/nvme0n2", "/srv"); };
+    const Use lazyRoot = [](FakeSystem& s) { s.mount("259:6", "/dev/root", "/"); };
+    const Use swap = [](FakeSystem& s) { s.swap("/dev/nvme0n2"); };
+    const Use volume = [](FakeSystem& s) { s.hold("nvme0n2/nvme0n2p1", "dm-0"); };
+    const Use unlisted = [](FakeSystem& s) { s.remove("/sys/class/block/nvme0n2"); };
+    const Use unpartitioned = [](FakeSystem& s) { s.remove("/sys/class/block/nvme0n2/nvme0n2p1"); };
+    struct Case {
+        const char* what;
+        int fna; // -1: the controller did not say
+        uint8_t ses;
+        bool force;
+        Use second;
+        int category; // -1: the format is sent
+        int code;
+    };
+    const Case cases[] = {
+        {"format for one namespace", 0x00, 2, false, mounted, -1, 0},
+        {"format for all, second mounted, forced", 0x01, 0, true, mounted, 10, 192},
+        {"format for all, system on the second", 0x01, 0, true, lazyRoot, 10, 192},
+        {"format for all, second is swap", 0x01, 2, true, swap, 10, 192},
+        {"format for all, second under a volume", 0x01, 2, true, volume, 10, 192},
+        {"secure erase for all, crypto erase", 0x02, 2, true, mounted, 10, 192},
+        {"secure erase for all, user data erase", 0x02, 1, true, mounted, 10, 192},
+        {"secure erase for all, no secure erase", 0x02, 0, true, mounted, -1, 0},
+        {"controller did not say", -1, 2, true, mounted, 10, 192},
+        {"format for all, second partitioned", 0x01, 2, false, free, 10, 94},
+        {"format for all, second partitioned, forced", 0x01, 2, true, free, -1, 0},
+        {"format for all, second bare", 0x01, 2, false, unpartitioned, -1, 0},
+        {"format for all, second unknown to sysfs", 0x01, 2, true, unlisted, 0, 9},
+        {"format for one, second partitioned", 0x00, 2, false, free, -1, 0},
+    };
+    for (const Case& c : cases) {
+        FakeSystem twoNamespaces;
+        twoNamespaces.addDisk("nvme0n1", "259:0");
+        twoNamespaces.addDisk("nvme0n2", "259:5", {{"nvme0n2p1", "259:6"}});
+        c.second(twoNamespaces);
+        if (c.fna < 0) {
+            device->removeAttribute(props::FormatNVMAttributes());
+        } else {
+            device->setAttribute(sxv::core::Attribute(props::FormatNVMAttributes(), static_cast<uint8_t>(c.fna)));
+        }
+        sxv::core::AttributeList options = option(fprops::SecureEraseSetting(), c.ses);
+        options.set(sxv::core::Attribute(fprops::Force(), c.force));
+        drive->sent.clear();
+        auto feature = formatter(options);
+        feature->setSystemRoot(twoNamespaces.root);
+        Status result = feature->format();
+        if (c.category < 0) {
+            EXPECT_TRUE(result.succeeded()) << c.what << ": " << result.toString();
+            EXPECT_EQ((std::vector<std::string>{"FormatNVM"}), drive->names()) << c.what;
+        } else {
+            EXPECT_EQ(c.category, result.getCategory()) << c.what;
+            EXPECT_EQ(c.code, result.getCode()) << c.what;
+            EXPECT_TRUE(drive->sent.empty()) << c.what;
+        }
+    }
+}
+
+TEST_F(NVMeFormatFixture, EveryNodeTheFormatReachesIsHeldExclusivelyUntilItHasEnded)
+{
+    system.addDisk("nvme0n1", "259:0", {{"nvme0n1p1", "259:1"}});
+    system.addDisk("nvme0n2", "259:2");
+    device->setAttribute(sxv::core::Attribute(props::FormatNVMAttributes(), static_cast<uint8_t>(1)));
+    Opener opener(drive);
+    auto feature = formatter(option(fprops::Force(), 1));
+    feature->setNodeOpener(opener.calls());
+    EXPECT_TRUE(feature->format().succeeded());
+    // The namespaces' disks only: holding a disk holds its partitions, and the
+    // kernel would refuse a partition's exclusive open beside it.
+    EXPECT_EQ((std::vector<std::string>{"open /dev/nvme0n1 @0", "open /dev/nvme0n2 @0", "close /dev/nvme0n1 @1",
+                                        "close /dev/nvme0n2 @1"}),
+              opener.events);
+
+    // Only its own namespace when the format stays there.
+    device->setAttribute(sxv::core::Attribute(props::FormatNVMAttributes(), static_cast<uint8_t>(0)));
+    opener.events.clear();
+    EXPECT_TRUE(feature->format().succeeded());
+    EXPECT_EQ((std::vector<std::string>{"open /dev/nvme0n1 @1", "close /dev/nvme0n1 @2"}), opener.events);
+}
+
+// A file system unmounted lazily is in no mount table but still holds its
+// device (or its partition, and so the disk): only the exclusive open sees it.
+// Any disk the kernel will not give, for whatever reason, leaves the drive
+// untouched.
+TEST_F(NVMeFormatFixture, ANodeTheKernelWillNotGiveUpRefusesTheFormat)
+{
+    system.addDisk("nvme0n1", "259:0", {{"nvme0n1p1", "259:1"}});
+    system.addDisk("nvme0n2", "259:2");
+    device->setAttribute(sxv::core::Attribute(props::FormatNVMAttributes(), static_cast<uint8_t>(1)));
+    struct Case {
+        const char* node;
+        int error;
+        int category;
+        int code;
+    };
+    const Case cases[] = {
+        {"/dev/nvme0n1", EBUSY, 10, 192},
+        {"/dev/nvme0n2", EBUSY, 10, 192},
+        {"/dev/nvme0n1", ENOENT, 0, 9},
+        {"/dev/nvme0n2", EACCES, 0, 9},
+    };
+    for (const Case& c : cases) {
+        Opener opener(drive);
+        opener.refusals[c.node] = c.error;
+        auto feature = formatter(option(fprops::Force(), 1));
+        feature->setNodeOpener(opener.calls());
+        Status result = feature->format();
+        EXPECT_EQ(c.category, result.getCategory()) << c.node << " " << c.error;
+        EXPECT_EQ(c.code, result.getCode()) << c.node << " " << c.error;
+        EXPECT_TRUE(drive->sent.empty()) << c.node;
+        // What was opened before the refusal is closed again.
+        std::vector<std::string> opened = opener.nodes("open");
+        opened.pop_back();
+        EXPECT_EQ(opened, opener.nodes("close")) << c.node;
+    }
 }
 
 TEST_F(NVMeFormatFixture, AFailedFormatKeepsItsStatusAndTheTimeoutsComeBack)

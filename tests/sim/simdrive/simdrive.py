@@ -164,6 +164,7 @@ IDENTIFY_CONTROLLER_LAYOUT = {
     "cqes": (513, 1, "int"),
     "nn": (516, 4, "int"),
     "oncs": (520, 2, "int"),
+    "fna": (524, 1, "int"),
     "vwc": (525, 1, "int"),
     "vs": (3072, 1024, "bytes"),
 }
@@ -556,7 +557,10 @@ class Node:
             return 0, smi.event(command.cdw[13])
         return SC_INVALID_FIELD, b""
     def format_nvm(self, command):
-        """Format NVM with the one LBA format the namespaces have: every block reads as zeros."""
+        """Format NVM with the one LBA format the namespaces have: every block reads as zeros.
+
+        As Format NVM Attributes (Identify Controller byte 524) say, a format (bit 0), or a
+        secure erase (bit 1) when one is asked, reaches every namespace of the controller."""
         lbaf = command.cdw[10] & 0xF
         protection = (command.cdw[10] >> 5) & 0x7
         secure_erase = (command.cdw[10] >> 9) & 0x7
@@ -564,7 +568,10 @@ class Node:
             return SC_INVALID_FIELD, b""
         if lbaf != 0 or protection != 0:
             return SC_INVALID_FORMAT, b""
-        if command.nsid == 0xFFFFFFFF:
+        fna = self.drive.identify_controller[524]
+        if command.nsid == 0xFFFFFFFF or fna & 0x01 or (fna & 0x02 and secure_erase != 0):
+            if command.nsid != 0xFFFFFFFF and self.drive.namespace(command.nsid) is None:
+                return SC_INVALID_NAMESPACE, b""
             targets = self.drive.namespaces
         else:
             ns = self.drive.namespace(command.nsid)
