@@ -175,7 +175,6 @@ FirmwareUpdate::setAttributesFromModule(const std::vector<std::string>& director
     std::shared_ptr<connections::common::dll::Connection> chosen;
     uint32_t bestDate = 0;
     bool oemSeen = false;
-    bool currentSeen = false;
     const std::string deviceXml = core::XmlConverter::attributeListToXml(device->getAttributes())->getXmlDocument();
     const std::string oem = device->getAttributes().getString(core::properties::OEM());
     const std::string targetAudience = properties.getString(props::TargetModuleAudience());
@@ -213,6 +212,11 @@ FirmwareUpdate::setAttributesFromModule(const std::vector<std::string>& director
                 continue;
             }
             SXV_LOG_DEBUG << "Found module: " << path;
+            if (!chosen) {
+                // From the first module found on, the answer is no longer "no module".
+                mappingAttributes->set(
+                    core::Attribute(props::Status(), static_cast<uint32_t>(mapping_status::CURRENT)));
+            }
 
             std::unique_ptr<core::AttributeList> config = retrieveMappingAttributes(configFunction, nullptr, 0);
             core::Status verdict;
@@ -247,7 +251,6 @@ FirmwareUpdate::setAttributesFromModule(const std::vector<std::string>& director
                 continue;
             }
             if (mappingStatus == static_cast<uint64_t>(mapping_status::CURRENT)) {
-                currentSeen = true;
                 continue;
             }
             if (!mapping_status::isModuleAnswer(static_cast<int64_t>(mappingStatus))) {
@@ -262,9 +265,6 @@ FirmwareUpdate::setAttributesFromModule(const std::vector<std::string>& director
                 SXV_LOG_INFO << "Loaded firmware update mapping attributes: ";
             }
         }
-    }
-    if (!chosen && currentSeen) {
-        mappingAttributes->set(core::Attribute(props::Status(), static_cast<uint64_t>(mapping_status::CURRENT)));
     }
     return chosen;
 }

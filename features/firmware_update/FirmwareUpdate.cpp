@@ -172,10 +172,14 @@ core::Status FirmwareUpdate::canRun()
 
 core::Status FirmwareUpdate::getUpdateStatus() const
 {
-    core::Status result = statuses::noFirmwareModule();
+    // Only an answer about this drive says more than "current": 158 belongs to another
+    // tool, and "no module" counts only when no firmware file stands in for the modules.
+    core::Status result = statuses::firmwareIsCurrent();
     const int32_t code = mappingAttributes ? mappingAttributes->getInt32(props::Status()) : -1;
-    if (mapping_status::isModuleAnswer(code)) {
+    if (code >= mapping_status::UPDATE_AVAILABLE && code <= mapping_status::CONTACT_REPRESENTATIVE) {
         statuses::lookup(code, result);
+    } else if (code == mapping_status::NO_MODULE && properties.getString(props::FirmwareFile()).empty()) {
+        result = statuses::noFirmwareModule();
     }
     return result;
 }
@@ -183,7 +187,6 @@ core::Status FirmwareUpdate::getUpdateStatus() const
 core::Status FirmwareUpdate::updateFirmware()
 {
     SXV_LOG_SCOPE();
-    warning = core::Status();
     core::Status result = canRun();
     if (!result.succeeded()) {
         setStatus(result);
@@ -240,12 +243,8 @@ core::Status FirmwareUpdate::updateFirmware()
         }
     }
     if (result.succeeded() && (mappingAttributes->has(props::PPID()) || properties.has(props::PPID()))) {
-        const core::Status ppid = writePPID();
-        if (!ppid.succeeded()) {
-            // The firmware is on the drive whatever became of the PPID.
-            warning = ppid;
-            SXV_LOG_WARNING << "Firmware updated, but the PPID was not set: " << ppid.getMessage();
-        }
+        // The firmware stays on the drive, but the update is not done until its PPID is.
+        result = writePPID();
     }
     setProgress(100);
     setStatus(result);

@@ -36,11 +36,11 @@ public:
     // Whether an update may start; the result is also the feature's status.
     virtual core::Status canRun();
     // The whole update. A PPID that cannot be put on the drive after a successful flash
-    // leaves the result a success and is kept as the warning.
+    // fails the update (170, or the PPID feature's own status); the new firmware stays.
     core::Status updateFirmware();
-    // What the mapping says about the drive: the feature status of its mapping code. Only a
-    // module that answered "current" makes the drive current; no applicable module gives
-    // "No firmware module found.".
+    // What the mapping says about the drive: the feature status of its mapping code for 65
+    // to 70, "No firmware module found." when no module was found and no firmware file is
+    // named, and "current" for everything else.
     core::Status getUpdateStatus() const;
     // A commit without a download (commit actions 2 and 3 only).
     core::Status activateFirmware();
@@ -48,8 +48,6 @@ public:
     std::unique_ptr<core::AttributeList>& getMappingAttributes() { return mappingAttributes; }
     const std::vector<core::Payload>& getFirmwareImages() const { return firmwareImages; }
     SendFirmware* getSender() { return sender.get(); }
-    // Success, or what went wrong after the drive had been flashed (the PPID step).
-    core::Status getWarning() const { return warning; }
 
     // --- Module calls ---------------------------------------------------------------
     // Searches the directories for modules, keeps the chosen module's mapping attributes
@@ -75,7 +73,6 @@ private:
     std::unique_ptr<SendFirmware> sender;
     std::unique_ptr<core::AttributeList> mappingAttributes;
     std::vector<core::Payload> firmwareImages;
-    core::Status warning;
 };
 
 } // namespace firmware_update

@@ -107,48 +107,47 @@ core::Status SendFirmware_ATA::sendFirmware()
     }
     SXV_LOG_INFO << "Preparing the drive for an update.";
     standby_immediate::StandbyImmediate standby(device);
-    const bool smartWasOn = device->getAttributes().getBool(coreprops::SMARTEnabled());
     if (prepareDrive) {
-        // SMART off first (only when it was on), then standby; a failing step puts SMART back
-        // as it was and ends the update with that step's failure.
+        // SMART off; a drive that will not take that is put in standby instead, and one
+        // that takes neither gets its SMART back on. The last step tried decides.
         setProgress(8);
-        if (smartWasOn) {
-            status = disableSMART();
-        }
-        if (status.succeeded()) {
+        status = toggleSMART(false);
+        if (!status.succeeded()) {
             status = standby.sendCommand();
         }
         if (!status.succeeded()) {
-            if (smartWasOn) {
-                enableSMART();
-            }
-            setStatus(status);
-            return status;
+            status = toggleSMART(true);
         }
     }
-
-    setProgress(10);
-    SXV_LOG_DEBUG << "Sending the firmware...";
-    status = updateFirmware();
     if (status.succeeded()) {
-        SXV_LOG_INFO << "Firmware Sent.";
-        settle(SETTLE_SECONDS);
-        setProgress(85);
-    }
-    if (prepareDrive) {
+        setProgress(10);
+        SXV_LOG_DEBUG << "Sending the firmware...";
+        status = updateFirmware();
         if (status.succeeded()) {
-            standby.sendCommand();
-            setProgress(87);
-        }
-        if (smartWasOn) {
-            const core::Status restored = enableSMART();
-            if (status.succeeded()) {
-                status = restored;
+            SXV_LOG_INFO << "Firmware Sent.";
+            settle(SETTLE_SECONDS);
+            setProgress(85);
+            if (prepareDrive) {
+                standby.sendCommand();
+                setProgress(87);
+                status = toggleSMART(true);
             }
+        } else if (prepareDrive) {
+            // A failed download does not leave the drive with its SMART switched off; the
+            // download's failure is what is reported.
+            toggleSMART(true);
         }
     }
     setStatus(status);
     return status;
+}
+
+core::Status SendFirmware_ATA::toggleSMART(bool enable)
+{
+    if (!enable && device->getAttributes().getBool(coreprops::SMARTEnabled())) {
+        return disableSMART();
+    }
+    return enableSMART();
 }
 
 core::Status SendFirmware_ATA::disableSMART()

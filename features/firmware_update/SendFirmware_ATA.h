@@ -1,9 +1,9 @@
 #pragma once
 
 // Downloads a firmware image to an ATA drive with DOWNLOAD MICROCODE (offsets, save for
-// immediate and future use), in chunks of whole blocks. Around the download a directly
-// attached drive has its SMART switched off and is put in standby; afterwards the drive's
-// SMART is as it was before, whatever the outcome.
+// immediate and future use), in chunks of whole blocks. Before the download a directly
+// attached drive has its SMART switched off (or, failing that, is put in standby); after it
+// the drive is put in standby and its SMART is on, also when the download failed.
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +36,9 @@ public:
     // 14), the preparation, the download, a settling wait and the restoring steps.
     core::Status sendFirmware() override;
 
+    // Off (DISABLE OPERATIONS) only when asked to and the drive's SMART is on; every other
+    // case sends ENABLE OPERATIONS. The status of the command sent.
+    core::Status toggleSMART(bool enable);
     core::Status disableSMART();
     core::Status enableSMART();
     // The chunking loop over the current image.

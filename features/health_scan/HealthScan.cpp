@@ -87,9 +87,9 @@ core::Status HealthScan::verdictStatus() const
     }
     if (findings.empty())
         return core::statuses::completedSuccessfully();
-    core::Status status = statuses::failureInLogData();
-    status.setMessage(findings.front().getMessage());
-    return status;
+    // A device-status finding carries its text, not a code: the scan's failure is
+    // reported under its own code and message, the text stays in the verdict.
+    return statuses::failureInLogData();
 }
 
 bool HealthScan::run()
@@ -109,8 +109,9 @@ size_t HealthScan::scanNlogs()
     const size_t before = findings.size();
     if (!canRun().succeeded())
         return 0;
+    // The parser runs without the job's callbacks: its own statuses along the way
+    // are not the scan's.
     nlog_parser::NlogParser parser(device);
-    parser.setCallbacks(callbacks);
     if (!parser.canRun().succeeded())
         return 0;
     if (parser.parse(findings).succeeded())
@@ -130,6 +131,7 @@ size_t HealthScan::scanDeviceStatus()
     const std::string text = health.getString(core::properties::DeviceStatus());
     if (text.empty() || core::strings::equals(text, HEALTHY, true))
         return 0;
+    SXV_LOG_INFO << "Device status = " << text;
     findings.push_back(core::Status(read.getCategory(), read.getCode(), text));
     return 1;
 }

@@ -11,10 +11,11 @@
 #include "core/Strings.h"
 #include "core/xml/Vocabulary.h"
 #include "features/FeatureStatuses.h"
-#include "features/nvme_features/VendorFeatureRequests.h"
+#include "features/nvme_features/NVMeFeature.h"
 #include "features/nvme_get_log/NVMeGetLog.h"
 #include "features/product_identifiers/ProductNames.h"
-#include "features/sct/SctSettingRequests.h"
+#include "features/sct/DataTable.h"
+#include "features/sct/FeatureControl.h"
 
 namespace sxv {
 namespace features {
@@ -25,6 +26,13 @@ namespace {
 namespace props = core::properties;
 namespace products = product_identifiers::tavlo_ssd::products;
 namespace cx = core::xml;
+using sct::feature_control::FeatureControl;
+
+// The vendor feature that keeps an NVMe drive's tracking state: namespace 0, dword 11 0.
+nvme_features::NVMeFeature nvmeTrackingFeature(const std::shared_ptr<core::Device>& device)
+{
+    return nvme_features::NVMeFeature(device, nvme_features::feature_ids::LATENCY_TRACKING, 0, 0);
+}
 
 const std::string READ_NAME = "Latency Statistics For Read Commands";
 const std::string WRITE_NAME = "Latency Statistics For Write Commands";
@@ -152,9 +160,10 @@ core::Status NVMeLatencyTracking::isEnabled(bool& enabled)
     SXV_LOG_SCOPE();
     core::Status status = canRun();
     if (status.succeeded()) {
+        nvme_features::NVMeFeature feature = nvmeTrackingFeature(device);
+        status = feature.sendGetFeature();
         uint32_t value = 0;
-        status = nvme_features::getNvmeFeatureValue(device, nvme_features::LATENCY_TRACKING, value);
-        if (status.succeeded()) {
+        if (status.succeeded() && feature.getDword0(value)) {
             enabled = value == ENABLE_LATENCY_TRACKING;
         }
     }
@@ -166,8 +175,9 @@ core::Status NVMeLatencyTracking::setLatencyTracking(bool on)
     SXV_LOG_SCOPE();
     core::Status status = canRun();
     if (status.succeeded()) {
-        status = nvme_features::setNvmeFeatureValue(device, nvme_features::LATENCY_TRACKING,
-                                                    on ? ENABLE_LATENCY_TRACKING : 0, 0);
+        nvme_features::NVMeFeature feature = nvmeTrackingFeature(device);
+        feature.setDwords(on ? ENABLE_LATENCY_TRACKING : 0, 0);
+        status = feature.sendSetFeature();
     }
     setStatus(status);
     return status;
@@ -232,7 +242,7 @@ ATALatencyTracking::ATALatencyTracking(const std::shared_ptr<core::Device>& devi
 
 core::Status ATALatencyTracking::canRun()
 {
-    core::Status status = sct::checkSctFeatureControl(device);
+    core::Status status = FeatureControl(device, sct::LATENCY_TRACKING).canRun();
     if (status.succeeded()) {
         const std::string product = device->getAttributes().getString(props::Product());
         status = statuses::driveNotSupported();
@@ -253,7 +263,8 @@ core::Status ATALatencyTracking::isEnabled(bool& enabled)
     core::Status status = canRun();
     if (status.succeeded()) {
         uint16_t state = 0;
-        status = sct::readSctFeatureState(device, sct::LATENCY_TRACKING_FEATURE, state);
+        FeatureControl control(device, sct::LATENCY_TRACKING);
+        status = control.readValue(state);
         if (status.succeeded()) {
             enabled = state == ENABLE_LATENCY_TRACKING;
         }
@@ -266,7 +277,8 @@ core::Status ATALatencyTracking::setLatencyTracking(bool on)
     SXV_LOG_SCOPE();
     core::Status status = canRun();
     if (status.succeeded()) {
-        status = sct::setSctFeatureState(device, sct::LATENCY_TRACKING_FEATURE, on ? ENABLE_LATENCY_TRACKING : 0);
+        FeatureControl control(device, sct::LATENCY_TRACKING);
+        status = control.setValue(on ? ENABLE_LATENCY_TRACKING : 0);
     }
     setStatus(status);
     return status;
@@ -289,7 +301,8 @@ core::Status ATALatencyTracking::parse(bool reads, std::unique_ptr<core::xml::Xm
     core::Status status = canRun();
     if (status.succeeded()) {
         core::Payload data;
-        status = sct::readSctDataTable(device, reads ? sct::READ_LATENCY_TABLE : sct::WRITE_LATENCY_TABLE, 1, data);
+        status =
+            sct::data_table::readTable(device, reads ? sct::READ_LATENCY_TABLE : sct::WRITE_LATENCY_TABLE, 1, data);
         AtaLatencyTable table;
         if (status.succeeded() && data.size() != 0) {
             if (core::readRecord(data, 0, table)) {

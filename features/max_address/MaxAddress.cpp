@@ -8,14 +8,14 @@
 #include "commands/ata/AtaCommands.h"
 #include "commands/nvme/NvmeCommands.h"
 #include "core/Logging.h"
-#include "core/Memory.h"
 #include "core/Properties.h"
 #include "core/XmlConverter.h"
 #include "core/xml/Vocabulary.h"
 #include "features/FeatureStatuses.h"
 #include "features/max_address/Properties.h"
+#include "features/nvme_features/NVMeFeature.h"
+#include "features/nvme_features/Properties.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
-#include "protocol_results/nvme/NvmeProtocolResult.h"
 
 namespace sxv {
 namespace features {
@@ -27,11 +27,6 @@ namespace ata = commands::ata;
 namespace nvme = commands::nvme;
 namespace props = core::properties;
 
-// Vendor NVMe feature identifiers of the maximum LBA.
-constexpr uint8_t MAX_LBA_FEATURE = 0xC1;
-constexpr uint8_t NATIVE_MAX_LBA_FEATURE = 0xC2;
-// The native maximum comes back as one little-endian 64-bit value.
-constexpr uint32_t NATIVE_MAX_LBA_BYTES = 8;
 constexpr uint32_t LARGE_SECTOR_SIZE = 4096;
 constexpr uint32_t UNITS_PER_LARGE_SECTOR = LARGE_SECTOR_SIZE / 512;
 
@@ -61,23 +56,6 @@ uint64_t lbaFromRegisters(const protocol_results::ata::ProtocolResult& registers
         lba |= static_cast<uint64_t>(current[DEVICE] & 0x0F) << 24;
     }
     return lba;
-}
-
-// The completion entry of a command's protocol result; empty without one.
-core::Payload completionEntryOf(const core::CommandResult& result)
-{
-    const auto* protocol = dynamic_cast<const protocol_results::nvme::ProtocolResult*>(result.getProtocolResult());
-    return protocol ? protocol->getCompletionQueueEntry() : core::Payload();
-}
-
-// The first 8 bytes of a buffer, little-endian; 0 when it holds fewer.
-uint64_t first64(const core::Payload& data)
-{
-    uint64_t value = 0;
-    if (data.size() < NATIVE_MAX_LBA_BYTES || !core::byte_order::readLe64(data, 0, value)) {
-        return 0;
-    }
-    return value;
 }
 
 } // namespace
@@ -228,36 +206,16 @@ core::Status MaxAddress_NVMe::readNativeMaxLBA()
 {
     SXV_LOG_SCOPE();
     core::Status result = canRun();
-    const core::AttributeList& attributes = device->getAttributes();
-    if (result.succeeded() && !attributes.getBool(props::TavloNVMe())) {
-        // The native maximum is a vendor feature of the maker's NVMe drives.
-        result = statuses::driveNotSupported();
-    }
     if (result.succeeded()) {
-        nvme::GetFeatures get;
-        get.setFeatureId(NATIVE_MAX_LBA_FEATURE);
-        get.setNamespaceId(attributes.getUInt32(props::NamespaceId()));
-        get.setDword11(0);
-        get.setTransferBytes(NATIVE_MAX_LBA_BYTES);
-        const core::CommandResult answer = device->sendCommand(get, core::Payload(NATIVE_MAX_LBA_BYTES));
-        result = answer.getStatus();
-        if (result.succeeded()) {
-            // The value comes in the data, or else in dwords 0 and 1 of the
-            // completion entry; a short buffer counts as no value.
-            uint64_t value = first64(answer.getOutputPayload());
-            if (value == 0) {
-                value = first64(completionEntryOf(answer));
-            }
-            if (value == 0) {
-                result = statuses::failedToRetrieveData();
-            } else {
-                if (attributes.getUInt64(props::SectorSize()) == LARGE_SECTOR_SIZE) {
-                    // The drive counts 512-byte units.
-                    value /= UNITS_PER_LARGE_SECTOR;
-                }
-                nativeMaxLBA = value;
-                SXV_LOG_INFO << "Native max LBA = " << nativeMaxLBA;
-            }
+        // The vendor feature runs its own checks (a maker's NVMe drive) and turns the
+        // drive's answer into host sectors.
+        nvme_features::NVMeFeature_NativeMaxLBA feature(device);
+        result = feature.sendGetFeature();
+        core::AttributeList read;
+        feature.readProperties(read);
+        if (read.has(nvme_features::properties::NativeMaxLBA())) {
+            nativeMaxLBA = read.getUInt64(nvme_features::properties::NativeMaxLBA());
+            SXV_LOG_INFO << "Native max LBA = " << nativeMaxLBA;
         }
     }
     setStatus(result);
@@ -279,12 +237,8 @@ core::Status MaxAddress_NVMe::setMaxAddress(uint64_t lba)
                 // divided by the same factor.
                 value = lba * UNITS_PER_LARGE_SECTOR;
             }
-            nvme::SetFeatures set;
-            set.setFeatureId(MAX_LBA_FEATURE);
-            set.setNamespaceId(0);
-            set.setDword11(static_cast<uint32_t>(value));
-            set.setDword12(static_cast<uint32_t>(value >> 32));
-            result = device->sendCommand(set).getStatus();
+            nvme_features::NVMeFeature_MaxLBA feature(device);
+            result = feature.setMaxLBA(value);
         }
     }
     setStatus(result);

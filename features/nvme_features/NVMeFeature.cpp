@@ -500,32 +500,28 @@ core::Status NVMeFeature::setProperty(const core::Attribute& property)
     if (!read.succeeded()) {
         return read;
     }
-    if (!request_values::inRange(value, setter.low, setter.high)) {
-        return setter.outOfRange();
-    }
     return setEncoded(value);
 }
 
 core::Status NVMeFeature::setEncoded(int64_t value)
 {
     const Setter& setter = description->setter;
+    // The value is logged as given, so a refused one shows in the log too.
+    switch (setter.encode) {
+    case Encode::Kelvin: SXV_LOG_INFO << "Temp Threshold value given = " << value; break;
+    case Encode::BusAddress: SXV_LOG_INFO << "SM Bus address given = " << value; break;
+    case Encode::OnOff: SXV_LOG_INFO << "Dynamic MMIO value given = " << (value != 0 ? "True" : "False"); break;
+    case Encode::TrueOnly:
+    case Encode::None: break;
+    }
     if (!request_values::inRange(value, setter.low, setter.high)) {
         return setter.outOfRange();
     }
     uint32_t dword11 = properties.getUInt32(properties::DWORD11());
     switch (setter.encode) {
-    case Encode::Kelvin:
-        SXV_LOG_INFO << "Temp Threshold value given = " << value;
-        dword11 = static_cast<uint32_t>(value + KELVIN_OFFSET);
-        break;
-    case Encode::BusAddress:
-        SXV_LOG_INFO << "SM Bus address given = " << value;
-        dword11 = static_cast<uint32_t>((value << 1) & 0x1FE);
-        break;
-    case Encode::OnOff:
-        SXV_LOG_INFO << "Dynamic MMIO value given = " << (value != 0 ? "True" : "False");
-        dword11 = value != 0 ? 1u : 0u;
-        break;
+    case Encode::Kelvin: dword11 = static_cast<uint32_t>(value + KELVIN_OFFSET); break;
+    case Encode::BusAddress: dword11 = static_cast<uint32_t>((value << 1) & 0x1FE); break;
+    case Encode::OnOff: dword11 = value != 0 ? 1u : 0u; break;
     case Encode::TrueOnly:
     case Encode::None: break;
     }

@@ -9,8 +9,8 @@
 #include "core/xml/Vocabulary.h"
 #include "features/FeatureStatuses.h"
 #include "features/phy_config/Properties.h"
+#include "features/sct/DataTable.h"
 #include "features/sct/SCT.h"
-#include "features/sct/SctSettingRequests.h"
 
 namespace sxv {
 namespace features {
@@ -105,7 +105,7 @@ core::Status PhyConfig::parse(std::unique_ptr<core::xml::XmlObject>& slot)
     core::Status result = canRun();
     if (result.succeeded()) {
         core::Payload table;
-        result = sct::readSctDataTable(device, sct::PHY_CONFIGURATION_TABLE, 1, table);
+        result = sct::data_table::readTable(device, sct::PHY_CONFIGURATION_TABLE, 1, table);
         PhyConfigurationTable values;
         // A table too short for the six values yields none of them.
         if (result.succeeded() && core::readRecord(table, 0, values)) {

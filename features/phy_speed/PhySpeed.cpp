@@ -6,7 +6,7 @@
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "features/FeatureStatuses.h"
-#include "features/sct/SctSettingRequests.h"
+#include "features/sct/DataTable.h"
 
 namespace sxv {
 namespace features {
@@ -61,7 +61,7 @@ core::Status PhySpeed::getPhySpeed(double& speed)
     speed = 0;
     if (result.succeeded()) {
         core::Payload table;
-        result = sct::readSctDataTable(device, sct::PHY_SPEED_TABLE, 1, table);
+        result = sct::data_table::readTable(device, sct::PHY_SPEED_TABLE, 1, table);
         if (result.succeeded() && table.size() != 0) {
             for (const SpeedCode& code : SPEEDS) {
                 if (code.tableCode == table[0]) {

@@ -4,9 +4,9 @@
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "features/FeatureStatuses.h"
-#include "features/nvme_features/VendorFeatureRequests.h"
+#include "features/nvme_features/NVMeFeature.h"
 #include "features/product_identifiers/ProductNames.h"
-#include "features/sct/SctSettingRequests.h"
+#include "features/sct/FeatureControl.h"
 
 namespace sxv {
 namespace features {
@@ -36,15 +36,24 @@ void logStatus(const core::Status& status)
     SXV_LOG_INFO << "Status: " << status.toString();
 }
 
+using sct::feature_control::FeatureControl;
+
 // Reads one SCT feature state after the object's own checks.
 core::Status readState(PowerGovernorInterface& governor, const std::shared_ptr<core::Device>& device,
                        uint16_t featureCode, uint16_t& state)
 {
     core::Status status = governor.canRun();
     if (status.succeeded()) {
-        status = sct::readSctFeatureState(device, featureCode, state);
+        FeatureControl control(device, featureCode);
+        status = control.readValue(state);
     }
     return status;
+}
+
+// The vendor feature that keeps an NVMe drive's mode: namespace 0, dword 11 0.
+nvme_features::NVMeFeature nvmeModeFeature(const std::shared_ptr<core::Device>& device)
+{
+    return nvme_features::NVMeFeature(device, nvme_features::feature_ids::POWER_GOVERNOR, 0, 0);
 }
 
 } // namespace
@@ -61,14 +70,19 @@ ATAPowerGovernor::ATAPowerGovernor(const std::shared_ptr<core::Device>& device) 
 
 core::Status ATAPowerGovernor::canRun()
 {
-    return sct::checkSctFeatureControl(device);
+    FeatureControl control(device, sct::POWER_GOVERNOR_MODE);
+    core::Status status = control.canRun();
+    if (status.succeeded() && !device->getAttributes().getBool(props::TavloGen3SATA())) {
+        status = statuses::driveNotSupported();
+    }
+    return status;
 }
 
 core::Status ATAPowerGovernor::getMode(uint32_t& mode)
 {
     SXV_LOG_SCOPE();
     uint16_t state = 0;
-    const core::Status status = readState(*this, device, sct::POWER_GOVERNOR_MODE_FEATURE, state);
+    const core::Status status = readState(*this, device, sct::POWER_GOVERNOR_MODE, state);
     if (status.succeeded()) {
         mode = state;
     }
@@ -78,13 +92,13 @@ core::Status ATAPowerGovernor::getMode(uint32_t& mode)
 core::Status ATAPowerGovernor::getBurstPower(uint16_t& power)
 {
     SXV_LOG_SCOPE();
-    return readState(*this, device, sct::BURST_POWER_FEATURE, power);
+    return readState(*this, device, sct::BURST_POWER, power);
 }
 
 core::Status ATAPowerGovernor::getAveragePower(uint16_t& power)
 {
     SXV_LOG_SCOPE();
-    return readState(*this, device, sct::AVERAGE_POWER_FEATURE, power);
+    return readState(*this, device, sct::AVERAGE_POWER, power);
 }
 
 core::Status ATAPowerGovernor::setMode(uint32_t mode)
@@ -95,7 +109,8 @@ core::Status ATAPowerGovernor::setMode(uint32_t mode)
     if (mode <= HIGHEST_MODE) {
         status = canRun();
         if (status.succeeded()) {
-            status = sct::setSctFeatureState(device, sct::POWER_GOVERNOR_MODE_FEATURE, static_cast<uint16_t>(mode));
+            FeatureControl control(device, sct::POWER_GOVERNOR_MODE);
+            status = control.setValue(static_cast<uint16_t>(mode));
         }
     }
     return status;
@@ -115,13 +130,19 @@ NVMePowerGovernor::NVMePowerGovernor(const std::shared_ptr<core::Device>& device
 
 core::Status NVMePowerGovernor::canRun()
 {
-    return nvme_features::checkNvmeFeature(*device);
+    return nvmeModeFeature(device).canRun();
 }
 
 core::Status NVMePowerGovernor::getMode(uint32_t& mode)
 {
     SXV_LOG_SCOPE();
-    return nvme_features::getNvmeFeatureValue(device, nvme_features::POWER_GOVERNOR, mode);
+    nvme_features::NVMeFeature feature = nvmeModeFeature(device);
+    const core::Status status = feature.sendGetFeature();
+    uint32_t dword0 = 0;
+    if (status.succeeded() && feature.getDword0(dword0)) {
+        mode = dword0;
+    }
+    return status;
 }
 
 core::Status NVMePowerGovernor::setMode(uint32_t mode)
@@ -131,7 +152,9 @@ core::Status NVMePowerGovernor::setMode(uint32_t mode)
     if (mode > HIGHEST_MODE) {
         return statuses::invalidPowerMode();
     }
-    return nvme_features::setNvmeFeatureValue(device, nvme_features::POWER_GOVERNOR, mode, 0);
+    nvme_features::NVMeFeature feature = nvmeModeFeature(device);
+    feature.setDwords(mode, 0);
+    return feature.sendSetFeature();
 }
 
 std::string NVMePowerGovernor::parseMode(uint32_t mode)

@@ -28,9 +28,9 @@ core::Status PPID_NVMe::getPPID(std::string& text)
     if (data.data() == nullptr || data.size() < NVME_VENDOR_IDENTIFY_BYTES) {
         return statuses::failedToRetrieveData();
     }
-    // The field holds the three characters below a leading zero byte, as setPPID writes them.
-    const uint32_t first = NVME_PPID_FIELD_OFFSET + 4 - NVME_PPID_LENGTH;
-    text.assign(reinterpret_cast<const char*>(data.data()) + first, NVME_PPID_LENGTH);
+    // The whole field, its leading zero byte included; setPPID trims what it is given, so
+    // a read-modify-write through both keeps the three characters.
+    text.assign(reinterpret_cast<const char*>(data.data()) + NVME_PPID_FIELD_OFFSET, NVME_PPID_FIELD_BYTES);
     return status;
 }
 

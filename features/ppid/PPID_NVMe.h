@@ -11,6 +11,7 @@ namespace ppid {
 
 // Where the PPID field lies in the vendor identify data, and how much of it there must be.
 constexpr uint32_t NVME_PPID_FIELD_OFFSET = 20;
+constexpr uint32_t NVME_PPID_FIELD_BYTES = 4;
 constexpr uint32_t NVME_VENDOR_IDENTIFY_BYTES = 1024;
 constexpr uint8_t NVME_SET_PPID_SUBCOMMAND = 0x20;
 constexpr uint32_t NVME_SET_PPID_DWORDS = 128;

@@ -62,6 +62,22 @@ core::Payload& DataTable::getDataBuffer()
     return sct->getDataBuffer();
 }
 
+core::Status readTable(const std::shared_ptr<core::Device>& device, uint16_t tableId, uint32_t sectors,
+                       core::Payload& table)
+{
+    DataTable reader(device);
+    reader.setTableId(tableId);
+    reader.setSectors(sectors);
+    core::Status result = reader.canRun();
+    if (result.succeeded()) {
+        result = reader.readDataTable();
+    }
+    if (result.succeeded()) {
+        table = reader.getDataBuffer();
+    }
+    return result;
+}
+
 } // namespace data_table
 } // namespace sct
 } // namespace features

@@ -62,6 +62,11 @@ private:
     std::unique_ptr<SCT> sct;
 };
 
+// One read of a table by a DataTable on the device: its checks, then the read; `table`
+// gets the data buffer on success and is left alone otherwise.
+core::Status readTable(const std::shared_ptr<core::Device>& device, uint16_t tableId, uint32_t sectors,
+                       core::Payload& table);
+
 } // namespace data_table
 
 } // namespace sct

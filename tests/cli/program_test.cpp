@@ -178,6 +178,12 @@ TEST(ProgramSyntaxErrors, EveryKindExitsWith201)
          201,
          {"\"Error_Type\":201", "\"Error_Description\""},
          {}},
+        // The error comes before "-output" is read; a JSON caller still gets JSON.
+        {"error before json was read",
+         {"show", "show", "-output", "json", "-tavlossd", "0"},
+         201,
+         {"\"Error_Type\":201", "\"Error_Description\":\"Syntax Error: Invalid command."},
+         {}},
     };
     for (const auto& c : cases)
         check(c);

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -35,6 +37,45 @@
 
 using namespace sxv;
 namespace fs = boost::filesystem;
+
+// The channel's system-log lines, kept here in place of the system log so a test can read them.
+namespace {
+std::mutex systemLogMutex;
+std::vector<std::string> systemLogLines;
+
+void keepSystemLogLine(const char* format, va_list arguments)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    std::lock_guard<std::mutex> lock(systemLogMutex);
+    systemLogLines.push_back(line);
+}
+
+std::vector<std::string> takeSystemLogLines()
+{
+    std::lock_guard<std::mutex> lock(systemLogMutex);
+    std::vector<std::string> lines;
+    lines.swap(systemLogLines);
+    return lines;
+}
+} // namespace
+
+extern "C" void syslog(int, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    keepSystemLogLine(format, arguments);
+    va_end(arguments);
+}
+
+// The form a fortified build calls.
+extern "C" void __syslog_chk(int, int, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    keepSystemLogLine(format, arguments);
+    va_end(arguments);
+}
 
 namespace {
 
@@ -383,19 +424,34 @@ TEST_F(UserIoctl, BadRepliesAreErrors)
         const char* name;
         std::function<void(int, const Request&)> answer;
         int error;
+        std::vector<std::string> logged; // the system-log lines of the exchange
     };
+    // BLKSSZGET sends 8 bytes and expects 12 + 4 back; a wrong total length is logged as the
+    // reply's less the expected one.
     const Case cases[] = {
-        {"another request", [](int fd, const Request& r) { reply(fd, r.command + 1, 0, {}); }, EIO},
-        {"negative result", [](int fd, const Request& r) { reply(fd, r.command, -19, {}); }, ENODEV},
-        {"wrong total length", [](int fd, const Request& r) { reply(fd, r.command, 0, {}, 13); }, EIO},
-        {"reply cut short", [](int fd, const Request& r) { reply(fd, r.command, 0, {}, 12 + 4); }, EIO},
+        {"another request",
+         [](int fd, const Request& r) { reply(fd, r.command + 1, 0, {}); },
+         EIO,
+         {"ioctl_cmd check failed. req is 0x1268, resp is 0x1269\n"}},
+        {"negative result", [](int fd, const Request& r) { reply(fd, r.command, -19, {}); }, ENODEV, {}},
+        {"total length short",
+         [](int fd, const Request& r) { reply(fd, r.command, 0, {}, 13); },
+         EIO,
+         {"total_len check failed. difference is -3\n"}},
+        {"total length long",
+         [](int fd, const Request& r) { reply(fd, r.command, 0, {}, 20); },
+         EIO,
+         {"total_len check failed. difference is 4\n"}},
+        {"reply cut short", [](int fd, const Request& r) { reply(fd, r.command, 0, {}, 12 + 4); }, EIO, {}},
     };
     for (const Case& c : cases) {
         service.handle = c.answer;
         uint32_t size = 0;
         errno = 0;
+        takeSystemLogLines();
         EXPECT_EQ(-1, user_ioctl(descriptor, BLKSSZGET, &size)) << c.name;
         EXPECT_EQ(c.error, errno) << c.name;
+        EXPECT_EQ(c.logged, takeSystemLogLines()) << c.name;
     }
 }
 

@@ -105,7 +105,8 @@ const FeatureRun FEATURES[] = {
      updateFirmware,
      true,
      nullptr,
-     {"StandbyImmediate"},
+     // A SMART off the drive refuses is passed over to the standby that stands in for it.
+     {"StandbyImmediate", "SMARTDisableOperations"},
      // SMART, turned off for the download, is turned on again.
      followedBy("SMARTDisableOperations", "SMARTEnableOperations")},
     {"write cache",

@@ -71,7 +71,8 @@ const FeatureRun FEATURES[] = {
      updateFirmware,
      true,
      nullptr,
-     {"StandbyImmediate"},
+     // A SMART off the drive refuses is passed over to the standby that stands in for it.
+     {"StandbyImmediate", "SMARTDisableOperations"},
      // SMART, turned off for the download, is turned on again.
      followedBy("SMARTDisableOperations", "SMARTEnableOperations")},
     // A read that fails with an operating-system error is retried shorter (at most twice) by

@@ -462,7 +462,7 @@ int exchangeOn(int channel, unsigned long request, const uint8_t* record, const 
     }
     if (replyLength != expectedReply) {
         syslog(LOG_WARNING, "total_len check failed. difference is %d\n",
-               static_cast<int>(static_cast<int64_t>(totalLength) - static_cast<int64_t>(expectedReply)));
+               static_cast<int>(static_cast<int64_t>(replyLength) - static_cast<int64_t>(expectedReply)));
         errno = EIO;
         return -1;
     }

@@ -317,7 +317,8 @@ ResultBase* Parser::parse(const std::vector<Token>& tokens)
     }
 
     // On an error keep the output form the command line asked for, so the error prints
-    // as XML when "-output nvmxml" was given even after the point of failure.
+    // as the one XML or JSON document a caller of "-output nvmxml" or "-output json"
+    // reads, even when the option comes after the point of failure.
     std::string& output = parsedCommand.options[OPTION_OUTPUT.name];
     if (output.empty()) {
         for (size_t i = 0; i + 1 < tokens.size(); ++i) {
@@ -325,8 +326,10 @@ ResultBase* Parser::parse(const std::vector<Token>& tokens)
                 continue;
             if (tokens[i].text != OPTION_OUTPUT.name && tokens[i].text != OPTION_OUTPUT.shortName)
                 continue;
-            if (stringsIEqual(tokens[i + 1].text, OUTPUT_NAME_NVMXML))
-                output = OUTPUT_NAME_NVMXML;
+            for (const std::string* document : {&OUTPUT_NAME_NVMXML, &OUTPUT_NAME_JSON}) {
+                if (stringsIEqual(tokens[i + 1].text, *document))
+                    output = *document;
+            }
         }
     }
     return error;

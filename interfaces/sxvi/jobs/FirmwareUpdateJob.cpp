@@ -100,16 +100,12 @@ core::Status FirmwareUpdateJob::runMethod(std::unique_ptr<core::xml::XmlObject>&
         SXV_LOG_DEBUG << "Device SN = " << serial;
         fw::FirmwareUpdate update(device, options);
         update.setCallbacks(getFeatureCallbacks());
-        result = update.updateFirmware();
-        if (result.succeeded()) {
-            std::string message = successMessage();
-            const core::Status warning = update.getWarning();
-            if (!warning.succeeded()) {
-                message += " Warning: " + warning.getMessage();
-            }
-            result.setMessage(message);
+        core::Status outcome = update.updateFirmware();
+        if (outcome.succeeded()) {
+            outcome.setMessage(successMessage());
         }
-        auto status = core::XmlConverter::statusToXml(result);
+        job_helpers::keepFirstFailure(result, outcome);
+        auto status = core::XmlConverter::statusToXml(outcome);
         (*status)[cx::tags::Name] = name;
         (*status)[cx::tags::Key] = serial;
         output->objects.push_back(std::move(status));

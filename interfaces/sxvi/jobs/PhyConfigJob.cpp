@@ -6,6 +6,7 @@
 #include "core/XmlConverter.h"
 #include "core/xml/Vocabulary.h"
 #include "features/FeatureStatuses.h"
+#include "features/RequestValues.h"
 #include "features/phy_config/PhyConfig.h"
 #include "features/phy_config/Properties.h"
 #include "interfaces/sxvi/jobs/JobHelpers.h"
@@ -20,17 +21,17 @@ namespace pc = features::phy_config;
 
 const std::string POWER_CYCLE_MESSAGE = "Please power cycle the device.";
 
-// The configuration of a "PhyConfig" property: only a 16-bit value counts;
-// the first bytes of a wider or textual value would name another number.
-bool configurationOf(const core::Attribute& property, uint16_t& config)
+// The configuration of a "PhyConfig" property: its whole value, one byte zero-extended;
+// one that is no 16-bit number is refused, not cut to its low bytes.
+core::Status configurationOf(const core::Attribute& property, uint16_t& config)
 {
-    if (!(property == pc::properties::PhyConfig()) || property.getSize() != sizeof(uint16_t)) {
-        return false;
+    int64_t value = 0;
+    const core::Status read = features::request_values::readChecked(property, pc::properties::PhyConfig(), 0, 0xFFFF,
+                                                                    features::statuses::invalidPhyConfigValue, value);
+    if (read.succeeded()) {
+        config = static_cast<uint16_t>(value);
     }
-    core::AttributeList single;
-    single.set(property);
-    config = single.getUInt16(pc::properties::PhyConfig());
-    return true;
+    return read;
 }
 
 } // namespace
@@ -79,9 +80,10 @@ core::Status PhyConfigJob::getProperties(std::unique_ptr<core::xml::XmlObject>& 
         }
         job_helpers::appendProperties(*output, number);
         std::unique_ptr<core::xml::XmlObject> element;
-        // A drive that cannot be read answers with its status in its place;
-        // the request itself goes on.
+        // A drive that cannot be read answers with its status in its place and
+        // the request goes on, but the request's status is the first failure.
         const core::Status read = phyConfig.parse(element);
+        job_helpers::keepFirstFailure(result, read);
         if (!read.succeeded()) {
             element = core::XmlConverter::statusToXml(read);
         }
@@ -106,9 +108,12 @@ core::Status PhyConfigJob::runMethod(std::unique_ptr<core::xml::XmlObject>&)
         result = features::statuses::invalidProperty();
         auto given = parameters.find(pc::properties::PhyConfig().getKey());
         uint16_t config = 0;
-        if (given != parameters.end() && configurationOf(given->second, config)) {
+        if (given != parameters.end()) {
             SXV_LOG_INFO << "PhyConfig Property given.";
-            result = phyConfig.set(config);
+            result = configurationOf(given->second, config);
+            if (result.succeeded()) {
+                result = phyConfig.set(config);
+            }
         }
         if (result.succeeded()) {
             result.setMessage(POWER_CYCLE_MESSAGE);
@@ -128,9 +133,12 @@ core::Status PhyConfigJob::setProperty(const core::Attribute& property)
         pc::PhyConfig phyConfig(devices.front());
         result = features::statuses::invalidProperty();
         uint16_t config = 0;
-        if (configurationOf(property, config)) {
+        if (property == pc::properties::PhyConfig()) {
             SXV_LOG_INFO << "PhyConfig Property given.";
-            result = phyConfig.set(config);
+            result = configurationOf(property, config);
+            if (result.succeeded()) {
+                result = phyConfig.set(config);
+            }
         }
         if (result.succeeded()) {
             result.setMessage(POWER_CYCLE_MESSAGE);

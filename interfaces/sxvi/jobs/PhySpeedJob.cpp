@@ -71,9 +71,10 @@ core::Status PhySpeedJob::getProperties(std::unique_ptr<core::xml::XmlObject>& o
         core::AttributeList answer;
         ps::PhySpeed phySpeed(device);
         double speed = 0;
-        // A drive that cannot be read carries the reason as its value; the
-        // request itself goes on.
+        // A drive that cannot be read carries the reason as its value and the
+        // request goes on, but the request's status is the first failure.
         const core::Status read = phySpeed.getPhySpeed(speed);
+        job_helpers::keepFirstFailure(result, read);
         if (read.succeeded()) {
             answer.set(core::Attribute(ps::properties::PhySpeed(), speedText(speed)));
         } else {

@@ -6,6 +6,7 @@
 #include "core/XmlConverter.h"
 #include "core/xml/Vocabulary.h"
 #include "features/FeatureStatuses.h"
+#include "features/RequestValues.h"
 #include "features/power_governor/PowerGovernor.h"
 #include "features/power_governor/Properties.h"
 #include "interfaces/sxvi/jobs/JobHelpers.h"
@@ -34,16 +35,17 @@ DeviceList targetsOf(const std::shared_ptr<core::Device>& device)
     return targets;
 }
 
-// The mode of a "PowerGovernorMode" property: a 32-bit value only.
-bool modeOf(const core::Attribute& property, uint32_t& mode)
+// The mode of a "PowerGovernorMode" property: its whole value, fewer bytes than the type's
+// zero-extended; one that is no 32-bit number is refused, not cut to its low bytes.
+core::Status modeOf(const core::Attribute& property, uint32_t& mode)
 {
-    if (!(property == pg::properties::PowerGovernorMode()) || property.getSize() != sizeof(uint32_t)) {
-        return false;
+    int64_t value = 0;
+    const core::Status read = features::request_values::readChecked(
+        property, pg::properties::PowerGovernorMode(), 0, UINT32_MAX, features::statuses::invalidPowerMode, value);
+    if (read.succeeded()) {
+        mode = static_cast<uint32_t>(value);
     }
-    core::AttributeList single;
-    single.set(property);
-    mode = single.getUInt32(pg::properties::PowerGovernorMode());
-    return true;
+    return read;
 }
 
 } // namespace
@@ -132,21 +134,23 @@ core::Status PowerGovernorJob::setProperty(const core::Attribute& property)
     core::Status result = features::statuses::noDeviceSelected();
     const DeviceList devices = getDevices();
     uint32_t mode = 0;
-    if (devices.size() == 1 && !modeOf(property, mode)) {
-        result = features::statuses::invalidProperty();
+    const core::Status read = modeOf(property, mode);
+    if (devices.size() == 1 && !read.succeeded()) {
+        result = read;
     } else if (devices.size() == 1) {
         SXV_LOG_INFO << "PowerGovernorMode Property given.";
         const DeviceList targets = targetsOf(devices.front());
         result = targets.empty() ? features::statuses::noDeviceSelected() : core::statuses::completedSuccessfully();
         // Every target is checked before any is changed: a volume is never
         // left with its members in different modes by a check that fails
-        // halfway.
-        if (mode > pg::HIGHEST_MODE) {
-            result = features::statuses::invalidPowerMode();
-        }
+        // halfway. A drive the feature cannot run on says so before the mode
+        // is looked at, as the feature's own setMode does.
         for (const auto& target : targets) {
             pg::PowerGovernor governor(target);
-            const core::Status check = result.succeeded() ? governor.canRun() : result;
+            core::Status check = result.succeeded() ? governor.canRun() : result;
+            if (check.succeeded() && mode > pg::HIGHEST_MODE) {
+                check = features::statuses::invalidPowerMode();
+            }
             targetResults.emplace_back(job_helpers::serialNumberOf(*target), check);
             job_helpers::keepFirstFailure(result, check);
         }

@@ -48,6 +48,8 @@ struct Setting {
     Shown shown;
     const char* unit;
     bool askedByDefault;
+    // Logged with the state after every read, a failed one too; null: nothing.
+    const char* readLine;
 };
 
 template <class Concrete>
@@ -59,13 +61,13 @@ std::unique_ptr<FeatureControl> make(const std::shared_ptr<core::Device>& device
 const Setting SETTINGS[] = {
     {sp::PLITestTimeInterval, make<features::pli_test_time_interval::PLITestTimeInterval>,
      features::pli_test_time_interval::MAX_INTERVAL, features::statuses::invalidPliTestInterval, Shown::State,
-     "minutes", true},
+     "minutes", true, "PLI Test Time Value read = "},
     {sp::PhysicalSectorSize, make<features::physical_sector_size::PhysicalSectorSize>, 0xFFFF,
-     features::statuses::invalidSectorSize, Shown::SectorSize, "bytes", true},
+     features::statuses::invalidSectorSize, Shown::SectorSize, "bytes", true, nullptr},
     {sp::TemperatureLoggingInterval, make<features::temperature_logging_interval::TemperatureLoggingInterval>, 0xFFFF,
-     notASixteenBitValue, Shown::State, "minute(s)", true},
+     notASixteenBitValue, Shown::State, "minute(s)", true, nullptr},
     {sp::Word47, make<features::word47::Word47>, 1, core::statuses::invalidAttributeValueType, Shown::OnOff, nullptr,
-     false},
+     false, nullptr},
 };
 
 // Sets one setting from a request property; with `volatileFlag` the state
@@ -132,6 +134,9 @@ core::Status SCTFeatureControlJob::getProperties(std::unique_ptr<core::xml::XmlO
             auto feature = setting.make(device);
             uint16_t state = 0;
             const core::Status status = feature->readValue(state);
+            if (setting.readLine != nullptr) {
+                SXV_LOG_INFO << setting.readLine << state;
+            }
             job_helpers::keepFirstFailure(result, status);
             if (!status.succeeded()) {
                 out.set(job_helpers::textProperty(property, status.getMessage()));

@@ -118,11 +118,12 @@ TEST(FirmwareModules, TheChosenModuleDecidesMappingAndImages)
          65,
          {600},
          "seco"},
-        {"other module type only", {{FWMOD_TYPE1, "a.so"}}, "", "", 71, {}, ""},
+        // From the first module found on, the mapping says "current" unless a module is chosen.
+        {"other module type only", {{FWMOD_TYPE1, "a.so"}}, "", "", 64, {}, ""},
         {"other module type is passed over", {{FWMOD_TYPE1, "a.so"}, {FWMOD_OLDER, "b.so"}}, "", "", 65, {600}, "olde"},
-        {"no module type", {{FWMOD_NO_TYPE, "a.so"}}, "", "", 71, {}, ""},
-        {"no date: never chosen", {{FWMOD_NO_DATE, "a.so"}}, "", "", 71, {}, ""},
-        {"audience compared exactly", {{FWMOD_AUDIENCE_ABC, "a.so"}}, "", "abc", 71, {}, ""},
+        {"no module type", {{FWMOD_NO_TYPE, "a.so"}}, "", "", 64, {}, ""},
+        {"no date: never chosen", {{FWMOD_NO_DATE, "a.so"}}, "", "", 64, {}, ""},
+        {"audience compared exactly", {{FWMOD_AUDIENCE_ABC, "a.so"}}, "", "abc", 64, {}, ""},
         {"audience matches", {{FWMOD_AUDIENCE_ABC, "a.so"}}, "", "ABC", 65, {}, ""},
         {"no audience asked: considered", {{FWMOD_AUDIENCE_ABC, "a.so"}}, "", "", 65, {}, ""},
         {"OEM module seen later but older",
@@ -150,7 +151,7 @@ TEST(FirmwareModules, TheChosenModuleDecidesMappingAndImages)
         {"refusal", {{FWMOD_REFUSAL, "a.so"}}, "", "", 66, {}, ""},
         {"other tool", {{FWMOD_OTHER_TOOL, "a.so"}}, "", "", 158, {}, ""},
         // A module that could not map the drive is never chosen, however new.
-        {"failed mapping alone", {{FWMOD_MAPPING_FAILS, "a.so"}}, "", "", 71, {}, ""},
+        {"failed mapping alone", {{FWMOD_MAPPING_FAILS, "a.so"}}, "", "", 64, {}, ""},
         {"failed mapping beside a valid one",
          {{FWMOD_MAPPING_FAILS, "a.so"}, {FWMOD_OLDER, "b.so"}},
          "",
@@ -218,7 +219,8 @@ TEST(FirmwareModules, MappingCallsGetTheDriveAndAnAskedForBuffer)
         ModuleDirectory other;
         const std::string module = other.add(c.library, "a.so");
         fw::FirmwareUpdate asking(nvmeDrive(), searching(other.path));
-        EXPECT_EQ(71, mappingStatus(asking));
+        // Found but not chosen: the drive counts as current.
+        EXPECT_EQ(64, mappingStatus(asking));
         auto count = moduleControl<int (*)()>(module, "fake_module_mapping_calls");
         ASSERT_TRUE(count);
         EXPECT_EQ(c.calls, count());
@@ -321,7 +323,7 @@ TEST(FirmwareModules, OnlyModulesAndDirectoriesOfTrustedOwnersLoad)
     }
 }
 
-TEST(FirmwareModules, UpdateStatusSaysCurrentOnlyWhenAModuleSaidSo)
+TEST(FirmwareModules, UpdateStatusIsCurrentUnlessTheMappingSaysMore)
 {
     struct Case {
         const char* name;
@@ -331,13 +333,13 @@ TEST(FirmwareModules, UpdateStatusSaysCurrentOnlyWhenAModuleSaidSo)
     };
     const Case cases[] = {
         {"no module", nullptr, false, fs::noFirmwareModule()},
-        {"no module, a firmware file named", nullptr, true, fs::noFirmwareModule()},
-        {"no applicable module", FWMOD_TYPE1, false, fs::noFirmwareModule()},
-        {"a failed mapping", FWMOD_MAPPING_FAILS, false, fs::noFirmwareModule()},
+        {"no module, a firmware file named", nullptr, true, fs::firmwareIsCurrent()},
+        {"no applicable module", FWMOD_TYPE1, false, fs::firmwareIsCurrent()},
+        {"a failed mapping", FWMOD_MAPPING_FAILS, false, fs::firmwareIsCurrent()},
         {"current", FWMOD_CURRENT, false, fs::firmwareIsCurrent()},
         {"update available", FWMOD_VALID, false, fs::firmwareUpdateAvailable()},
         {"unsupported firmware", FWMOD_REFUSAL, false, fs::unsupportedFirmware()},
-        {"other tool", FWMOD_OTHER_TOOL, false, fs::updateNeedsOtherTool()},
+        {"other tool", FWMOD_OTHER_TOOL, false, fs::firmwareIsCurrent()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

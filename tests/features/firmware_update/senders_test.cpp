@@ -2,7 +2,10 @@
 // the preparation around them; NVMe download chunks, commit slots and actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Properties.h"
@@ -131,40 +134,56 @@ TEST(AtaSender, ChunksAndOffsetsFollowTheDrive)
     }
 }
 
-TEST(AtaSender, PreparationRunsInOrderAndSmartEndsAsItWas)
+TEST(AtaSender, PreparationChainAndSmartOnAfterwards)
 {
     struct Case {
         const char* name;
         bool smartOn;
-        std::string failing; // command that fails ("" none)
-        int failingIndex;    // which occurrence of it fails
+        std::vector<std::pair<std::string, int>> failing; // command and which occurrence of it fails
         bool succeeds;
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"SMART on", true, "", 0, true, {SMART_OFF, STANDBY, DM, STANDBY, SMART_ON}},
-        {"SMART off stays off", false, "", 0, true, {STANDBY, DM, STANDBY}},
-        {"SMART off fails: put back, nothing sent", true, SMART_OFF, 0, false, {SMART_OFF, SMART_ON}},
-        {"standby fails: SMART put back, nothing sent", true, STANDBY, 0, false, {SMART_OFF, STANDBY, SMART_ON}},
-        {"standby fails with SMART off", false, STANDBY, 0, false, {STANDBY}},
-        {"download fails: SMART put back", true, DM, 0, false, {SMART_OFF, STANDBY, DM, SMART_ON}},
-        {"download fails with SMART off: left off", false, DM, 0, false, {STANDBY, DM}},
-        {"failed SMART restore after a download is reported",
+        {"SMART on", true, {}, true, {SMART_OFF, DM, STANDBY, SMART_ON}},
+        // A drive whose SMART is off is asked to enable it, before and after.
+        {"SMART off", false, {}, true, {SMART_ON, DM, STANDBY, SMART_ON}},
+        {"SMART off fails: standby instead", true, {{SMART_OFF, 0}}, true, {SMART_OFF, STANDBY, DM, STANDBY, SMART_ON}},
+        {"SMART off and standby fail: SMART back on",
          true,
-         SMART_ON,
-         0,
+         {{SMART_OFF, 0}, {STANDBY, 0}},
+         true,
+         {SMART_OFF, STANDBY, SMART_ON, DM, STANDBY, SMART_ON}},
+        {"every preparation fails: nothing sent",
+         true,
+         {{SMART_OFF, 0}, {STANDBY, 0}, {SMART_ON, 0}},
          false,
-         {SMART_OFF, STANDBY, DM, STANDBY, SMART_ON}},
+         {SMART_OFF, STANDBY, SMART_ON}},
+        {"download fails: SMART back on", true, {{DM, 0}}, false, {SMART_OFF, DM, SMART_ON}},
+        {"download fails with SMART off", false, {{DM, 0}}, false, {SMART_ON, DM, SMART_ON}},
+        {"the final standby's failure is not looked at",
+         true,
+         {{STANDBY, 0}},
+         true,
+         {SMART_OFF, DM, STANDBY, SMART_ON}},
+        {"failed SMART enable after a download is reported",
+         true,
+         {{SMART_ON, 0}},
+         false,
+         {SMART_OFF, DM, STANDBY, SMART_ON}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NoWait noWait;
         auto drive = std::make_shared<Drive>();
-        int seen = 0;
+        std::map<std::string, int> seen;
         drive->handler = [&](const sxv::core::Command& command) {
             Answer answer;
-            if (command.getCommandName() == c.failing && seen++ == c.failingIndex)
-                answer.status = nvmeFailure();
+            const std::string name = command.getCommandName();
+            const int occurrence = seen[name]++;
+            for (const auto& f : c.failing) {
+                if (f.first == name && f.second == occurrence)
+                    answer.status = nvmeFailure();
+            }
             return answer;
         };
         auto device = makeAtaDrive(drive);
@@ -177,8 +196,9 @@ TEST(AtaSender, PreparationRunsInOrderAndSmartEndsAsItWas)
             EXPECT_EQ(nvmeFailure(), status);
         }
         EXPECT_EQ(c.expected, drive->names());
-        EXPECT_EQ(c.succeeds || c.failing == SMART_ON ? std::vector<uint32_t>{5} : std::vector<uint32_t>{},
-                  noWait.waits);
+        const bool downloaded = std::count(c.expected.begin(), c.expected.end(), DM) != 0 &&
+                                !(c.failing.size() == 1 && c.failing[0].first == DM);
+        EXPECT_EQ(downloaded ? std::vector<uint32_t>{5} : std::vector<uint32_t>{}, noWait.waits);
     }
 }
 

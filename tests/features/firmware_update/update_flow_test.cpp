@@ -242,7 +242,6 @@ TEST(FirmwareUpdateFlow, PpidIsLaidOverTheDrivesPpidAfterTheFlash)
         options.set(Attribute(fw::properties::AdditionalModuleDirs(), directory.path));
         fw::FirmwareUpdate update(device, options);
         ASSERT_TRUE(update.updateFirmware().succeeded());
-        EXPECT_TRUE(update.getWarning().succeeded());
         const auto writes = drive->named("WriteLogExtended");
         ASSERT_EQ(1u, writes.size());
         EXPECT_EQ(0x9A, writes[0]->ata()->getCurrentTaskFile().lbaLow);
@@ -254,13 +253,15 @@ TEST(FirmwareUpdateFlow, PpidIsLaidOverTheDrivesPpidAfterTheFlash)
         const char* name;
         std::string target;
         bool smi;
-        Status warning;
+        Status expected;
         uint32_t written; // dword 13 of the write; 0: no write
     };
     const Case cases[] = {
         {"NVMe: three characters", "XYZ", true, Status(), 'X' << 16 | 'Y' << 8 | 'Z'},
         {"NVMe: one character over the drive's", "Q", true, Status(), 'D' << 16 | 'E' << 8 | 'Q'},
-        {"NVMe: longer than the drive keeps", "ABCD", true, fs::failedToSetPpid(), 0},
+        // Four characters cover the whole field; the drive keeps only three.
+        {"NVMe: longer than the drive keeps", "ABCD", true, fs::invalidPpid(), 0},
+        {"NVMe: longer than the drive's field", "ABCDE", true, fs::failedToSetPpid(), 0},
         {"drive without a PPID", "XYZ", false, fs::failedToSetPpid(), 0},
     };
     for (const Case& c : cases) {
@@ -276,9 +277,11 @@ TEST(FirmwareUpdateFlow, PpidIsLaidOverTheDrivesPpidAfterTheFlash)
         AttributeList options = withImages({100});
         options.set(Attribute(fw::properties::PPID(), c.target));
         fw::FirmwareUpdate update(device, options);
-        // A PPID that cannot be set leaves the flash a success, with a warning beside it.
-        EXPECT_TRUE(update.updateFirmware().succeeded());
-        EXPECT_EQ(c.warning, update.getWarning());
+        // A PPID that cannot be set fails the update, with the PPID step's own status.
+        const Status result = update.updateFirmware();
+        EXPECT_EQ(c.expected, result);
+        EXPECT_EQ(c.expected.getMessage(), result.getMessage());
+        EXPECT_EQ(c.expected, update.getStatus());
         const auto writes = drive->named("VUNonDataCommand");
         if (c.written == 0) {
             EXPECT_TRUE(writes.empty());

@@ -152,7 +152,7 @@ TEST(HealthScan, EachFailureClassFailsTheDriveWithItsOwnStatus)
         {"device status",
          [](HealthDrive& d) { featuretest::setText(*d.device, props::DeviceStatus(), "Worn out"); },
          {0},
-         Status(10, 191, "Worn out")},
+         Status(10, 191, "Failure detected in log data.")},
         {"two valid panic headers",
          [](HealthDrive& d) {
              d.headers = panicHeaders({2, 9});
@@ -177,8 +177,10 @@ TEST(HealthScan, EachFailureClassFailsTheDriveWithItsOwnStatus)
         EXPECT_EQ(c.findings, codes(scan.getFindings()));
         EXPECT_EQ("FAILURE", verdict.name);
         EXPECT_EQ(scan.getFindings().front().getMessage(), verdict.value);
-        // Never reported as success: the caller sees the failure.
+        // Never reported as success: the caller sees the failure, its code and
+        // message agreeing.
         EXPECT_EQ(c.verdict, verdict.status);
+        EXPECT_EQ(c.verdict.getMessage(), verdict.status.getMessage());
     }
 }
 
@@ -274,4 +276,34 @@ TEST(HealthScan, AnUnreadableSmartReportIsAFinding)
     const auto verdict = drive.run(scan);
     EXPECT_EQ("FAILURE", verdict.name);
     EXPECT_FALSE(verdict.status.succeeded());
+}
+
+// What the job sees through its callbacks is the scan's own status: the checks
+// inside run without them, so a check that cannot read its source (here the
+// nlog of a drive whose nlog generation is unknown) does not show as the job's
+// status along the way. The device-status text that failed the drive is logged.
+TEST(HealthScan, TheJobSeesOnlyTheScansOwnStatuses)
+{
+    struct Seen {
+        std::vector<Status> statuses;
+    } seen;
+    HealthDrive drive;
+    featuretest::setFlag(*drive.device, props::TavloGen3SATA(), false);
+    featuretest::setText(*drive.device, props::DeviceStatus(), "Worn out");
+    HealthScan scan(drive.device);
+    sxv::features::FeatureCallbacks callbacks;
+    callbacks.context = &seen;
+    callbacks.setProgress = [](void*, uint8_t) {};
+    callbacks.setStatus = [](void* c, const Status& s) { static_cast<Seen*>(c)->statuses.push_back(s); };
+    callbacks.isCancelled = [](void*) { return false; };
+    scan.setCallbacks(callbacks);
+    drivelogtest::LogCapture log;
+    const auto verdict = drive.run(scan);
+    EXPECT_EQ(Status(10, 191, ""), verdict.status);
+    ASSERT_FALSE(seen.statuses.empty());
+    for (const Status& status : seen.statuses) {
+        EXPECT_NE(sxv::core::statuses::commandSetNotSupported(), status) << status.toString();
+    }
+    EXPECT_EQ(verdict.status, seen.statuses.back());
+    EXPECT_TRUE(log.has("Device status = Worn out"));
 }

@@ -13,6 +13,7 @@
 #include "features/max_address/Properties.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
 #include "protocol_results/nvme/NvmeProtocolResult.h"
+#include "tests/support/DriveLogFakes.h"
 #include "tests/support/FeatureFakes.h"
 
 namespace {
@@ -341,6 +342,7 @@ TEST_F(NvmeDrive, NativeMaximumFromDataOrCompletionAndSectorSizeScaling)
         {"4096-byte sectors count 512-byte units", 8000, 8, 0, 4096, true, 1000},
         {"from the completion entry", 0, 8, 0x100000002ull, 512, true, 0x100000002ull},
         {"short data is not read", 0xFFFF, 4, 5000, 512, true, 5000},
+        // The Get went through; the value it brought is none, which the property says.
         {"nothing anywhere", 0, 8, 0, 512, false, 0},
     };
     for (const Case& c : cases) {
@@ -352,13 +354,15 @@ TEST_F(NvmeDrive, NativeMaximumFromDataOrCompletionAndSectorSizeScaling)
         drive.device->setAttribute(core::Attribute(props::SectorSize(), c.sectorSize));
         MaxAddress maxAddress = drive.front();
         const Status result = maxAddress.readNativeMaxLBA();
-        EXPECT_EQ(c.ok, result.succeeded()) << c.name << ": " << result.toString();
+        EXPECT_TRUE(result.succeeded()) << c.name << ": " << result.toString();
         core::AttributeList read;
+        const Status property = maxAddress.getNativeMaxLBAProperty(read);
         if (c.ok) {
-            ASSERT_TRUE(maxAddress.getNativeMaxLBAProperty(read).succeeded()) << c.name;
+            ASSERT_TRUE(property.succeeded()) << c.name;
             EXPECT_EQ(c.expected, read.getUInt64(ma::properties::NativeMaxLBA())) << c.name;
         } else {
-            EXPECT_EQ(fs::failedToRetrieveData(), result) << c.name;
+            EXPECT_EQ(fs::failedToRetrieveData(), property) << c.name;
+            EXPECT_TRUE(read.empty()) << c.name;
         }
         ASSERT_EQ(1u, drive.script->sent.size());
         EXPECT_EQ(0x0A, drive.entry(0).opcode);
@@ -397,6 +401,29 @@ TEST_F(NvmeDrive, FailedGetLeavesNoValue)
     MaxAddress maxAddress = front();
     EXPECT_EQ(core::statuses::ataCommandProblem(), maxAddress.readNativeMaxLBA());
     EXPECT_EQ(fs::invalidMaxAddress(), maxAddress.setMaxAddress(1));
+
+    // A Get the path answered without a completion entry is no answer either.
+    reset();
+    putLe(featureData, 0, 8000, 8);
+    script->handler = [this](const core::Command&) { return Reply::ok(featureData); };
+    MaxAddress withoutEntry = front();
+    EXPECT_EQ(core::statuses::noDriverProtocolResult(), withoutEntry.readNativeMaxLBA());
+    core::AttributeList read;
+    EXPECT_EQ(fs::failedToRetrieveData(), withoutEntry.getNativeMaxLBAProperty(read));
+    EXPECT_EQ(fs::invalidMaxAddress(), withoutEntry.setMaxAddress(1));
+}
+
+TEST_F(NvmeDrive, TheValueGivenIsLoggedAsTheSetFeatureSendsIt)
+{
+    device->setAttribute(core::Attribute(props::SectorSize(), uint32_t(4096)));
+    putLe(featureData, 0, 8000, 8);
+    MaxAddress maxAddress = front();
+    ASSERT_TRUE(maxAddress.readNativeMaxLBA().succeeded());
+    drivelogtest::LogCapture log;
+    ASSERT_TRUE(maxAddress.setMaxAddress(1000).succeeded());
+    const std::string text = log.text(); // reading the log empties it
+    EXPECT_NE(std::string::npos, text.find("LBA value given= 1000"));
+    EXPECT_NE(std::string::npos, text.find("LBA value given = 8000"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "features/nvme_features/NVMeFeatureDescriptions.h"
 #include "features/nvme_features/Properties.h"
 #include "protocol_results/nvme/NvmeProtocolResult.h"
+#include "tests/support/DriveLogFakes.h"
 #include "tests/support/FeatureFakes.h"
 
 namespace {
@@ -268,6 +270,26 @@ TEST_F(NvmeDrive, NamedSettersKeepTheirRanges)
 
     nf::NVMeFeature_SMBus bus(device);
     EXPECT_EQ(35, bus.setSMBusAddress(256).getCode());
+    EXPECT_TRUE(script->sent.empty());
+
+    // Every value given is logged, the refused ones too.
+    struct Logged {
+        std::function<core::Status()> set;
+        std::string line;
+    };
+    const Logged logged[] = {
+        {[&] { return temperature.setTempThreshold(76); }, "Temp Threshold value given = 76"},
+        {[&] { return temperature.setProperty(core::Attribute(np::TempThreshold(), int32_t(80))); },
+         "Temp Threshold value given = 80"},
+        {[&] { return bus.setSMBusAddress(0); }, "SM Bus address given = 0"},
+        {[&] { return bus.setProperty(core::Attribute(np::SMBusAddress(), uint32_t(300))); },
+         "SM Bus address given = 300"},
+    };
+    for (const Logged& l : logged) {
+        drivelogtest::LogCapture log;
+        EXPECT_FALSE(l.set().succeeded()) << l.line;
+        EXPECT_TRUE(log.has(l.line)) << l.line;
+    }
     EXPECT_TRUE(script->sent.empty());
 
     nf::NVMeFeature_MaxLBA maxLba(device);

@@ -113,7 +113,7 @@ TEST(Ppid, AtaTextIsWordSwappedInLog9A)
     }
 }
 
-TEST(Ppid, NvmeKeepsThreeCharactersInBothDirections)
+TEST(Ppid, NvmeWritesThreeCharactersAndReadsTheFourByteField)
 {
     struct Case {
         const char* name;
@@ -154,14 +154,17 @@ TEST(Ppid, NvmeKeepsThreeCharactersInBothDirections)
         auto drive = std::make_shared<Drive>();
         auto device = smiDrive(drive, false);
         Payload vendor(r.size);
+        vendor.at(19) = 'A';
         vendor.at(20) = 0;
         vendor.at(21) = 'X';
         vendor.at(22) = 'Y';
         vendor.at(23) = 'Z';
+        vendor.at(24) = 'B';
         device->setAttribute(Attribute(cp::VendorUniqueIdentifyPayload(), vendor));
         std::string text = "kept";
         EXPECT_EQ(r.expected, PPID(device).getPPID(text));
-        EXPECT_EQ(r.expected.succeeded() ? "XYZ" : "kept", text);
+        // The four bytes of the field as they stand, the zero byte too.
+        EXPECT_EQ(r.expected.succeeded() ? std::string("\0XYZ", 4) : "kept", text);
         EXPECT_TRUE(drive->sent.empty());
     }
 }

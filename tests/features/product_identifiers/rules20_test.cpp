@@ -258,9 +258,18 @@ TEST(Rules20, MarketingStringsSharedWithOtherFamilies)
     EXPECT_EQ(rule("identifyNisgax540").table().rows[0].marketing,
               rule("identifyNisgaxBinary540").table().rows[0].marketing);
 
-    // Matnex M2 writes the series name of the Matnex families.
+    // Matnex M2 writes the series name of the Matnex families: a "DC" series of its own,
+    // not Matnex_Tamnix's.
     const auto& matnex = ruleNamed(tavlo::cataloguedRules17(), "identifyMatnex");
     EXPECT_EQ(matnex.table().rows[0].marketing, rule("identifyMatnex_M2").table().rows[0].marketing);
+    const boost::regex dcSeries("Tavlo SSD DC [A-Z][0-9]{4} Series");
+    for (const auto* r : {&rule("identifyMatnex_M2"), &rule("identifyMatnex_Tamnix")}) {
+        for (const auto& row : r->table().rows) {
+            EXPECT_TRUE(boost::regex_match(row.marketing, dcSeries)) << row.marketing;
+        }
+    }
+    EXPECT_NE(rule("identifyMatnex_Tamnix").table().rows[0].marketing,
+              rule("identifyMatnex_M2").table().rows[0].marketing);
 
     EXPECT_EQ(47u, rule("identifyPamgal_M2").table().rows[4].marketing.size());
 }

@@ -85,6 +85,19 @@ std::shared_ptr<sxv::core::Device> member(const std::shared_ptr<Drive>& drive, c
     return device;
 }
 
+// A drive that refuses every piece of an image.
+std::shared_ptr<Drive> failingDownloadDrive()
+{
+    auto drive = std::make_shared<Drive>();
+    drive->handler = [](const sxv::core::Command& c) {
+        Answer a;
+        if (c.getCommandName() == "FirmwareImageDownload")
+            a.status = nvmeFailure();
+        return a;
+    };
+    return drive;
+}
+
 } // namespace
 
 TEST(FirmwareUpdateJob, OneDriveUpdatedReportsSuccessAndPostsProgress)
@@ -108,19 +121,13 @@ TEST(FirmwareUpdateJob, OneDriveUpdatedReportsSuccessAndPostsProgress)
     EXPECT_EQ((std::vector<int>{5, 90, 93, 100, 100}), mail.progress);
 }
 
-TEST(FirmwareUpdateJob, FailuresAndWarningsAreReportedPerDrive)
+TEST(FirmwareUpdateJob, FailuresAreReportedPerDriveAndTheFirstIsTheJobs)
 {
     NoWait noWait;
     ImageFile file;
     {
         SCOPED_TRACE("a failing download is never reported as an update");
-        auto drive = std::make_shared<Drive>();
-        drive->handler = [](const sxv::core::Command& c) {
-            Answer a;
-            if (c.getCommandName() == "FirmwareImageDownload")
-                a.status = nvmeFailure();
-            return a;
-        };
+        auto drive = failingDownloadDrive();
         sxvi::FirmwareUpdateJob job;
         Status status;
         auto output = run(job, {member(drive, "S1")}, "Method", {{fw::properties::FirmwareFile(), file.path}}, status);
@@ -129,7 +136,7 @@ TEST(FirmwareUpdateJob, FailuresAndWarningsAreReportedPerDrive)
         EXPECT_EQ(fs::firmwareUpdateFailed().getMessage(), statusOf(*output->objects[0]).getMessage());
     }
     {
-        SCOPED_TRACE("a PPID that cannot be set is a warning beside the success");
+        SCOPED_TRACE("a PPID that cannot be set fails the drive's update");
         auto drive = std::make_shared<Drive>();
         sxvi::FirmwareUpdateJob job;
         Status status;
@@ -137,8 +144,24 @@ TEST(FirmwareUpdateJob, FailuresAndWarningsAreReportedPerDrive)
                           {{fw::properties::FirmwareFile(), file.path}, {fw::properties::PPID(), "XYZ"}}, status);
         ASSERT_EQ(1u, output->objects.size());
         const Status drawn = statusOf(*output->objects[0]);
-        EXPECT_TRUE(drawn.succeeded());
-        EXPECT_EQ(SUCCESS + " Warning: " + fs::failedToSetPpid().getMessage(), drawn.getMessage());
+        EXPECT_EQ(fs::failedToSetPpid(), drawn);
+        EXPECT_EQ(fs::failedToSetPpid().getMessage(), drawn.getMessage());
+        EXPECT_EQ(fs::failedToSetPpid(), status);
+        EXPECT_EQ(1u, drive->named("FirmwareImageDownload").size());
+    }
+    {
+        SCOPED_TRACE("a later drive's success does not hide an earlier drive's failure");
+        auto failing = failingDownloadDrive();
+        auto updating = std::make_shared<Drive>();
+        sxvi::FirmwareUpdateJob job;
+        Status status;
+        auto output = run(job, {member(failing, "S1"), member(updating, "S2")}, "Method",
+                          {{fw::properties::FirmwareFile(), file.path}}, status);
+        ASSERT_EQ(2u, output->objects.size());
+        EXPECT_EQ(fs::firmwareUpdateFailed(), statusOf(*output->objects[0]));
+        EXPECT_EQ(SUCCESS, statusOf(*output->objects[1]).getMessage());
+        EXPECT_EQ(fs::firmwareUpdateFailed(), status);
+        EXPECT_EQ(1u, updating->named("FirmwareImageDownload").size());
     }
     {
         SCOPED_TRACE("no device selected");
@@ -207,7 +230,8 @@ TEST(FirmwareUpdateJob, AvailabilityFromTheModules)
         {"update available without a destination", FWMOD_OLDER, ""},
         {"current", FWMOD_CURRENT, fs::firmwareIsCurrent().getMessage()},
         {"no module", nullptr, fs::noFirmwareModule().getMessage()},
-        {"no applicable module", FWMOD_TYPE1, fs::noFirmwareModule().getMessage()},
+        {"no applicable module", FWMOD_TYPE1, fs::firmwareIsCurrent().getMessage()},
+        {"another tool's firmware", FWMOD_OTHER_TOOL, fs::firmwareIsCurrent().getMessage()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,7 @@
 #include "interfaces/sxvi/jobs/TavloSSDJob.h"
 #include "interfaces/sxvi/jobs/WriteCacheJob.h"
 #include "protocol_results/nvme/NvmeProtocolResult.h"
+#include "tests/support/DriveLogFakes.h"
 #include "tests/support/SctDrive.h"
 
 namespace {
@@ -344,7 +345,10 @@ TEST(SCTFeatureControlJob, ReadsShowStatesInTheirUnits)
     SctDriveScript drive;
     drive.returned = 7;
     sxvi::SCTFeatureControlJob job;
+    std::unique_ptr<drivelogtest::LogCapture> log = std::make_unique<drivelogtest::LogCapture>();
     const JobRun defaults = run(job, {drive.device}, types::GetProperties, {});
+    EXPECT_TRUE(log->has("PLI Test Time Value read = 7"));
+    log.reset();
     const AttributeList values = defaults.properties();
     ASSERT_EQ(3u, values.size()) << "word 47 is asked only by name";
     EXPECT_EQ("4096", values.find("PhysicalSectorSize")->second.toString());
@@ -363,7 +367,11 @@ TEST(SCTFeatureControlJob, ReadsShowStatesInTheirUnits)
 
     auto nvme = makeDevice(std::make_shared<Script>(), {"NVME"});
     setFlag(*nvme, props::Tavlo(), true);
+    log = std::make_unique<drivelogtest::LogCapture>();
     const AttributeList refused = run(job, {nvme}, types::GetProperties, {}, {sp::PLITestTimeInterval()}).properties();
+    // A failed read is logged too, with the state it left.
+    EXPECT_TRUE(log->has("PLI Test Time Value read = 0"));
+    log.reset();
     EXPECT_EQ("The selected drive does not support this feature.",
               refused.find("PLITestTimeInterval")->second.toString());
 }

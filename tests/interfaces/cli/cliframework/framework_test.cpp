@@ -194,12 +194,17 @@ TEST_F(CliFrameworkTest, CommandLinesThatFail)
         std::string out;
     } cases[] = {
         {{"bogus"}, 201, "Syntax Error: Invalid command. Error at or around 'bogus'."},
-        {{"show", "-drive", "0", "-output", "json"},
+        {{"show", "-drive", "0", "-output", "text"},
          201,
          "Syntax Error: Invalid command. Error at or around '-output'.\nDid you mean: \n"
          "show [-all|-a] [-display|-d (Property1,...)] [-help|-h] [-output|-o (text|nvmxml|json)] "
          "-drive (Index|SerialNumber) -smart [(id)]\n"
          "show [-help|-h] [-output|-o (text|nvmxml|json)] [-drive [(Index|SerialNumber)]]\n"},
+        // The same error with JSON asked for, though after the point of failure, is JSON.
+        {{"show", "-drive", "0", "-output", "json"},
+         201,
+         "{\n\t\"Error_Type\":201,\n\t\"Error_Description\":\"Syntax Error: Invalid command. Error at or around "
+         "'-output'.\"\n}\n"},
         {{"start", "-drive", "0"},
          201,
          "Syntax Error: Invalid command.\nDid you mean: \n"
@@ -347,8 +352,8 @@ TEST_F(CliFrameworkTest, EveryPrintedDocumentParses)
             if (args[0] == "bogus")
                 full = {"bogus", "-output", form};
             Run r = run(full);
-            // A line that fails before its "-output" was read prints as text (only
-            // "nvmxml" is rescued), and the ESX form of an error is plain text.
+            // A line that fails before its "-output" was read prints as text unless
+            // "nvmxml" or "json" was asked for, and the ESX form of an error is plain text.
             const int32_t type = r.result->getOutputType();
             if (type == OUTPUT_JSON) {
                 auto doc = testsupport::parseJson(r.out);

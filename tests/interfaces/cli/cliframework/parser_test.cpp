@@ -247,7 +247,7 @@ TEST(CliParserGrammar, ErrorKindsByClass)
     EXPECT_NE(dynamic_cast<DuplicateTokenErrorResult*>(parseLine({"show", "-all", "-all"}).error.get()), nullptr);
 }
 
-TEST(CliParserOutputOnError, KeepsWhatWasReadAndRescuesNvmxml)
+TEST(CliParserOutputOnError, KeepsWhatWasReadAndRescuesTheDocumentForms)
 {
     Outcome read = parseLine({"show", "-output", "json", "-tavlossd", "x", "y"});
     ASSERT_NE(read.error, nullptr);
@@ -257,9 +257,14 @@ TEST(CliParserOutputOnError, KeepsWhatWasReadAndRescuesNvmxml)
     ASSERT_NE(nvmxml.error, nullptr);
     EXPECT_EQ(nvmxml.parsed.options.at("-output"), "nvmxml");
 
-    Outcome json = parseLine({"show", "0", "-output", "json"});
+    Outcome json = parseLine({"show", "0", "-output", "JSON"});
     ASSERT_NE(json.error, nullptr);
-    EXPECT_EQ(json.parsed.options.at("-output"), "");
+    EXPECT_EQ(json.parsed.options.at("-output"), "json");
+
+    // Only a document form is rescued: text is what an error prints without one.
+    Outcome text = parseLine({"show", "0", "-output", "text"});
+    ASSERT_NE(text.error, nullptr);
+    EXPECT_EQ(text.parsed.options.at("-output"), "");
 }
 
 TEST(CliParserValues, MissingAndUnexpectedValuesInPartOrder)

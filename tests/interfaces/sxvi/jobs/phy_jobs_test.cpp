@@ -86,7 +86,8 @@ TEST(PhySpeedJob, GetPropertiesAnswersEachDriveSideBySide)
     job.setDevices({gen3.device, nvme});
     job.setRequest(*sxvi::buildRequest("PhySpeed", "GetProperties", false, ""));
     auto output = std::make_unique<core::xml::XmlObject>();
-    job.run(output);
+    // The drive that could not be read answers with the reason and fails the request.
+    EXPECT_EQ(fs::driveNotSupported(), job.run(output));
     ASSERT_EQ(2u, output->properties.size());
     EXPECT_EQ("Unknown", output->properties[0]->getAttribute("value"));
     EXPECT_EQ("The selected drive does not support this feature.", output->properties[1]->getAttribute("value"));
@@ -94,6 +95,15 @@ TEST(PhySpeedJob, GetPropertiesAnswersEachDriveSideBySide)
 
     job.setRequest(*sxvi::buildRequest("PhySpeed", "Method", false, ""));
     EXPECT_EQ(fs::featureNotSupported(), job.run(output));
+
+    // A failure before a success is not hidden by it.
+    job.setDevices({nvme, gen3.device});
+    job.setRequest(*sxvi::buildRequest("PhySpeed", "GetProperties", false, ""));
+    output = std::make_unique<core::xml::XmlObject>();
+    EXPECT_EQ(fs::driveNotSupported(), job.run(output));
+    job.setDevices({gen3.device});
+    output = std::make_unique<core::xml::XmlObject>();
+    EXPECT_TRUE(job.run(output).succeeded());
 }
 
 // A Method request as a script sends it: the configuration and the custom
@@ -185,6 +195,27 @@ TEST(PhyConfigJob, SetPropertyTakesOnlyASixteenBitPreset)
         EXPECT_EQ(c.expected, runSet(job, "PhyConfig", c.property)) << c.property.toString();
         EXPECT_EQ(c.expected.succeeded(), !drive.script->sent.empty());
     }
+    // Values of another width than the type's (no request text carries them;
+    // a caller in the process can): one byte is zero-extended, and a value is
+    // taken whole, so one that is no 16-bit number is refused, not cut.
+    const uint8_t one[] = {1};
+    const uint8_t fourByteOne[] = {1, 0, 0, 0};
+    const uint8_t past16Bits[] = {1, 0, 1, 0};
+    const Case widths[] = {
+        {core::Attribute(pcp::PhyConfig(), one, 1), Status()},
+        {core::Attribute(pcp::PhyConfig(), fourByteOne, 4), Status()},
+        {core::Attribute(pcp::PhyConfig(), past16Bits, 4), fs::invalidPhyConfigValue()},
+    };
+    for (const Case& c : widths) {
+        SctDrive drive;
+        sxvi::PhyConfigJob job;
+        job.setDevices({drive.device});
+        EXPECT_EQ(c.expected, job.setProperty(c.property)) << c.property.getSize();
+        EXPECT_EQ(c.expected.succeeded(), !drive.script->sent.empty());
+        if (c.expected.succeeded()) {
+            EXPECT_EQ((Requests{{0xC002, 1}, {0xC100, 0}}), drive.requests());
+        }
+    }
 }
 
 TEST(PhyConfigJob, GetPropertiesOneObjectPerAtaDriveKeyedBySerial)
@@ -200,7 +231,8 @@ TEST(PhyConfigJob, GetPropertiesOneObjectPerAtaDriveKeyedBySerial)
     job.setDevices({nvme, gen3.device, member.device});
     job.setRequest(*sxvi::buildRequest("PhyConfig", "GetProperties", false, ""));
     auto output = std::make_unique<core::xml::XmlObject>();
-    EXPECT_TRUE(job.run(output).succeeded());
+    // The RAID member's failure is the request's, though the request goes on past it.
+    EXPECT_EQ(fs::raidMember(), job.run(output));
     ASSERT_EQ(2u, output->objects.size());
     EXPECT_EQ("SATA1", output->objects[0]->getAttribute("key"));
     EXPECT_EQ(6u, output->objects[0]->properties.size());

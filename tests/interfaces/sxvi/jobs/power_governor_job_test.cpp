@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "core/XmlConverter.h"
 #include "features/FeatureStatuses.h"
 #include "features/power_governor/Properties.h"
@@ -115,13 +118,31 @@ TEST(PowerGovernorJob, SetPropertyChecksKeyTypeAndWidth)
         EXPECT_EQ(c.expected, setMode(job, c.property, output)) << c.name;
         EXPECT_EQ(c.expected.succeeded(), !drive.script->sent.empty()) << c.name;
     }
-    // A value wider than its type (no request text can carry it; a caller
-    // in the process can) is no mode of 32 bits.
-    SctDrive drive;
-    sxvi::PowerGovernorJob job;
-    job.setDevices({drive.device});
-    EXPECT_EQ(fs::invalidProperty(), job.setProperty(forged));
-    EXPECT_TRUE(drive.script->sent.empty());
+    // Values of another width than the type's (no request text carries them;
+    // a caller in the process can): fewer bytes are zero-extended, and a value
+    // is taken whole, so one that is no 32-bit number is refused, not cut.
+    const uint8_t two[] = {2};
+    const uint8_t wideTwo[] = {0, 1};
+    const uint8_t eightByteTwo[] = {2, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t nineBytes[] = {2, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Case widths[] = {
+        {"one byte", core::Attribute(pgp::PowerGovernorMode(), two, 1), Status()},
+        {"two bytes", core::Attribute(pgp::PowerGovernorMode(), wideTwo, 2), fs::invalidPowerMode()},
+        {"eight bytes holding 2", core::Attribute(pgp::PowerGovernorMode(), eightByteTwo, 8), Status()},
+        {"eight bytes past 32 bits", forged, fs::invalidPowerMode()},
+        {"nine bytes", core::Attribute(pgp::PowerGovernorMode(), nineBytes, 9),
+         sxv::core::statuses::invalidAttributeValueType()},
+    };
+    for (const Case& c : widths) {
+        SctDrive drive;
+        sxvi::PowerGovernorJob job;
+        job.setDevices({drive.device});
+        EXPECT_EQ(c.expected, job.setProperty(c.property)) << c.name;
+        EXPECT_EQ(c.expected.succeeded(), !drive.script->sent.empty()) << c.name;
+        if (c.expected.succeeded()) {
+            EXPECT_EQ((Requests{{4, 1}}), drive.requests()) << c.name;
+        }
+    }
 }
 
 struct Volume {
@@ -146,6 +167,41 @@ struct Volume {
         volume->addChildDevice(*second.device);
     }
 };
+
+// A drive the feature cannot run on answers why, whatever the mode: its own
+// status comes before the mode's range.
+TEST(PowerGovernorJob, TheDrivesCheckComesBeforeTheModesRange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(core::Device&)> setUp;
+        Status expected;
+    };
+    const Case cases[] = {
+        {"a drive of another maker", [](core::Device& d) { setFlag(d, props::Tavlo(), false); },
+         fs::driveNotFromMaker()},
+        {"a drive without the feature", [](core::Device& d) { setFlag(d, props::TavloGen3SATA(), false); },
+         fs::driveNotSupported()},
+        {"a drive that passes", [](core::Device&) {}, fs::invalidPowerMode()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SctDrive drive;
+        c.setUp(*drive.device);
+        sxvi::PowerGovernorJob job;
+        job.setDevices({drive.device});
+        std::unique_ptr<core::xml::XmlObject> output;
+        EXPECT_EQ(c.expected, setMode(job, core::Attribute(pgp::PowerGovernorMode(), uint32_t(3)), output));
+        EXPECT_TRUE(drive.script->sent.empty());
+    }
+    auto neither = makeDevice(std::make_shared<Script>(), {});
+    setFlag(*neither, props::Tavlo(), true);
+    sxvi::PowerGovernorJob job;
+    job.setDevices({neither});
+    std::unique_ptr<core::xml::XmlObject> output;
+    EXPECT_EQ(sxv::core::statuses::commandSetNotSupported(),
+              setMode(job, core::Attribute(pgp::PowerGovernorMode(), uint32_t(7)), output));
+}
 
 TEST(PowerGovernorJob, SetOnAVolumeReachesEveryMemberAndReportsEach)
 {
