@@ -138,9 +138,9 @@ protected:
         tree.directory("/sys/class/block/" + block + "/device/scsi_generic/" + node);
     }
 
-    void twoMemberVolume()
+    void twoMemberVolume() { twoMemberVolume(*extension.library); }
+    static void twoMemberVolume(Library& lib)
     {
-        Library& lib = *extension.library;
         lib.physicalCount = 2;
         lib.physical = {{12, 0}, {13, 0}};
         lib.logicalCount = 1;
@@ -415,15 +415,8 @@ TEST_F(LsiExtensionTest, MappingLogLinesReadAsSentences)
         testsupport::FakeTree ownTree;
         TestExtension fresh;
         fresh.setPlatform(std::make_shared<sxv::device_finders::DiscoveryPlatform>(ownTree.root));
-        Library& lib = *fresh.library;
-        lib.physicalCount = 2;
-        lib.physical = {{12, 0}, {13, 0}};
-        lib.logicalCount = 1;
-        lib.logical = {4};
-        lib.distributionCount = 1;
-        lib.distribution = {{2, "/dev/sdb"}};
-        lib.members[4] = {12, 13};
-        lib.mappingResult = c.mappingResult;
+        twoMemberVolume(*fresh.library);
+        fresh.library->mappingResult = c.mappingResult;
         Devices devices;
         std::unique_ptr<Device> volume(new Device());
         volume->setAttributeValue(properties::DevicePath(), std::string("/dev/sg3"));
