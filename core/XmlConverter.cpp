@@ -89,14 +89,14 @@ const TypeReading* findTypeReading(const std::string& type)
     return nullptr;
 }
 
-// Stores an integer of the given width; false (nothing stored) when the text is empty, a lone
-// "0x", not a number or out of range. Cutting such a value to width would hand the caller a
-// different number than the text says.
-bool setInteger(Attribute& attribute, const std::string& text, unsigned widthBits, bool isSigned)
+// Stores the number the text gives, cut to the type's width. Reading never drops a property: a
+// text that holds no number reads as 0 and a value wider than the type keeps its low bits, so
+// whatever the writer wrote still reaches the reader. Unsigned text is read with the unsigned
+// parser so that 64-bit values above the signed range come back whole; for every other text it
+// gives the same bits as the signed one.
+void setInteger(Attribute& attribute, const std::string& text, unsigned widthBits, bool isSigned)
 {
-    uint64_t bits = 0;
-    if (!strings::tryParseInteger(text, widthBits, isSigned, bits))
-        return false;
+    const uint64_t bits = isSigned ? static_cast<uint64_t>(strings::parseInt64(text)) : strings::parseUInt64(text);
     switch (widthBits) {
     case 8: attribute.setValue(static_cast<uint8_t>(bits)); break;
     case 16:
@@ -115,39 +115,24 @@ bool setInteger(Attribute& attribute, const std::string& text, unsigned widthBit
         if (isSigned)
             attribute.setValue(static_cast<int64_t>(bits));
         else
-            attribute.setValue(static_cast<uint64_t>(bits));
+            attribute.setValue(bits);
         break;
     }
-    return true;
 }
 
-bool isHexDigits(const std::string& text)
-{
-    for (char c : text) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex)
-            return false;
-    }
-    return true;
-}
-
-// A hex value is written as "0x" and its bytes in storage order ("0x0" for zero). A zero value
-// reads as one zero byte, whatever its digit count; any other value needs whole bytes.
-bool setHexValue(Attribute& attribute, const std::string& text)
+// A hex value is written as "0x" and its bytes in storage order ("0x0" for zero). Text that
+// reads as zero (no digits included) gives one zero byte; any other text gives its bytes, none
+// when they are not whole hex pairs.
+void setHexValue(Attribute& attribute, const std::string& text)
 {
     std::string digits = text;
     strings::replaceAll(digits, "0x", "");
-    if (digits.empty() || !isHexDigits(digits))
-        return false;
-    if (strings::isZeroHex(digits)) {
+    if (strings::isZeroHex(digits) || strings::parseInt64(digits) == 0) {
         const uint8_t zero = 0;
         attribute.setValue(Payload(&zero, 1));
-        return true;
+        return;
     }
-    if (digits.size() % 2 != 0)
-        return false;
     attribute.setValue(strings::hexToPayload(digits, ""));
-    return true;
 }
 
 template <class Container>
@@ -384,17 +369,14 @@ std::unique_ptr<Attribute> XmlConverter::toAttribute(const XmlProperty& property
     auto attribute = std::make_unique<Attribute>(property.getAttribute(xml::tags::Name),
                                                  property.getAttribute(xml::tags::DisplayName), type);
     const std::string value = property.getAttribute(xml::tags::Value);
-    bool read = true;
     switch (reading->reading) {
     case ValueReading::Boolean: attribute->setValue(strings::isTrue(value)); break;
-    case ValueReading::Signed: read = setInteger(*attribute, value, reading->widthBits, true); break;
-    case ValueReading::Unsigned: read = setInteger(*attribute, value, reading->widthBits, false); break;
+    case ValueReading::Signed: setInteger(*attribute, value, reading->widthBits, true); break;
+    case ValueReading::Unsigned: setInteger(*attribute, value, reading->widthBits, false); break;
     case ValueReading::Text: attribute->setValue(value); break;
     case ValueReading::HexBytes: attribute->setValue(strings::hexToPayload(value, "")); break;
-    case ValueReading::HexValue: read = setHexValue(*attribute, value); break;
+    case ValueReading::HexValue: setHexValue(*attribute, value); break;
     }
-    if (!read)
-        return nullptr;
     attribute->setDescription(property.getAttribute(xml::tags::Description));
     return attribute;
 }

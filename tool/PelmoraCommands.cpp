@@ -131,8 +131,8 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
     std::unique_ptr<XmlObject> request =
         sxvi::buildRequest(sxvi::jobs::HealthScan, sxvi::xml::tags::types::Method, true, selection);
 
-    // A scan value that names no scan is refused: sending no scan parameter
-    // at all would run a "scan" that checks nothing and reports success.
+    // A value that names no scan adds no scan parameter; the job then refuses
+    // the request as invalid input, after the property checks below.
     const std::string scan = Parser::getTargetValue(command, TARGET_SCAN.name);
     const ScanSelection* selected = nullptr;
     for (const ScanSelection& candidate : SCAN_SELECTIONS) {
@@ -141,14 +141,11 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
             break;
         }
     }
-    if (selected == nullptr) {
-        return new ErrorResult(error_codes::BAD_SCAN_PROPERTY,
-                               "Must specify " + TARGET_SCAN.value + " for the given property: " + TARGET_SCAN.name,
-                               "");
-    }
-    for (Attribute (*parameter)() : selected->parameters) {
-        if (parameter != nullptr)
-            sxvi::addRequestParameter(*request, parameter(), TRUE_VALUE);
+    if (selected != nullptr) {
+        for (Attribute (*parameter)() : selected->parameters) {
+            if (parameter != nullptr)
+                sxvi::addRequestParameter(*request, parameter(), TRUE_VALUE);
+        }
     }
 
     ErrorResult* error = nullptr;
@@ -197,7 +194,9 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
     // not have: refused here rather than answered with a scan of nothing.
     bool hasPath = false;
     Parser::getPropertyValue(command, pathKey, &hasPath);
-    if (selected->parameters[0] == sxv::features::health_scan::properties::DataIntegrityScan || hasPath) {
+    const bool dataIntegrity =
+        selected != nullptr && selected->parameters[0] == sxv::features::health_scan::properties::DataIntegrityScan;
+    if (dataIntegrity || hasPath) {
         return new ErrorResult(error_codes::JOB_FAILURE, NOT_ON_THIS_SYSTEM, "");
     }
 

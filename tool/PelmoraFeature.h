@@ -34,7 +34,7 @@ namespace error_codes {
 constexpr int32_t INTERFACE_FAILURE = 1; // nothing in the mailbox for the job
 constexpr int32_t JOB_FAILURE = 2;       // the job's status is a failure
 constexpr int32_t BAD_LOG_FILE = 3;      // unusable "-log" file
-constexpr int32_t BAD_SCAN_PROPERTY = 7; // bad value of a scan target or property
+constexpr int32_t BAD_SCAN_PROPERTY = 7; // bad value of a scan property
 } // namespace error_codes
 
 struct ConfirmationPrompt {

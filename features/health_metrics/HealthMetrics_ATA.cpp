@@ -189,7 +189,9 @@ bool HealthMetrics_ATA::getDeviceStatus(core::Attribute& attribute)
         return true;
     }
 
-    if (!smartRead) {
+    // Within a reading the tables were read for it; on its own the verdict
+    // reads them again rather than judge what an earlier reading left.
+    if (!isReading() || !smartRead) {
         readSmart();
     }
     if (!smartReadStatus.succeeded()) {

@@ -47,8 +47,9 @@ const Row CONTROLLER_ROWS[] = {
     item("Byte 77", "Maximum Data Transfer Size", CTRL_FIELD(mdts), hex()),
 
     item("Byte 78-79", "Controller ID", CTRL_FIELD(cntlid), decimal(), V12),
-    // VER: major number in bits 31:16, minor in 15:8, tertiary in 7:0.
-    item("Byte 80-83", "Version", CTRL_FIELD(ver), hex(8), V12),
+    // VER: major number in bits 31:16, minor in 15:8, tertiary in 7:0. The
+    // value itself is the four bytes as stored, byte 80 first.
+    item("Byte 80-83", "Version", CTRL_FIELD(ver), hexBytes(), V12),
     child("Bit 31:16", "Major Version", CTRL_BITS(ver, 31, 16), decimal()),
     child("Bit 15:8", "Minor Version", CTRL_BITS(ver, 15, 8), decimal()),
     child("Bit 7:0", "Tertiary Version", CTRL_BITS(ver, 7, 0), decimal()),

@@ -51,8 +51,12 @@ Identify::Identify(const std::shared_ptr<core::Device>& device, const core::Attr
     if (!this->properties.has(identify::properties::ControllerNamespaceStructure())) {
         setControllerNamespaceStructure(NAMESPACE_DATA);
     }
-    // The namespace identifier is not fixed here: until a caller sets one,
-    // each command takes the device's identifier as it is at that moment.
+    if (!this->properties.has(identify::properties::NamespaceId())) {
+        // A drive whose identifier is not known (none stored, or 0) is asked
+        // about all namespaces.
+        const uint32_t own = device ? device->getAttributes().getUInt32(core::properties::NamespaceId()) : 0;
+        setNamespaceId(own == 0 ? NAMESPACE_ID_ALL : own);
+    }
 }
 
 Identify::~Identify() = default;
@@ -74,11 +78,7 @@ uint8_t Identify::getControllerNamespaceStructure() const
 
 uint32_t Identify::getNamespaceId() const
 {
-    if (properties.has(identify::properties::NamespaceId())) {
-        return properties.getUInt32(identify::properties::NamespaceId());
-    }
-    const uint32_t own = device ? device->getAttributes().getUInt32(core::properties::NamespaceId()) : 0;
-    return own == 0 ? NAMESPACE_ID_UNKNOWN : own;
+    return properties.getUInt32(identify::properties::NamespaceId());
 }
 
 core::Status Identify::canRun()
@@ -91,9 +91,9 @@ core::Status Identify::canRun()
     const core::AttributeList& drive = device->getAttributes();
     const bool nvme12 = drive.getBool(core::properties::NVMe1Point2OrGreater());
     const bool nvme13 = drive.getBool(core::properties::NVMe1Point3OrGreater());
-    // Structures added by NVMe 1.2 (including the namespace data of an
-    // allocated NSID) and by 1.3.
-    if ((cns == structures::ATTACHED_NAMESPACE_LIST || cns == structures::NAMESPACE_DATA_WITH_NSID) && !nvme12) {
+    // Structures added by NVMe 1.2 and by 1.3. The namespace data of an
+    // allocated NSID is not refused: below 1.2 it is asked for as CNS 00h.
+    if (cns == structures::ATTACHED_NAMESPACE_LIST && !nvme12) {
         return core::statuses::commandSetNotSupported();
     }
     if ((cns == structures::NAMESPACE_ID_DESCRIPTOR_LIST || cns == structures::PRIMARY_CONTROLLER_CAPABILITIES ||
@@ -105,12 +105,6 @@ core::Status Identify::canRun()
          cns == structures::ALL_CONTROLLERS) &&
         !drive.getBool(core::properties::NamespaceManagementSupported())) {
         return features::statuses::driveNotSupported();
-    }
-    // As during discovery: no Identify Namespace while the drive's namespace
-    // identifier is unknown.
-    if (isNamespaceData(cns) && getNamespaceId() == NAMESPACE_ID_UNKNOWN) {
-        SXV_LOG_DEBUG << "Not sending Identify Namespace due to the NSID being 0xFFFFFFFF";
-        return features::statuses::invalidNamespaceId();
     }
     return core::statuses::completedSuccessfully();
 }
@@ -124,6 +118,12 @@ core::Status Identify::identify()
     }
 
     commands::nvme::Identify command;
+    // A drive below NVMe 1.2 has no CNS 11h; its namespace data is CNS 00h.
+    // The change stays for every later command and description.
+    if (getControllerNamespaceStructure() == structures::NAMESPACE_DATA_WITH_NSID &&
+        !device->getAttributes().getBool(core::properties::NVMe1Point2OrGreater())) {
+        setControllerNamespaceStructure(NAMESPACE_DATA);
+    }
     const uint8_t cns = getControllerNamespaceStructure();
     const uint32_t nsid = getNamespaceId();
     SXV_LOG_INFO << "CNS = " << static_cast<uint32_t>(cns);

@@ -28,20 +28,20 @@ extern const uint8_t PRIMARY_CONTROLLER_CAPABILITIES; // 14h
 extern const uint8_t SECONDARY_CONTROLLER_LIST;       // 15h
 } // namespace structures
 
-// The namespace identifier that stands for "all namespaces"; as a device's
-// own identifier it means the identifier is not known.
-constexpr uint32_t NAMESPACE_ID_UNKNOWN = 0xFFFFFFFF;
+// The namespace identifier that stands for "all namespaces"; the reader sends
+// it when the device's own identifier is not known.
+constexpr uint32_t NAMESPACE_ID_ALL = 0xFFFFFFFF;
 
 class Identify : public IdentifyInterface {
 public:
     explicit Identify(const std::shared_ptr<core::Device>& device);
-    // Copies the list and stores CNS 00h unless the list has a CNS already.
+    // Copies the list and stores CNS 00h and the device's namespace identifier
+    // (all namespaces when it is unknown) unless the list has them already.
     Identify(const std::shared_ptr<core::Device>& device, const core::AttributeList& properties);
     ~Identify() override;
 
-    // Refuses without an "NVME" command set, for a structure the drive's NVMe
-    // revision or its namespace management does not offer, and for Identify
-    // Namespace while the namespace identifier is unknown. Reports nothing.
+    // Refuses without an "NVME" command set and for a structure the drive's
+    // NVMe revision or its namespace management does not offer. Reports nothing.
     core::Status canRun() override;
     core::Status identify() override;
     // The description of the stored data as the current CNS's structure.
@@ -51,9 +51,7 @@ public:
     void setNamespaceId(uint32_t nsid);
 
     uint8_t getControllerNamespaceStructure() const;
-    // The NSID the next command carries: the reader's own "NamespaceId" when
-    // one was set, otherwise the device's current identifier, with 0 (none
-    // stored) read as unknown.
+    // The NSID the next command carries (0 when the list has none).
     uint32_t getNamespaceId() const;
 };
 

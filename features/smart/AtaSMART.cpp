@@ -118,19 +118,34 @@ std::unique_ptr<SMARTAttribute> AtaSMART::getSmartAttribute(const std::string& i
     return nullptr;
 }
 
+AtaSMART::ParseInputs AtaSMART::ParseInputs::of(const core::AttributeList& deviceProperties)
+{
+    ParseInputs inputs;
+    inputs.product = deviceProperties.getString(core::properties::Product());
+    inputs.oem = deviceProperties.getString(core::properties::OEM());
+    inputs.behindLsi = deviceProperties.getBool(core::properties::LSI());
+    inputs.maker = deviceProperties.getBool(core::properties::Tavlo());
+    inputs.gen3Sata = deviceProperties.getBool(core::properties::TavloGen3SATA());
+    inputs.makerNvme = deviceProperties.getBool(core::properties::TavloNVMe());
+    return inputs;
+}
+
+bool AtaSMART::ParseInputs::operator==(const ParseInputs& other) const
+{
+    return product == other.product && oem == other.oem && behindLsi == other.behindLsi && maker == other.maker &&
+           gen3Sata == other.gen3Sata && makerNvme == other.makerNvme;
+}
+
 const SMARTAttributeList& AtaSMART::currentRecords()
 {
-    const core::AttributeList& deviceProperties = device->getAttributes();
-    const std::string product = deviceProperties.getString(core::properties::Product());
-    const bool behindLsi = deviceProperties.getBool(core::properties::LSI());
+    const ParseInputs inputs = ParseInputs::of(device->getAttributes());
     if (!parsed || !parsed->data.equals(smartData) || !parsed->thresholds.equals(thresholds) ||
-        parsed->product != product || parsed->behindLsi != behindLsi) {
+        !(parsed->inputs == inputs)) {
         parsed = std::make_unique<ParsedTables>();
         // Copies of the bytes: the buffers are shared with the command that read them.
         parsed->data = core::Payload(smartData.data(), smartData.size());
         parsed->thresholds = core::Payload(thresholds.data(), thresholds.size());
-        parsed->product = product;
-        parsed->behindLsi = behindLsi;
+        parsed->inputs = inputs;
         parsed->records = parseSmartAttributes();
     }
     return parsed->records;

@@ -32,11 +32,25 @@ private:
 
     core::Payload thresholds;
 
+    // Every device property that changes the parsed records: which attributes are kept and
+    // how the raw value is read (Product, LSI), their descriptions (OEM, TavloGen3SATA,
+    // TavloNVMe) and the decoded raw fields (Tavlo, Product, OEM, TavloGen3SATA, TavloNVMe).
+    struct ParseInputs {
+        std::string product;
+        std::string oem;
+        bool behindLsi = false;
+        bool maker = false;
+        bool gen3Sata = false;
+        bool makerNvme = false;
+
+        static ParseInputs of(const core::AttributeList& deviceProperties);
+        bool operator==(const ParseInputs& other) const;
+    };
+
     struct ParsedTables {
         core::Payload data; // copies of the SMART data and thresholds parsed
         core::Payload thresholds;
-        std::string product;    // "Product" when parsed
-        bool behindLsi = false; // "LSI" when parsed
+        ParseInputs inputs; // the device properties when parsed
         SMARTAttributeList records;
     };
     std::unique_ptr<ParsedTables> parsed;

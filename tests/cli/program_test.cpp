@@ -250,12 +250,19 @@ TEST(ProgramDrives, NamedDriveThatIsNotThereFails)
     }
 }
 
-TEST(ProgramDrives, UnknownScanValueIsRefused)
+TEST(ProgramDrives, UnknownScanValueGoesToTheJobAfterThePropertyChecks)
 {
+    // Not refused by the tool: the request goes out and fails there (an index
+    // no host has, so the case holds on a machine with drives too).
     check({"scan",
-           {"start", "-scan", "Everything"},
+           {"start", "-scan", "Everything", "-tavlossd", "4000000"},
+           2,
+           {"Error: Invalid drive identifier"},
+           {"Must specify"}});
+    check({"scan and full scan",
+           {"start", "-scan", "Everything", "FullScan=yes"},
            7,
-           {"Error: Must specify Health|DataIntegrity|ReadScan|Logs for the given property: -scan"},
+           {"Error: Must specify true|false for the given property: FullScan"},
            {}});
     check({"include os",
            {"start", "-scan", "IncludeOS=maybe"},

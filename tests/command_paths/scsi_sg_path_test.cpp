@@ -321,7 +321,8 @@ TEST_F(SgPaths, ScsiTestAcceptsOnlyGoodSenseData)
     answer.data = fixedSense(0x00, 0x00);
     answerWith(answer);
     EXPECT_TRUE(scsiPath.test(noOptions));
-    EXPECT_EQ(6, header().cmd_len); // REQUEST SENSE
+    EXPECT_EQ(6, header().cmd_len);      // REQUEST SENSE
+    EXPECT_EQ(512u, header().dxfer_len); // one block, room for the 255 bytes asked for
 
     answer.data = fixedSense(0x06, 0x29); // UNIT ATTENTION
     answerWith(answer);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <map>
 
 #include "core/Command.h"
 #include "core/CommandPath.h"
@@ -329,23 +330,24 @@ TEST(XmlConverterRead, ValueTable)
         {"vectorOfPayloads", "", false, ""},
         {"Boolean", "true", false, ""},
         {"", "1", false, ""},
-        // Numbers that are not there or do not fit are refused, not cut to width.
-        {"uint8", "300", false, ""},
-        {"uint8", "-1", false, ""},
-        {"uint8", "0x100", false, ""},
-        {"sint16", "70000", false, ""},
-        {"sint16", "32768", false, ""},
-        {"uint32", "4294967296", false, ""},
-        {"uint64", "18446744073709551616", false, ""},
-        {"sint64", "9223372036854775808", false, ""},
-        {"uint32", "", false, ""},
-        {"uint16", "0x", false, ""},
-        {"sint32", "abc-", false, ""},
-        {"uint16", "12 34", false, ""},
-        {"hexValue", "", false, ""},
-        {"hexValue", "0x", false, ""},
-        {"hexValue", "0x123", false, ""}, // not whole bytes
-        {"hexValue", "0xZZ", false, ""},
+        // Numbers are never refused: a value too wide for the type is cut to its width and a
+        // text without a number reads as 0, so the property still reaches the reader.
+        {"uint8", "300", true, "2C"},
+        {"uint8", "-1", true, "FF"},
+        {"uint8", "0x100", true, "00"},
+        {"sint16", "70000", true, "7011"},
+        {"sint16", "32768", true, "0080"},
+        {"uint32", "4294967296", true, "00000000"},
+        {"uint64", "18446744073709551616", true, "FFFFFFFFFFFFFFFF"},
+        {"sint64", "9223372036854775808", true, "FFFFFFFFFFFFFF7F"},
+        {"uint32", "", true, "00000000"},
+        {"uint16", "0x", true, "0000"},
+        {"sint32", "abc-", true, "00000000"},
+        {"uint16", "12 34", true, "0C00"},
+        {"hexValue", "", true, "00"},
+        {"hexValue", "0x", true, "00"},
+        {"hexValue", "0x123", true, ""}, // not whole bytes: no bytes
+        {"hexValue", "0xZZ", true, "00"},
     };
     for (const auto& c : cases) {
         auto attribute = XmlConverter::toAttribute(*attributeProperty(c.type, c.value));
@@ -373,13 +375,13 @@ TEST(XmlConverterRead, DiffersFromRequestTextReading)
     const std::vector<Case> cases = {
         {"boolean", "1", true, "01", true, "00"},
         {"boolean", "yes", false, "", true, "00"},
-        {"sint16", "70000", false, "", false, ""}, // neither cuts to width
+        {"sint16", "70000", false, "", true, "7011"}, // only XML text is cut to width
         {"sint32", "-2", false, "", true, "FEFFFFFF"},
-        {"uint32", "", false, "", false, ""},
+        {"uint32", "", false, "", true, "00000000"},
         {"vectorOfStrings", "a~b", false, "", true, "617E6200"},
         {"hexValue", "0x1234", false, "", true, "1234"},
         {"list_uint64", "01", false, "", true, "01"},
-        {"uint8", "256", false, "", false, ""},
+        {"uint8", "256", false, "", true, "00"},
         {"uint16", "0x100", true, "0001", true, "0001"},
     };
     for (const auto& c : cases) {
@@ -413,16 +415,27 @@ TEST(XmlConverterRead, CategoryDescriptionAndRoundTrip)
     EXPECT_EQ(a->getDescription(), "Milliseconds");
     EXPECT_EQ(a->getSize(), 1u);
 
-    // What the writer writes, the reader reads back to the same bytes, extremes included.
+    // What the writer writes, the reader reads back to the same bytes, each integer type at
+    // both of its limits.
     std::vector<Attribute> values = {
         Attribute(attr("A", "boolean"), true),
+        Attribute(attr("A0", "boolean"), false),
         Attribute(attr("B", "uint8"), uint8_t(255)),
+        Attribute(attr("B0", "uint8"), uint8_t(0)),
         Attribute(attr("C", "uint16"), uint16_t(65535)),
+        Attribute(attr("C0", "uint16"), uint16_t(0)),
         Attribute(attr("D", "uint32"), uint32_t(4294967295u)),
+        Attribute(attr("D0", "uint32"), uint32_t(0)),
         Attribute(attr("E", "uint64"), uint64_t(18446744073709551615ull)),
+        Attribute(attr("E1", "uint64"), uint64_t(9223372036854775808ull)),
+        Attribute(attr("E0", "uint64"), uint64_t(0)),
         Attribute(attr("F", "sint16"), int16_t(-32768)),
+        Attribute(attr("F1", "sint16"), int16_t(32767)),
         Attribute(attr("G", "sint32"), int32_t(-2147483647 - 1)),
+        Attribute(attr("G1", "sint32"), int32_t(2147483647)),
         Attribute(attr("H", "sint64"), int64_t(-5)),
+        Attribute(attr("H0", "sint64"), int64_t(-9223372036854775807ll - 1)),
+        Attribute(attr("H1", "sint64"), int64_t(9223372036854775807ll)),
         Attribute(attr("I", "string"), std::string("line\tone\r\n<two> & 'three'")),
     };
     const uint8_t hexBytes[] = {0x0A, 0x01};
@@ -443,13 +456,33 @@ TEST(XmlConverterRead, CategoryDescriptionAndRoundTrip)
     }
 }
 
+// A value held wider than its declared type is written in full and read back cut to the
+// type's width; it no longer vanishes from the list the reply carries.
+TEST(XmlConverterRead, ValueWiderThanItsTypeSurvivesTheRoundTrip)
+{
+    AttributeList written;
+    written.set(Attribute(attr("Narrow", "uint8"), uint32_t(0x12345678)));
+    written.set(Attribute(attr("Short", "sint16"), int32_t(-100000)));
+    written.set(Attribute(attr("Kept", "uint16"), uint16_t(7)));
+    const std::string document = XmlConverter::attributeListToXml(written)->getXmlDocument();
+    EXPECT_NE(document.find("value=\"305419896\""), std::string::npos) << document;
+
+    auto element = XmlConverter::toXml(document);
+    ASSERT_TRUE(element) << document;
+    const AttributeList read = XmlConverter::toAttributeList(*element);
+    ASSERT_EQ(read.size(), 3u) << document;
+    EXPECT_EQ(read.getUInt8(attr("Narrow", "uint8")), 0x78);
+    EXPECT_EQ(hex(read.find("Short")->second.getValue()), "6079"); // -100000 cut to 16 bits
+    EXPECT_EQ(read.getUInt16(attr("Kept", "uint16")), 7);
+}
+
 TEST(XmlConverterRead, AttributeListsReadPropertiesOnly)
 {
     XmlObject object;
     object[tags::Name] = "ignored";
     object.properties.push_back(attributeProperty("uint8", "1", "Same"));
     object.properties.push_back(attributeProperty("sint8", "1", "Skipped"));
-    object.properties.push_back(attributeProperty("uint8", "300", "Refused"));
+    object.properties.push_back(attributeProperty("uint8", "300", "Wide"));
     object.properties.push_back(attributeProperty("uint8", "2", "Same"));
     object.properties.push_back(attributeProperty("string", "x", "same")); // another exact key
     auto nested = std::make_unique<XmlObject>();
@@ -457,11 +490,11 @@ TEST(XmlConverterRead, AttributeListsReadPropertiesOnly)
     object.objects.push_back(std::move(nested));
 
     AttributeList list = XmlConverter::toAttributeList(object);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list.begin()->first, "Same");
-    EXPECT_EQ(hex(list.begin()->second.getValue()), "02"); // the later one
-    EXPECT_EQ(std::next(list.begin())->first, "same");
-    EXPECT_FALSE(list.has("Nested"));
+    std::map<std::string, std::string> read;
+    for (const auto& entry : list)
+        read[entry.first] = hex(entry.second.getValue());
+    // The later "Same" replaces the earlier; a value wider than its type is kept, cut to width.
+    EXPECT_EQ(read, (std::map<std::string, std::string>{{"Same", "02"}, {"Wide", "2C"}, {"same", "7800"}}));
 
     XmlMessage message;
     message.properties.push_back(attributeProperty("uint8", "7"));

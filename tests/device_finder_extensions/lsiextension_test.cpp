@@ -14,6 +14,7 @@
 #include "core/Properties.h"
 #include "protocol_identifiers/AttributeSetters.h"
 #include "tests/support/DiscoveryFakes.h"
+#include "tests/support/DriveLogFakes.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct Library {
     std::vector<std::pair<uint32_t, std::string>> distribution;
     std::map<uint8_t, std::vector<uint16_t>> members;
     uint32_t memberCountOverride = 0;
+    int32_t mappingResult = 0;             // what the logical-to-physical mapping answers
     std::vector<std::pair<int, int>> sent; // type, code
 };
 
@@ -107,6 +109,8 @@ protected:
                 }
             }
         } else if (command.commandType == 3 && command.commandCode == 11) {
+            if (lib.mappingResult != 0)
+                return lib.mappingResult;
             const std::vector<uint16_t>& ids = lib.members[command.logicalDrive];
             put32(data, 0, lib.memberCountOverride ? lib.memberCountOverride : static_cast<uint32_t>(ids.size()));
             for (std::size_t j = 0; j < ids.size(); ++j) {
@@ -134,9 +138,9 @@ protected:
         tree.directory("/sys/class/block/" + block + "/device/scsi_generic/" + node);
     }
 
-    void twoMemberVolume()
+    void twoMemberVolume() { twoMemberVolume(*extension.library); }
+    static void twoMemberVolume(Library& lib)
     {
-        Library& lib = *extension.library;
         lib.physicalCount = 2;
         lib.physical = {{12, 0}, {13, 0}};
         lib.logicalCount = 1;
@@ -376,6 +380,57 @@ TEST_F(LsiExtensionTest, AmbiguousOrMissingMappingsLinkNothing)
         ASSERT_EQ(2u, devices.size());
         EXPECT_TRUE(devices[0]->getAttributes().has(properties::LSIOSDiskName()));
         EXPECT_FALSE(devices[1]->getAttributes().has(properties::LSIOSDiskName()));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The mapping's log lines keep the target id apart from what follows it, and
+// the line count is logged only for a block device whose nodes could be listed.
+TEST_F(LsiExtensionTest, MappingLogLinesReadAsSentences)
+{
+    const struct {
+        const char* name;
+        int32_t mappingResult;
+        bool withVolume;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"mapped and listed",
+         0,
+         true,
+         {"Retrieved list of physical drives in logical drive 4. The answer is 2", "Number of lines = 1"},
+         {"Error received"}},
+        {"mapping failed",
+         5,
+         true,
+         {"Failed to get list of physical drives in logical drive 4. Error received: 5"},
+         {}},
+        {"no node folder", 0, false, {"The answer is 2"}, {"Number of lines = "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FakeTree ownTree;
+        TestExtension fresh;
+        fresh.setPlatform(std::make_shared<sxv::device_finders::DiscoveryPlatform>(ownTree.root));
+        twoMemberVolume(*fresh.library);
+        fresh.library->mappingResult = c.mappingResult;
+        Devices devices;
+        std::unique_ptr<Device> volume(new Device());
+        volume->setAttributeValue(properties::DevicePath(), std::string("/dev/sg3"));
+        devices.push_back(std::move(volume));
+        if (c.withVolume)
+            ownTree.directory("/sys/class/block/sdb/device/scsi_generic/sg3");
+
+        drivelogtest::LogCapture log;
+        fresh.scan(devices);
+        const std::string text = log.text();
+        for (const auto& line : c.present)
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        for (const auto& line : c.absent)
+            EXPECT_EQ(text.find(line), std::string::npos) << line << "\n" << text;
     }
 }
 

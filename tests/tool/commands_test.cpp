@@ -316,8 +316,8 @@ TEST_F(DriveCommands, BadScanValuesAreRefusedBeforeAnythingIsSent)
         std::map<std::string, std::string> properties;
         std::string message;
     } cases[] = {
-        // An unknown scan value would otherwise send a scan that checks nothing.
-        {"Bogus", {}, "Must specify Health|DataIntegrity|ReadScan|Logs for the given property: -scan"},
+        // An unknown scan value is judged by the job, after these checks.
+        {"Bogus", {{"FullScan", "yes"}}, "Must specify true|false for the given property: FullScan"},
         {"Health",
          {{"FullScan", "yes"}, {"IncludeOS", "maybe"}},
          "Must specify true|false for the given property: FullScan"},
@@ -366,6 +366,18 @@ TEST_F(DriveCommands, AnUnwritableLogIsRefusedBeforeAnythingIsSent)
     std::getline(in, kept);
     EXPECT_EQ(kept, "keep");
     fs::remove_all(dir);
+}
+
+// A scan value that names no scan sends the request without any scan
+// parameter; the job's refusal is the answer, a failure like any job error.
+TEST_F(DriveCommands, UnknownScanValueLeavesTheJudgementToTheJob)
+{
+    script->status = sxv::core::Status(sxv::core::Status::CATEGORY_JOB_INTERFACE, 6, "Invalid input");
+    auto result = run(1, command("start", {}, {{"-scan", "Bogus"}}));
+    EXPECT_EQ(result->getErrorCode(), 2);
+    EXPECT_EQ(result->outputText(), "Error: Invalid input");
+    EXPECT_EQ(sent().getAttribute("name"), "HealthScan");
+    EXPECT_EQ(parameters(sent()), (Pairs{{"IncludeOS", "false"}}));
 }
 
 // ------------------------------------------------------------ secure erase

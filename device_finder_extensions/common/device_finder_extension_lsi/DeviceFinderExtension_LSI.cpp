@@ -277,11 +277,11 @@ bool DeviceFinderExtension::getLogicalToPhysicalMapping(const std::shared_ptr<Ls
                                        lib::command_codes::LOGICAL_DRIVE_MEMBERS, controllerId, targetId, buffer);
     if (result != 0) {
         SXV_LOG_ERROR << "Failed to get list of physical drives in logical drive " << static_cast<int>(targetId)
-                      << "Error received: " << result;
+                      << ". Error received: " << result;
         return false;
     }
     SXV_LOG_DEBUG << "Retrieved list of physical drives in logical drive " << static_cast<int>(targetId)
-                  << "The answer is " << le32(buffer, 0);
+                  << ". The answer is " << le32(buffer, 0);
     return true;
 }
 

@@ -139,10 +139,14 @@ void DeviceFinderExtension::matchMembersToVolume(std::vector<std::unique_ptr<cor
                 SXV_LOG_WARNING << "Ignoring a disk name that is not a device name: " << diskName;
                 continue;
             }
-            // The SCSI generic node of the block device, by its number.
+            // The SCSI generic node of the block device, by its number. A block
+            // device without that folder has nothing to list (and no line count).
+            const std::string genericNodes = "/sys/class/block/" + blockDevice + "/device/scsi_generic/";
+            if (!platform->exists(genericNodes)) {
+                continue;
+            }
             std::vector<std::string> numbers;
-            for (const std::string& entry :
-                 platform->listDirectory("/sys/class/block/" + blockDevice + "/device/scsi_generic/")) {
+            for (const std::string& entry : platform->listDirectory(genericNodes)) {
                 for (std::sregex_iterator match(entry.begin(), entry.end(), number), end; match != end; ++match) {
                     numbers.push_back(match->str());
                 }

@@ -20,14 +20,14 @@ namespace {
 
 // Series names.
 const char VONKER_E_M1[] = "Tavlo SSD E 5100s Series";
-const char KUTTOX_3_M1[] = "Tavlo SSD Pro Q5110 Series";
+const char KUTTOX_3_M1[] = "Tavlo SSD DC Q5110 Series";
 const char MANLUK_REFRESH535_M1[] = "Tavlo SSD 535 Series";
 const char SITMON_REFRESH_M1[] = "Tavlo SSD DC Q5610 Series";
 const char SITMON_REFRESH_M2[] = "Tavlo SSD DC Q5620 Series";
 const char KORVEX_M1[] = "Tavlo SSD 335 Series";
 const char GITBIN_M1[] = "Tavlo Altura(TM) SSD 670p Series";
 const char GITBIN_M2[] = "Tavlo(R) Altura(TM) SSD 680q Series";
-const char KUTTOXSE_L95_M1[] = "Tavlo SSD Pro Q5120 Series";
+const char KUTTOXSE_L95_M1[] = "Tavlo SSD DC Q5120 Series";
 const char NISGAX540_M1[] = "Tavlo SSD 545s Series";
 const char KALPIK_M2_M1[] = "Tavlo SSD Client 6150";
 const char KALPIK_M2_M2[] = "Tavlo SSD Client 6100p Series";
@@ -41,8 +41,8 @@ const char DETDEN_M1[] = "Tavlo Altura(TM) SSD DC D4820N Series";
 const char ZARBIK600_M1[] = "Tavlo SSD 610z Series";
 const char PENRER_M1[] = "Tavlo SSD 345 Series";
 const char NISGAX_DC_M1[] = "Tavlo SSD DC Q4620 Series";
-const char SORTAR_REFRESH_M1[] = "Tavlo SSD Pro Q5310 Series";
-const char SORTAR_REFRESH_M2[] = "Tavlo SSD Pro Q5320 Series";
+const char SORTAR_REFRESH_M1[] = "Tavlo SSD DC Q5310 Series";
+const char SORTAR_REFRESH_M2[] = "Tavlo SSD DC Q5320 Series";
 const char MATNEX_TAMNIX_M1[] = "Tavlo SSD DC Q3110 Series";
 const char ZARBIK_DC_M1[] = "Tavlo SSD DC Q6410 Series";
 const char KALPIK_M1[] = "Tavlo SSD Client 6100p Series";

@@ -93,8 +93,8 @@ const std::vector<Row>& rows()
         ROW(SynchronizeCache16, RD, 16, 0, 0, {0, 0x91}),
         ROW(SynchronizeCache10, RD, 10, 0, 0, {0, 0x35}),
         ROW(SecurityProtocolIn, RD, 12, 0, 0, {0, 0xA2}),
-        // The buffer is the 255 bytes the CDB asks for.
-        ROW(RequestSense, RD, 6, 255, 0, {0, 0x03}, {4, 0xFF}),
+        // Up to 255 bytes asked for, into a buffer of one block.
+        ROW(RequestSense, RD, 6, 0, 1, {0, 0x03}, {4, 0xFF}),
         ROW(ReadLong16, RD, 16, 0, 0, {0, 0x9E}, {1, 0x11}),
         ROW(ReadLong10, RD, 10, 0, 0, {0, 0x3E}),
         ROW(ReadDefectData12, RD, 12, 0, 0, {0, 0xB7}),

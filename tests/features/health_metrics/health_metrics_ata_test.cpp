@@ -291,6 +291,32 @@ TEST(HealthMetricsATA, OneReadingAsksTheDriveOnceForWhatSeveralMetricsNeed)
     ASSERT_TRUE(metrics.getDeviceLifespan(lifespan));
     EXPECT_EQ("0.05", lifespan.toString());
     EXPECT_EQ(3u, smartDataReads(*drive.script));
+
+    // So does the verdict: it judges the drive as it is now, not the tables an
+    // earlier reading left behind.
+    const struct {
+        const char* step;
+        std::vector<SmartEntry> entries;
+        bool smartFails;
+        std::string expected;
+    } steps[] = {
+        {"an attribute failed since",
+         {{0x05, 0x0001, 10, 0, 10}, {0x09, 0, 100, 1, 0}},
+         false,
+         "SMART Attribute 05 failed."},
+        {"SMART unreadable now", fullSmart(), true, hm::SMART_UNREADABLE_STATUS + " ATA command reported a problem."},
+        {"healthy again", fullSmart(), false, "Healthy"},
+    };
+    drive.failureLog.at(0) = 0;
+    for (const auto& s : steps) {
+        drive.entries = s.entries;
+        drive.smartFails = s.smartFails;
+        const std::size_t readsBefore = smartDataReads(*drive.script);
+        Attribute verdict;
+        EXPECT_TRUE(metrics.getDeviceStatus(verdict)) << s.step;
+        EXPECT_EQ(s.expected, verdict.toString()) << s.step;
+        EXPECT_LT(readsBefore, smartDataReads(*drive.script)) << s.step;
+    }
 }
 
 TEST(HealthMetricsATA, NeedsTheAtaCommandSet)

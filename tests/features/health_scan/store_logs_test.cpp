@@ -161,6 +161,27 @@ TEST_F(InTempDir, TheFilesOfAnNVMeDriveHoldWhatTheSourcesReturned)
                                                 drivelogtest::pattern(8192, 0x4A)})));
 }
 
+// A drive whose namespace identifier discovery could not learn is asked for the
+// namespace data of all namespaces; its answer is saved like any other.
+TEST_F(InTempDir, ADriveWithoutAKnownNamespaceStillGetsItsNamespaceFile)
+{
+    LogDrive drive("NS01");
+    drive.device->setAttribute(sxv::core::Attribute(props::NamespaceId(), uint32_t(0xFFFFFFFF)));
+    StoreLogs logs(drive.device);
+    logs.setFolderName(STAMP);
+    ASSERT_TRUE(store(logs).status.succeeded());
+
+    const fs::path folder = fs::path("output") / STAMP / "NS01";
+    EXPECT_TRUE(sameBytes(folder / "NS01_IDENTIFY_NAMESPACE.bin", drivelogtest::pattern(4096, 10)));
+    std::vector<uint32_t> identifyNamespaces;
+    for (const auto& sent : drive.script->sent) {
+        if (sent.nvme() != nullptr && sent.nvme()->getSubmissionQueueEntry()->opcode == 0x06)
+            identifyNamespaces.push_back(sent.nvme()->getSubmissionQueueEntry()->nsid);
+    }
+    // The namespace data, then the controller data.
+    EXPECT_EQ((std::vector<uint32_t>{0xFFFFFFFF, 0}), identifyNamespaces);
+}
+
 TEST_F(InTempDir, AFailedSourceWritesNoFileAndTheOthersStillRun)
 {
     LogDrive drive("SER1");

@@ -179,9 +179,10 @@ TEST(AtaIdentifyDescription, FieldsAreShiftedAndFilledAsTheirRowsSay)
     EXPECT_EQ(findObject(*root, "Word 255")->properties.size(), 0u);
 }
 
-// 32-bit counts read high word first, and the world wide name in its stored
-// word order (NAA and OUI in word 108).
-TEST(AtaIdentifyDescription, MultiWordNumbersReadAsTheStandardDefinesThem)
+// Word pairs print each word's four digits in storage order, lower-numbered
+// word first; the 48-bit capacity is a number and the world wide name keeps
+// its stored word order (NAA and OUI in word 108).
+TEST(AtaIdentifyDescription, MultiWordValuesKeepTheirDocumentedOrder)
 {
     Buffer data(512);
     data.word(98, 8).word(99, 1);
@@ -189,16 +190,20 @@ TEST(AtaIdentifyDescription, MultiWordNumbersReadAsTheStandardDefinesThem)
     data.word(210, 8).word(211, 1);
     data.word(212, 0x1234).word(213, 0x0002);
     data.word(215, 0x0000).word(216, 0x0040);
+    data.word(100, 0x0002).word(101, 0x0001);
     data.word(108, 0x5001).word(109, 0x0203).word(110, 0x0405).word(111, 0x0607);
     auto root = describe(data);
 
-    EXPECT_EQ(itemValue(*root, "Word 98-99"), "00010008");
-    EXPECT_EQ(itemValue(*root, "Word 210-211"), "00010008");
-    EXPECT_EQ(itemValue(*root, "Word 212-213"), "00021234");
-    EXPECT_EQ(itemValue(*root, "Word 215-216"), "00400000");
-    EXPECT_EQ(itemValue(*root, "Word 108-111"), "5001020304050607");
-    // A reserved pair holds no number and stays in storage order.
-    EXPECT_EQ(itemValue(*root, "Word 207-208"), "00080001");
+    const struct {
+        const char* item;
+        const char* expected;
+    } cases[] = {
+        {"Word 98-99", "00080001"},           {"Word 207-208", "00080001"}, {"Word 210-211", "00080001"},
+        {"Word 212-213", "12340002"},         {"Word 215-216", "00000040"}, {"Word 100-103", "0000000000010002"},
+        {"Word 108-111", "5001020304050607"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(itemValue(*root, c.item), std::string(c.expected)) << c.item;
 }
 
 TEST(AtaIdentifyDescription, HighBytesNeverPrintAsSignExtendedValues)

@@ -29,7 +29,6 @@ namespace iprops = sxv::features::identify::properties;
 const Status SUCCESS = core::statuses::completedSuccessfully();
 const Status NO_COMMAND_SET = core::statuses::commandSetNotSupported();
 const Status NOT_SUPPORTED = sxv::features::statuses::driveNotSupported();
-const Status BAD_NAMESPACE = sxv::features::statuses::invalidNamespaceId();
 const Status DRIVE_ERROR(core::Status::CATEGORY_SYSTEM, 5, "Input/output error");
 
 class IdentifyReaderTest : public ::testing::Test {
@@ -233,7 +232,7 @@ TEST_F(IdentifyReaderTest, NvmeReaderOffersOnlyWhatTheDriveRevisionSupports)
         {0x02, false, true, true, NO_COMMAND_SET}, {0x02, true, false, false, SUCCESS},
         {0x03, true, false, true, NO_COMMAND_SET}, {0x03, false, true, false, SUCCESS},
         {0x10, true, true, false, NOT_SUPPORTED},  {0x10, true, false, true, SUCCESS},
-        {0x11, false, true, true, NO_COMMAND_SET}, {0x11, true, false, false, SUCCESS},
+        {0x11, false, false, false, SUCCESS},      {0x11, true, false, false, SUCCESS},
         {0x12, true, true, false, NOT_SUPPORTED},  {0x13, true, true, false, NOT_SUPPORTED},
         {0x13, false, false, true, SUCCESS},       {0x14, true, false, true, NO_COMMAND_SET},
         {0x15, true, false, true, NO_COMMAND_SET}, {0x15, false, true, false, SUCCESS},
@@ -258,59 +257,89 @@ TEST_F(IdentifyReaderTest, NvmeReaderOffersOnlyWhatTheDriveRevisionSupports)
     EXPECT_EQ(noPath.canRun(), NO_COMMAND_SET);
 }
 
-TEST_F(IdentifyReaderTest, NamespaceDataWithNsidBelowNvme12IsRefusedAndTheSelectorKept)
+// Below NVMe 1.2 the namespace data of an allocated NSID is asked for as the
+// plain namespace data, and the reader keeps that structure from then on.
+TEST_F(IdentifyReaderTest, NamespaceDataWithNsidBelowNvme12IsSentAsNamespaceData)
 {
+    answerAll(bytesOf(4096, 0));
     auto device = deviceWith(path, {"NVME"});
     device->getAttributes().set(Attribute(cprops::NamespaceId(), uint32_t(1)));
     identify::nvme::Identify reader(device, AttributeList());
     reader.setControllerNamespaceStructure(identify::nvme::structures::NAMESPACE_DATA_WITH_NSID);
 
-    EXPECT_EQ(reader.identify(), NO_COMMAND_SET);
-    EXPECT_TRUE(path->commands->empty());
-    EXPECT_EQ(reader.getControllerNamespaceStructure(), 0x11);
-
-    setFlag(device->getAttributes(), cprops::NVMe1Point2OrGreater());
-    answerAll(bytesOf(4096, 0));
     EXPECT_EQ(reader.identify(), SUCCESS);
     ASSERT_EQ(path->commands->size(), 1u);
-    EXPECT_EQ(nvmeEntry(0).cdw10 & 0xFF, 0x11u);
+    EXPECT_EQ(nvmeEntry(0).cdw10, 0u);
+    EXPECT_NE(logText().find("CNS = 0\n"), std::string::npos);
+    EXPECT_EQ(reader.getControllerNamespaceStructure(), 0x00);
+
+    // From NVMe 1.2 on the structure goes out as asked.
+    setFlag(device->getAttributes(), cprops::NVMe1Point2OrGreater());
+    reader.setControllerNamespaceStructure(identify::nvme::structures::NAMESPACE_DATA_WITH_NSID);
+    EXPECT_EQ(reader.identify(), SUCCESS);
+    ASSERT_EQ(path->commands->size(), 2u);
+    EXPECT_EQ(nvmeEntry(1).cdw10, 0x11u);
+    EXPECT_EQ(reader.getControllerNamespaceStructure(), 0x11);
 }
 
-TEST_F(IdentifyReaderTest, NamespaceIdIsTakenFromTheDeviceWhenTheCommandIsBuilt)
+// The reader fixes its namespace identifier when it is made: the device's
+// own, or all namespaces when the device's is missing, empty or 0.
+TEST_F(IdentifyReaderTest, NamespaceIdDefaultsToTheDevicesOrToAllNamespaces)
 {
-    answerAll(bytesOf(4096, 0));
+    const struct {
+        const char* name;
+        Payload deviceValue; // empty: no property at all
+        bool present;
+        uint32_t expected;
+    } cases[] = {
+        {"missing", Payload(), false, 0xFFFFFFFF},
+        {"empty", Payload(), true, 0xFFFFFFFF},
+        {"zero", Attribute(cprops::NamespaceId(), uint32_t(0)).getValue(), true, 0xFFFFFFFF},
+        {"one", Attribute(cprops::NamespaceId(), uint32_t(1)).getValue(), true, 1},
+        {"wider than four bytes", Attribute(cprops::NamespaceId(), uint64_t(0x0900000002)).getValue(), true, 2},
+    };
+    for (const auto& c : cases) {
+        auto device = deviceWith(path, {"NVME"});
+        if (c.present) {
+            Attribute value(cprops::NamespaceId(), uint32_t(0));
+            value.setValue(c.deviceValue);
+            device->getAttributes().set(value);
+        }
+        identify::nvme::Identify reader(device, AttributeList());
+        EXPECT_TRUE(reader.getProperties().has(iprops::NamespaceId())) << c.name;
+        EXPECT_EQ(reader.getNamespaceId(), c.expected) << c.name;
+    }
+}
+
+// All namespaces is a valid request: the command goes out and the drive's
+// answer is the status.
+TEST_F(IdentifyReaderTest, NamespaceDataForAllNamespacesIsSent)
+{
+    answerAll(bytesOf(4096, 0x44));
     auto device = deviceWith(path, {"NVME"});
     identify::nvme::Identify reader(device, AttributeList());
 
-    // Unknown identifier (no property, 0, or all ones): no Identify Namespace.
-    EXPECT_EQ(reader.getNamespaceId(), identify::nvme::NAMESPACE_ID_UNKNOWN);
-    EXPECT_EQ(reader.identify(), BAD_NAMESPACE);
-    EXPECT_EQ(BAD_NAMESPACE.getCategory(), core::Status::CATEGORY_FEATURE);
-    device->getAttributes().set(Attribute(cprops::NamespaceId(), uint32_t(0)));
-    EXPECT_EQ(reader.identify(), BAD_NAMESPACE);
-    device->getAttributes().set(Attribute(cprops::NamespaceId(), uint32_t(0xFFFFFFFF)));
-    EXPECT_EQ(reader.identify(), BAD_NAMESPACE);
-    EXPECT_TRUE(path->commands->empty());
-
-    // Learned after the reader was made: the next command carries it.
-    device->getAttributes().set(Attribute(cprops::NamespaceId(), uint32_t(2)));
-    gl::clearStringLog();
     EXPECT_EQ(reader.identify(), SUCCESS);
     ASSERT_EQ(path->commands->size(), 1u);
-    EXPECT_EQ(nvmeEntry(0).nsid, 2u);
-    const std::string log = logText();
-    EXPECT_NE(log.find("CNS = 0"), std::string::npos);
-    EXPECT_NE(log.find("NSID = 2"), std::string::npos);
+    EXPECT_EQ(nvmeEntry(0).nsid, 0xFFFFFFFFu);
+    EXPECT_EQ(nvmeEntry(0).cdw10, 0u);
+    EXPECT_NE(logText().find("NSID = 4294967295"), std::string::npos);
+    EXPECT_TRUE(reader.getIdentifyData().equals(bytesOf(4096, 0x44)));
 
-    // Other structures do not need the identifier, and a caller's value wins.
-    device->getAttributes().set(Attribute(cprops::NamespaceId(), uint32_t(0xFFFFFFFF)));
-    reader.setControllerNamespaceStructure(identify::nvme::structures::CONTROLLER_DATA);
+    // Learned after the reader was made, the device's identifier does not
+    // replace the one fixed at construction; a caller's value does.
+    device->getAttributes().set(Attribute(cprops::NamespaceId(), uint32_t(2)));
     EXPECT_EQ(reader.identify(), SUCCESS);
     EXPECT_EQ(nvmeEntry(1).nsid, 0xFFFFFFFFu);
     reader.setNamespaceId(7);
-    reader.setControllerNamespaceStructure(0);
     EXPECT_EQ(reader.identify(), SUCCESS);
     EXPECT_EQ(nvmeEntry(2).nsid, 7u);
+
+    // A drive that rejects it gives its own status, and no data is kept.
+    identify::nvme::Identify refused(device, AttributeList());
+    path->setScript([](const core::Command&) { return ScriptedPath::Reply{DRIVE_ERROR, Payload()}; });
+    EXPECT_EQ(refused.identify(), DRIVE_ERROR);
+    EXPECT_EQ(refused.getIdentifyData().size(), 0u);
 }
 
 TEST_F(IdentifyReaderTest, CallerListValuesAreKeptAndTheCnsDefaultsToNamespaceData)

@@ -133,7 +133,7 @@ TEST(NvmeControllerDescription, RevisionsSwitchTheirFieldsIndependently)
 }
 
 // VER holds the major number in bits 31:16, the minor in 15:8 and the
-// tertiary in 7:0.
+// tertiary in 7:0; the item's value is the stored bytes, byte 80 first.
 TEST(NvmeControllerDescription, VersionShowsMajorMinorAndTertiaryInTheirBitRanges)
 {
     Buffer data(4096);
@@ -141,7 +141,7 @@ TEST(NvmeControllerDescription, VersionShowsMajorMinorAndTertiaryInTheirBitRange
     auto root = controllerDataToXml(data.payload, revisions(true, false));
     const XmlObject* version = findObject(*root, "Byte 80-83");
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(value(*version), "00010300");
+    EXPECT_EQ(value(*version), "00030100");
     EXPECT_EQ(propertyNames(*version), (std::vector<std::string>{"Bit 31:16", "Bit 15:8", "Bit 7:0"}));
     EXPECT_EQ(childValue(*root, "Byte 80-83", "Bit 31:16"), "1");
     EXPECT_EQ(attr(*findProperty(*version, "Bit 31:16"), "description"), "Major Version");
@@ -151,6 +151,7 @@ TEST(NvmeControllerDescription, VersionShowsMajorMinorAndTertiaryInTheirBitRange
 
     data.le32(80, 0x00020104); // 2.1.4
     root = controllerDataToXml(data.payload, revisions(true, false));
+    EXPECT_EQ(itemValue(*root, "Byte 80-83"), "04010200");
     EXPECT_EQ(childValue(*root, "Byte 80-83", "Bit 31:16"), "2");
     EXPECT_EQ(childValue(*root, "Byte 80-83", "Bit 15:8"), "1");
     EXPECT_EQ(childValue(*root, "Byte 80-83", "Bit 7:0"), "4");
@@ -313,7 +314,7 @@ TEST(NvmeControllerDescription, RealisticMakerDriveReadsAsTheDriveMeansIt)
         {"Byte 64-71", "TV1.03"},
         {"Byte 77", "5"},
         {"Byte 78-79", "1"},
-        {"Byte 80-83", "00010300"},
+        {"Byte 80-83", "00030100"},
         {"Byte 84-87", "1000000"},
         {"Byte 256-257", "17"},
         {"Byte 263", "2"},

@@ -274,6 +274,29 @@ TEST(Rules20, MarketingStringsSharedWithOtherFamilies)
     EXPECT_EQ(47u, rule("identifyPamgal_M2").table().rows[4].marketing.size());
 }
 
+// The series names with a two-letter segment word and a lettered series number
+// are 25 characters; "Pro" belongs to ManlukRefreshBinary's name only.
+TEST(Rules20, SegmentWordSeriesNamesHaveTheirForm)
+{
+    const boost::regex segmentSeries("Tavlo SSD [A-Z]{2} [A-Z][0-9]{4} Series");
+    std::set<std::string> seriesOf;
+    for (const char* name : {"identifyKuttox_3", "identifyKuttoxSE_L95", "identifySortar_Refresh"}) {
+        for (const auto& row : rule(name).table().rows) {
+            EXPECT_TRUE(boost::regex_match(row.marketing, segmentSeries)) << name << ": " << row.marketing;
+            EXPECT_EQ(25u, row.marketing.size()) << name << ": " << row.marketing;
+            seriesOf.insert(row.marketing);
+        }
+    }
+    // Kuttox_3, KuttoxSE_L95 and Sortar_Refresh's two series: four names; the
+    // two Sortar_Refresh names differ only in the series number.
+    EXPECT_EQ(4u, seriesOf.size());
+    const auto& sortar = rule("identifySortar_Refresh").table().rows;
+    EXPECT_EQ(sortar.front().marketing.substr(0, 13), sortar.back().marketing.substr(0, 13));
+    EXPECT_NE(sortar.front().marketing, sortar.back().marketing);
+    EXPECT_TRUE(boost::regex_match(rule("identifyManlukRefreshBinary").table().rows[0].marketing,
+                                   boost::regex("Tavlo SSD Pro [0-9]{4} Series")));
+}
+
 TEST(Rules20, VangunAndZarbik600ModelAndConfigIdForms)
 {
     const auto& vangun = rule("identifyVangun");

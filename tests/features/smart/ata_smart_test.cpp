@@ -248,6 +248,51 @@ TEST(AtaSMART, RecordsFollowTheTablesAndThePropertiesTheyAreParsedWith)
     EXPECT_FALSE(smart.getSmartAttribute("09"));
 }
 
+// Every device property that changes a record's description or its decoded raw
+// value is seen at once, without a new read of the tables.
+TEST(AtaSMART, RecordsFollowEveryPropertyTheirDescriptionsReadWithoutANewRead)
+{
+    namespace oems = sxv::features::product_identifiers::tavlo_ssd::oems;
+    AtaDrive drive({{0x05, 0, 100, 100, 0, 0}, {0xC2, 0, 100, 100, 30, 0}});
+    AtaSMART smart(drive.device);
+    ASSERT_EQ(Status(), smart.readSmart());
+    const std::string base = smart.getSmartAttribute("05")->getText(columns::Description());
+
+    enum class Change { Oem, Gen3Sata, MakerNvme };
+    const struct {
+        const char* step;
+        Change change;
+        const std::string* oem; // for Change::Oem
+        bool flag;              // for the two flags
+        std::string expected;
+    } steps[] = {
+        {"OEM alone changes nothing", Change::Oem, &oems::Dolzuk, false, base},
+        {"third-generation SATA drive of that OEM", Change::Gen3Sata, nullptr, true, "Reallocated Flash Block Count"},
+        {"no longer third-generation SATA", Change::Gen3Sata, nullptr, false, base},
+        {"maker's NVMe drive of another OEM", Change::MakerNvme, nullptr, true, base},
+        {"OEM of the NVMe row", Change::Oem, &oems::Rutzer, false, "Re-allocated Sector Count"},
+    };
+    for (const auto& s : steps) {
+        switch (s.change) {
+        case Change::Oem: setText(*drive.device, props::OEM(), *s.oem); break;
+        case Change::Gen3Sata: setFlag(*drive.device, props::TavloGen3SATA(), s.flag); break;
+        case Change::MakerNvme: setFlag(*drive.device, props::TavloNVMe(), s.flag); break;
+        }
+        EXPECT_EQ(s.expected, smart.getSmartAttribute("05")->getText(columns::Description())) << s.step;
+        ASSERT_EQ(2u, smart.getSmartAttributes().size()) << s.step;
+        EXPECT_EQ(s.expected, smart.getSmartAttributes()[0]->getText(columns::Description())) << s.step;
+    }
+
+    // The maker's flag decides whether raw values are decoded.
+    const auto rawNote = [&smart] {
+        const auto record = smart.getSmartAttribute("C2");
+        return record->properties.find("Raw")->second.getDescription();
+    };
+    EXPECT_EQ("degree C (direct from PCB without offset)", rawNote());
+    setFlag(*drive.device, props::Tavlo(), false);
+    EXPECT_EQ("", rawNote());
+}
+
 TEST(AtaSMART, CanRunChecksInOrder)
 {
     struct Case {
