@@ -50,7 +50,9 @@ core::Status readScan(const Drive& device, const core::Attribute& mode)
     device->setAttribute(core::Attribute(core::properties::MaximumLBA(), LAST_LBA));
     hs::ReadScan scan(device, scanOptions(mode));
     std::unique_ptr<core::xml::XmlObject> output;
-    return scan.run(output);
+    const core::Status status = scan.run(output);
+    keep(output.get());
+    return status;
 }
 
 // NVMe I/O through the NVMe path: each command's own outcome, the first failure kept.
@@ -72,6 +74,7 @@ core::Status nvmeIo(const Drive& device)
          {device->sendCommand(read), device->sendCommand(write, data), device->sendCommand(flush)}) {
         // The data a read hands back never exceeds what it asked for.
         EXPECT_LE(result.getOutputPayload().size(), 8u * 512u);
+        keep(result.getOutputPayload());
         if (kept.succeeded()) {
             kept = result.getStatus();
         }
