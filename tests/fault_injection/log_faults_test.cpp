@@ -196,6 +196,9 @@ const FeatureRun FEATURES[] = {
     {"event log, SMI drive",
      {Kind::Ata, Kind::Nvme},
      [](const Drive& device) {
+         // A drive with the SMI controller is not one of the maker's own NVMe drives, whose log
+         // would be read instead.
+         device->setAttribute(core::Attribute(core::properties::TavloNVMe(), false));
          mark(device, core::properties::SMI());
          injector().served = smiEventLogs();
          return readEventLog(device);
