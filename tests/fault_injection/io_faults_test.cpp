@@ -146,6 +146,38 @@ private:
     uint64_t size;
 };
 
+// A file of the given size standing in for the drive, removed however the test ends.
+class ScratchFile {
+public:
+    explicit ScratchFile(uint64_t size)
+    {
+        char pattern[] = "/tmp/pelmora-block-faults-XXXXXX";
+        const int made = ::mkstemp(pattern);
+        if (made < 0) {
+            return;
+        }
+        ::close(made);
+        name = pattern;
+        if (::truncate(pattern, static_cast<off_t>(size)) != 0) {
+            ::unlink(pattern);
+            name.clear();
+        }
+    }
+    ~ScratchFile()
+    {
+        if (!name.empty()) {
+            ::unlink(name.c_str());
+        }
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // Empty when the file could not be made.
+    std::string name;
+};
+
+using BlockPathFaults = FaultTest;
+
 } // namespace
 
 TEST_P(IoFaults, NoReadOrWriteTakesAFailedCommandForSuccess)
@@ -156,15 +188,12 @@ TEST_P(IoFaults, NoReadOrWriteTakesAFailedCommandForSuccess)
 INSTANTIATE_TEST_SUITE_P(EveryIoFeature, IoFaults, ::testing::Range<std::size_t>(0, std::size(FEATURES)),
                          rowName(FEATURES));
 
-TEST(BlockPathFaults, AReadThatEndsShortFailsTheReadAndTheScan)
+TEST_F(BlockPathFaults, AReadThatEndsShortFailsTheReadAndTheScan)
 {
-    alarm(60);
-    char name[] = "/tmp/pelmora-block-faults-XXXXXX";
-    const int made = ::mkstemp(name);
-    ASSERT_GE(made, 0);
-    ::close(made);
     const uint64_t size = (LAST_LBA + 1) * 512;
-    ASSERT_EQ(0, ::truncate(name, static_cast<off_t>(size)));
+    const ScratchFile scratch(size);
+    ASSERT_FALSE(scratch.name.empty());
+    const std::string& name = scratch.name;
     for (const core::Attribute& mode : {hs::properties::FullScan(), hs::properties::SpecificScan()}) {
         for (bool halfway : {true, false}) {
             for (std::size_t n = 1;; ++n) {
@@ -195,6 +224,4 @@ TEST(BlockPathFaults, AReadThatEndsShortFailsTheReadAndTheScan)
             }
         }
     }
-    ::unlink(name);
-    alarm(0);
 }
