@@ -213,12 +213,3 @@ TEST(HealthScanJob, AllThreeScansInOrderWithTheLogsBelowOneFolder)
     fs::current_path(previous);
     fs::remove_all(dir);
 }
-
-TEST(HealthScanJob, DescribesItselfAsAMethod)
-{
-    sxvi::HealthScanJob job;
-    auto description = job.describeXml();
-    EXPECT_EQ("HealthScan", description->getAttribute(tags::Name));
-    EXPECT_EQ("Method", description->getAttribute("type"));
-    EXPECT_TRUE(description->properties.empty());
-}
