@@ -198,22 +198,26 @@ inline Served ataVendor(uint8_t subcommand, std::vector<uint8_t> image)
                   [](const Request&) { return uint64_t(0); }, std::move(image)};
 }
 
-// A vendor log read through the NVMe vendor read (opcode 0xD2): the page in dword 12, the
-// offset in dwords in dword 13.
-inline Served nvmeVendorLog(uint32_t page, std::vector<uint8_t> image)
+// The answer of an NVMe vendor command by its opcode and dword 12 (a log page or subcommand),
+// from dword 13 times `unit` bytes on.
+inline Served nvmeVendor(uint8_t opcode, uint32_t dword12, uint64_t unit, std::vector<uint8_t> image)
 {
-    return Served{
-        [page](const Request& r) { return r.nvme != nullptr && r.nvme->opcode == 0xD2 && r.nvme->cdw12 == page; },
-        [](const Request& r) { return uint64_t(r.nvme->cdw13) * 4; }, std::move(image)};
+    return Served{[opcode, dword12](const Request& r) {
+                      return r.nvme != nullptr && r.nvme->opcode == opcode && r.nvme->cdw12 == dword12;
+                  },
+                  [unit](const Request& r) { return uint64_t(r.nvme->cdw13) * unit; }, std::move(image)};
 }
 
-// The answer of the NVMe vendor command 0xC2 with its subcommand in dword 12.
+// A vendor log read through the NVMe vendor read (opcode 0xD2): the offset in dwords.
+inline Served nvmeVendorLog(uint32_t page, std::vector<uint8_t> image)
+{
+    return nvmeVendor(0xD2, page, 4, std::move(image));
+}
+
+// The answer of the NVMe vendor command 0xC2 (dword 13 names an event, not an offset).
 inline Served nvmeVendorRead(uint32_t subcommand, std::vector<uint8_t> image)
 {
-    return Served{[subcommand](const Request& r) {
-                      return r.nvme != nullptr && r.nvme->opcode == 0xC2 && r.nvme->cdw12 == subcommand;
-                  },
-                  [](const Request&) { return uint64_t(0); }, std::move(image)};
+    return nvmeVendor(0xC2, subcommand, 0, std::move(image));
 }
 
 // An NVMe log page read by GET LOG PAGE: the log identifier in dword 10, the byte offset in
