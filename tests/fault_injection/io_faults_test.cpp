@@ -91,6 +91,9 @@ const FeatureRun FEATURES[] = {
     {"read scan, specific",
      {Kind::Ata},
      [](const Drive& device) { return readScan(device, hs::properties::SpecificScan()); }},
+    // SEED: the fast scan draws its LBAs at random, so its count of reads and its result vary
+    // from run to run; once the scan takes a seed, give it a fixed one here so that the healthy
+    // run and every fault run read the same LBAs.
     {"read scan, fast on a small drive",
      {Kind::Ata},
      [](const Drive& device) { return readScan(device, core::Attribute("Fast", "", "")); }},
