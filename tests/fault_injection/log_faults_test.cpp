@@ -2,6 +2,7 @@
 // A reader that keeps partial results by design is judged per command; the others must fail as a
 // whole when a command they sent failed.
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -90,8 +91,8 @@ std::vector<Served> smiEventLogs()
     namespace el = features::event_log;
     std::vector<uint8_t> header = counting(el::SMI_NVME_EVENT_HEADER_BYTES, 5);
     header[offsetof(el::SMINVMeEventLogHeader, eventTransferUnits)] = 1;
-    header[670] = uint8_t(SMI_EVENTS >> 8); // the event count, most significant byte first
-    header[671] = uint8_t(SMI_EVENTS);
+    header[offsetof(el::SMINVMeEventLogHeader, eventCountHigh)] = uint8_t(SMI_EVENTS >> 8);
+    header[offsetof(el::SMINVMeEventLogHeader, eventCountLow)] = uint8_t(SMI_EVENTS);
     std::vector<uint8_t> count = counting(el::VENDOR_UNIQUE_BLOCK_BYTES, 9);
     putLe(count, offsetof(el::SMIATAEventCountSector, eventCount), SMI_EVENTS, 2);
     return {nvmeVendorRead(el::SMI_NVME_EVENT_HEADER_SUBCOMMAND, header),
