@@ -30,6 +30,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_paths/linux/ata/command_path_ata_scsi_sg/CommandPath_ATA_SCSI_SG.h"
@@ -607,9 +608,13 @@ inline void keep(const std::string& text)
     injector().result += '\n';
 }
 
+// Data by its length and a digest: a log of megabytes is not copied once more per run.
 inline void keep(const core::Payload& data)
 {
-    keep(data.size() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(data.data()), data.size()));
+    const std::string_view bytes = data.size() == 0
+                                       ? std::string_view()
+                                       : std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
+    keep(std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string_view>{}(bytes)));
 }
 
 inline void keep(const core::xml::XmlElement* element)
