@@ -59,7 +59,7 @@ const std::vector<uint8_t>& ataNlog()
     return image;
 }
 
-// Bytes that differ from one to the next, so that a piece read from the wrong place shows.
+// Bytes that differ from one to the next, so that data read from the wrong place shows.
 std::vector<uint8_t> counting(std::size_t size, uint8_t seed)
 {
     std::vector<uint8_t> bytes(size);
@@ -72,7 +72,7 @@ std::vector<uint8_t> counting(std::size_t size, uint8_t seed)
 // With all-zero or all-ones data a log reader stops at its header, so every reader of a log
 // with a header or a count is served a plausible log: its later reads are swept too.
 
-// The maker's NVMe event log: its 4096-byte header, then the rest in three pieces.
+// The maker's NVMe event log: its 4096-byte header, then the rest in three reads.
 std::vector<uint8_t> nvmeEventLog()
 {
     namespace el = features::event_log;
@@ -128,7 +128,7 @@ std::vector<uint8_t> hostTelemetry()
 }
 
 // A version 2 NVMe nlog: the container, the events of the SATA image and a longer second section,
-// read in two pieces after the container.
+// read in two requests after the container.
 const std::vector<uint8_t>& nvmeNlog()
 {
     static const std::vector<uint8_t> image = [] {
