@@ -226,6 +226,9 @@ const FeatureRun FEATURES[] = {
      },
      true,
      twoAtaPreambles},
+    // An NVMe drive keeps its two telemetry logs apart (either may be missing, and one that fails
+    // part way is dropped) and has no telemetry properties: its run never succeeds as a whole, so
+    // its reads are judged one by one.
     {"telemetry",
      {Kind::Ata, Kind::Nvme},
      [](const Drive& device) {
