@@ -88,11 +88,21 @@ core::Status AtaSMART::readSmart()
     if (!result.succeeded()) {
         return result;
     }
+    // A sector that came back short is not the drive's table: the bytes that never arrived
+    // would pass for an empty one.
+    if (dataResult.getOutputPayload().size() < sizeof(commands::ata::AtaSmartData)) {
+        SXV_LOG_ERROR << "SMART data came back with " << dataResult.getOutputPayload().size() << " bytes.";
+        return core::statuses::ioDataShort();
+    }
     smartData = dataResult.getOutputPayload();
 
     SXV_LOG_INFO << "Send ATA Thresholds data command";
     core::CommandResult thresholdsResult = device->sendCommand(*readThresholds);
     result = thresholdsResult.getStatus();
+    if (result.succeeded() && thresholdsResult.getOutputPayload().size() < sizeof(commands::ata::AtaSmartThresholds)) {
+        SXV_LOG_ERROR << "SMART thresholds came back with " << thresholdsResult.getOutputPayload().size() << " bytes.";
+        result = core::statuses::ioDataShort();
+    }
     if (result.succeeded()) {
         thresholds = thresholdsResult.getOutputPayload();
     }

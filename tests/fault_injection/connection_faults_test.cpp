@@ -7,33 +7,21 @@
 #include "core/Attribute.h"
 #include "core/Device.h"
 #include "core/Properties.h"
-#include "features/firmware_update/FirmwareUpdate.h"
-#include "features/firmware_update/Properties.h"
+#include "core/XmlConverter.h"
 #include "features/health_metrics/HealthMetrics.h"
 #include "features/health_scan/HealthScan.h"
 #include "features/identify/Identify.h"
-#include "features/smart/SMART.h"
 #include "features/write_cache/WriteCache.h"
 #include "protocol_identifiers/protocol_identifier_ata/ProtocolIdentifier_ATA.h"
 #include "protocol_identifiers/protocol_identifier_nvme/ProtocolIdentifier_NVME.h"
 #include "protocol_identifiers/protocol_identifier_scsi/ProtocolIdentifier_SCSI.h"
-#include "tests/fault_injection/DestructiveRuns.h"
 #include "tests/fault_injection/FaultInjection.h"
-#include "tests/features/firmware_update/FirmwareFakes.h"
+#include "tests/fault_injection/SharedRuns.h"
 
 using namespace sxv;
 using namespace faultinjection;
 
 namespace {
-
-// Before reading identify or SMART data from an ATA drive a read of LBA 0 (or, when it fails, a
-// CHECK POWER MODE) clears a stale error; its answer does not matter. After an erase or a
-// download, a standby lets the drive settle; the work is done whatever it answers.
-const std::vector<std::string> PIO_ERROR_CLEARING = {"ReadDMA", "CheckPowerMode"};
-// A completed SECURITY ERASE UNIT leaves the drive without the password, so the clean-up after
-// it (unlock, disable password) matters only when the erase failed, and then the erase fails.
-const std::vector<std::string> SECURE_ERASE_AFTERMATH = {"StandbyImmediate", "SecurityUnlock",
-                                                         "SecurityDisablePassword"};
 
 const FeatureRun FEATURES[] = {
     {"discovery",
@@ -42,8 +30,15 @@ const FeatureRun FEATURES[] = {
          device->addProtocolIdentifier(protocol_identifiers::ata::ProtocolIdentifier());
          device->addProtocolIdentifier(protocol_identifiers::nvme::ProtocolIdentifier());
          device->addProtocolIdentifier(protocol_identifiers::scsi::ProtocolIdentifier());
-         return device->runIdentifiers();
-     }},
+         const core::Status status = device->runIdentifiers();
+         keep(core::XmlConverter::deviceToXml(*device).get());
+         return status;
+     },
+     false,
+     nullptr,
+     // INQUIRY data that did not arrive leaves the identity unset, as data of all zeros does;
+     // nothing is stored from it.
+     {"Inquiry"}},
     {"identify",
      {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
@@ -52,63 +47,41 @@ const FeatureRun FEATURES[] = {
              identify.setControllerNamespaceStructure(1); // the controller's data
          }
          const core::Status status = identify.identify();
-         identify.getXml();
+         keep(identify.getXml().get());
          return status;
      },
      true,
      nullptr,
      PIO_ERROR_CLEARING},
-    {"SMART",
-     {Kind::Ata, Kind::Nvme},
-     [](const std::shared_ptr<core::Device>& device) {
-         features::smart::SMART smart(device);
-         const core::Status status = smart.readSmart();
-         smart.getSmartAttributes();
-         smart.getRawData();
-         return status;
-     },
-     true,
-     nullptr,
-     PIO_ERROR_CLEARING},
+    SMART_READ,
     {"health metrics",
      {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
          features::health_metrics::HealthMetrics health(device);
          core::AttributeList properties;
-         return health.getHealthProperties(properties);
-     }},
+         const core::Status status = health.getHealthProperties(properties);
+         keep(properties);
+         return status;
+     },
+     false,
+     nullptr,
+     PIO_ERROR_CLEARING},
     {"health scan",
      {Kind::Ata, Kind::Nvme},
      [](const std::shared_ptr<core::Device>& device) {
          features::health_scan::HealthScan scan(device);
          std::unique_ptr<core::xml::XmlObject> output;
-         return scan.run(output);
-     }},
-    {"NVMe format",
-     {Kind::Nvme},
-     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::NVMeFormat>(device); },
-     true},
-    {"ATA secure erase",
-     {Kind::Ata},
-     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASecureErase>(device); },
-     true,
+         const core::Status status = scan.run(output);
+         keep(output.get());
+         return status;
+     },
+     false,
      nullptr,
-     SECURE_ERASE_AFTERMATH,
-     // The password it set is taken off again, unless the erase itself cleared it.
-     followedBy("SecuritySetPassword", "SecurityDisablePassword", "SecurityEraseUnit")},
-    {"ATA sanitize",
-     {Kind::Ata},
-     [](const std::shared_ptr<core::Device>& device) { return erase<features::format::ATASanitize>(device); },
-     true},
-    {"firmware update",
-     {Kind::Ata, Kind::Nvme},
-     updateFirmware,
-     true,
-     nullptr,
-     // A SMART off the drive refuses is passed over to the standby that stands in for it.
-     {"StandbyImmediate", "SMARTDisableOperations"},
-     // SMART, turned off for the download, is turned on again.
-     followedBy("SMARTDisableOperations", "SMARTEnableOperations")},
+     PIO_ERROR_CLEARING},
+    NVME_FORMAT,
+    ATA_SECURE_ERASE,
+    ATA_SANITIZE,
+    FIRMWARE_UPDATE,
     {"write cache",
      {Kind::Ata},
      [](const std::shared_ptr<core::Device>& device) {

@@ -50,7 +50,9 @@ core::Status readScan(const Drive& device, const core::Attribute& mode)
     device->setAttribute(core::Attribute(core::properties::MaximumLBA(), LAST_LBA));
     hs::ReadScan scan(device, scanOptions(mode));
     std::unique_ptr<core::xml::XmlObject> output;
-    return scan.run(output);
+    const core::Status status = scan.run(output);
+    keep(output.get());
+    return status;
 }
 
 // NVMe I/O through the NVMe path: each command's own outcome, the first failure kept.
@@ -72,6 +74,7 @@ core::Status nvmeIo(const Drive& device)
          {device->sendCommand(read), device->sendCommand(write, data), device->sendCommand(flush)}) {
         // The data a read hands back never exceeds what it asked for.
         EXPECT_LE(result.getOutputPayload().size(), 8u * 512u);
+        keep(result.getOutputPayload());
         if (kept.succeeded()) {
             kept = result.getStatus();
         }
@@ -88,6 +91,9 @@ const FeatureRun FEATURES[] = {
     {"read scan, specific",
      {Kind::Ata},
      [](const Drive& device) { return readScan(device, hs::properties::SpecificScan()); }},
+    // SEED: the fast scan draws its LBAs at random, so its count of reads and its result vary
+    // from run to run; once the scan takes a seed, give it a fixed one here so that the healthy
+    // run and every fault run read the same LBAs.
     {"read scan, fast on a small drive",
      {Kind::Ata},
      [](const Drive& device) { return readScan(device, core::Attribute("Fast", "", "")); }},
@@ -143,6 +149,38 @@ private:
     uint64_t size;
 };
 
+// A file of the given size standing in for the drive, removed however the test ends.
+class ScratchFile {
+public:
+    explicit ScratchFile(uint64_t size)
+    {
+        char pattern[] = "/tmp/pelmora-block-faults-XXXXXX";
+        const int made = ::mkstemp(pattern);
+        if (made < 0) {
+            return;
+        }
+        ::close(made);
+        name = pattern;
+        if (::truncate(pattern, static_cast<off_t>(size)) != 0) {
+            ::unlink(pattern);
+            name.clear();
+        }
+    }
+    ~ScratchFile()
+    {
+        if (!name.empty()) {
+            ::unlink(name.c_str());
+        }
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // Empty when the file could not be made.
+    std::string name;
+};
+
+using BlockPathFaults = FaultTest;
+
 } // namespace
 
 TEST_P(IoFaults, NoReadOrWriteTakesAFailedCommandForSuccess)
@@ -153,15 +191,12 @@ TEST_P(IoFaults, NoReadOrWriteTakesAFailedCommandForSuccess)
 INSTANTIATE_TEST_SUITE_P(EveryIoFeature, IoFaults, ::testing::Range<std::size_t>(0, std::size(FEATURES)),
                          rowName(FEATURES));
 
-TEST(BlockPathFaults, AReadThatEndsShortFailsTheReadAndTheScan)
+TEST_F(BlockPathFaults, AReadThatEndsShortFailsTheReadAndTheScan)
 {
-    alarm(60);
-    char name[] = "/tmp/pelmora-block-faults-XXXXXX";
-    const int made = ::mkstemp(name);
-    ASSERT_GE(made, 0);
-    ::close(made);
     const uint64_t size = (LAST_LBA + 1) * 512;
-    ASSERT_EQ(0, ::truncate(name, static_cast<off_t>(size)));
+    const ScratchFile scratch(size);
+    ASSERT_FALSE(scratch.name.empty());
+    const std::string& name = scratch.name;
     for (const core::Attribute& mode : {hs::properties::FullScan(), hs::properties::SpecificScan()}) {
         for (bool halfway : {true, false}) {
             for (std::size_t n = 1;; ++n) {
@@ -192,6 +227,4 @@ TEST(BlockPathFaults, AReadThatEndsShortFailsTheReadAndTheScan)
             }
         }
     }
-    ::unlink(name);
-    alarm(0);
 }

@@ -13,29 +13,16 @@
 #include "core/Device.h"
 #include "core/Properties.h"
 #include "features/error_recovery_control/ErrorRecoveryControl.h"
-#include "features/firmware_update/FirmwareUpdate.h"
-#include "features/firmware_update/Properties.h"
 #include "features/health_scan/Properties.h"
 #include "features/health_scan/ReadScan.h"
 #include "features/sct/SCT.h"
-#include "features/smart/SMART.h"
-#include "tests/fault_injection/DestructiveRuns.h"
 #include "tests/fault_injection/FaultInjection.h"
-#include "tests/features/firmware_update/FirmwareFakes.h"
+#include "tests/fault_injection/SharedRuns.h"
 
 using namespace sxv;
 using namespace faultinjection;
 
 namespace {
-
-// Before reading identify or SMART data from an ATA drive a read of LBA 0 (or, when it fails, a
-// CHECK POWER MODE) clears a stale error; its answer does not matter. After an erase or a
-// download, a standby lets the drive settle; the work is done whatever it answers.
-const std::vector<std::string> PIO_ERROR_CLEARING = {"ReadDMA", "CheckPowerMode"};
-// A completed SECURITY ERASE UNIT leaves the drive without the password, so the clean-up after
-// it (unlock, disable password) matters only when the erase failed, and then the erase fails.
-const std::vector<std::string> SECURE_ERASE_AFTERMATH = {"StandbyImmediate", "SecurityUnlock",
-                                                         "SecurityDisablePassword"};
 
 using Drive = std::shared_ptr<core::Device>;
 
@@ -46,35 +33,16 @@ core::Status fullScan(const Drive& device)
     options.set(core::Attribute(features::health_scan::properties::FullScan(), true));
     features::health_scan::ReadScan scan(device, options);
     std::unique_ptr<core::xml::XmlObject> output;
-    return scan.run(output);
+    const core::Status status = scan.run(output);
+    keep(output.get());
+    return status;
 }
 
 const FeatureRun FEATURES[] = {
-    {"ATA secure erase",
-     {Kind::Ata},
-     [](const Drive& device) { return erase<features::format::ATASecureErase>(device); },
-     true,
-     nullptr,
-     SECURE_ERASE_AFTERMATH,
-     // The password it set is taken off again, unless the erase itself cleared it.
-     followedBy("SecuritySetPassword", "SecurityDisablePassword", "SecurityEraseUnit")},
-    {"ATA sanitize",
-     {Kind::Ata},
-     [](const Drive& device) { return erase<features::format::ATASanitize>(device); },
-     true},
-    {"NVMe format",
-     {Kind::Nvme},
-     [](const Drive& device) { return erase<features::format::NVMeFormat>(device); },
-     true},
-    {"firmware update",
-     {Kind::Ata, Kind::Nvme},
-     updateFirmware,
-     true,
-     nullptr,
-     // A SMART off the drive refuses is passed over to the standby that stands in for it.
-     {"StandbyImmediate", "SMARTDisableOperations"},
-     // SMART, turned off for the download, is turned on again.
-     followedBy("SMARTDisableOperations", "SMARTEnableOperations")},
+    ATA_SECURE_ERASE,
+    ATA_SANITIZE,
+    NVME_FORMAT,
+    FIRMWARE_UPDATE,
     // A read that fails with an operating-system error is retried shorter (at most twice) by
     // design, so the outcome answers for the last try: judged whole in its own test below.
     {"read scan with retries", {Kind::Ata}, fullScan},
@@ -86,36 +54,25 @@ const FeatureRun FEATURES[] = {
          transport.setFunctionCode(1);
          transport.setSectors(4);
          transport.setTransferSize(1);
-         return transport.sendSCT();
+         const core::Status status = transport.sendSCT();
+         keep(transport.getDataBuffer());
+         return status;
      },
      true},
     {"error recovery timers",
      {Kind::Ata},
      [](const Drive& device) {
          features::error_recovery_control::ErrorRecoveryControl control(device);
-         uint16_t value = 0;
-         core::Status status = control.setReadErrorRecoveryTimer(70);
-         for (auto step : {&features::error_recovery_control::ErrorRecoveryControl::getReadErrorRecoveryTimer,
-                           &features::error_recovery_control::ErrorRecoveryControl::getWriteErrorRecoveryTimer}) {
-             if (status.succeeded()) {
-                 status = (control.*step)(value);
-             }
-         }
+         uint16_t read = 0;
+         uint16_t write = 0;
+         const core::Status status = firstFailure({[&] { return control.setReadErrorRecoveryTimer(70); },
+                                                   [&] { return control.getReadErrorRecoveryTimer(read); },
+                                                   [&] { return control.getWriteErrorRecoveryTimer(write); }});
+         keep(std::to_string(read) + " " + std::to_string(write));
          return status;
      },
      true},
-    {"SMART",
-     {Kind::Ata, Kind::Nvme},
-     [](const Drive& device) {
-         features::smart::SMART smart(device);
-         const core::Status status = smart.readSmart();
-         smart.getSmartAttributes();
-         smart.getRawData();
-         return status;
-     },
-     true,
-     nullptr,
-     PIO_ERROR_CLEARING},
+    SMART_READ,
 };
 
 struct NamedPlan {

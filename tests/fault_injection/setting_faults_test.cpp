@@ -50,19 +50,6 @@ void settingsDrive(const Drive& device)
     }
 }
 
-// Runs the steps in order and stops at the first that fails, as a job does.
-core::Status firstFailure(std::initializer_list<std::function<core::Status()>> steps)
-{
-    core::Status status;
-    for (const auto& step : steps) {
-        status = step();
-        if (!status.succeeded()) {
-            return status;
-        }
-    }
-    return status;
-}
-
 const uint8_t READABLE_NVME_FEATURES[] = {
     nf::feature_ids::ARBITRATION,          nf::feature_ids::EVENTCONFIG,
     nf::feature_ids::DYNAMIC_MMIO,         nf::feature_ids::ERROR_RECOVERY,
@@ -85,10 +72,12 @@ FeatureRun sctSetting(const char* name, uint16_t value, const std::string* produ
                           }
                           Setting setting(device);
                           uint16_t state = 0;
-                          return firstFailure({[&] { return setting.canRun(); },
-                                               [&] { return setting.setValue(value); },
-                                               [&] { return setting.readValue(state); },
-                                               [&] { return setting.readOptionFlag(state); }});
+                          uint16_t flag = 0;
+                          const core::Status status = firstFailure(
+                              {[&] { return setting.canRun(); }, [&] { return setting.setValue(value); },
+                               [&] { return setting.readValue(state); }, [&] { return setting.readOptionFlag(flag); }});
+                          keep(std::to_string(state) + " " + std::to_string(flag));
+                          return status;
                       },
                       true};
 }
@@ -106,6 +95,8 @@ const FeatureRun FEATURES[] = {
              const core::Status status = firstFailure(
                  {[&] { return feature->canRun(); }, [&] { return feature->sendGetFeature(); },
                   [&] { return feature->readProperties(decoded); }, [&] { return feature->getXml(element); }});
+             keep(decoded);
+             keep(element.get());
              if (kept.succeeded()) {
                  kept = status;
              }
@@ -138,7 +129,10 @@ const FeatureRun FEATURES[] = {
          features::sct::data_table::DataTable table(device);
          table.setTableId(0xC002);
          table.setSectors(1);
-         return firstFailure({[&] { return table.canRun(); }, [&] { return table.readDataTable(); }});
+         const core::Status status =
+             firstFailure({[&] { return table.canRun(); }, [&] { return table.readDataTable(); }});
+         keep(table.getDataBuffer());
+         return status;
      },
      true},
     sctSetting<features::pli_test_time_interval::PLITestTimeInterval>("SCT PLI test interval", 5),
@@ -150,11 +144,15 @@ const FeatureRun FEATURES[] = {
      [](const Drive& device) {
          settingsDrive(device);
          features::error_recovery_control::ErrorRecoveryControl control(device);
-         uint16_t value = 0;
-         return firstFailure({[&] { return control.canRun(); }, [&] { return control.setReadErrorRecoveryTimer(70); },
-                              [&] { return control.setWriteErrorRecoveryTimer(70); },
-                              [&] { return control.getReadErrorRecoveryTimer(value); },
-                              [&] { return control.getWriteErrorRecoveryTimer(value); }});
+         uint16_t read = 0;
+         uint16_t write = 0;
+         const core::Status status =
+             firstFailure({[&] { return control.canRun(); }, [&] { return control.setReadErrorRecoveryTimer(70); },
+                           [&] { return control.setWriteErrorRecoveryTimer(70); },
+                           [&] { return control.getReadErrorRecoveryTimer(read); },
+                           [&] { return control.getWriteErrorRecoveryTimer(write); }});
+         keep(std::to_string(read) + " " + std::to_string(write));
+         return status;
      },
      true},
     {"max address, get",
@@ -163,11 +161,16 @@ const FeatureRun FEATURES[] = {
          features::max_address::MaxAddress maxAddress(device, [] { return std::vector<std::string>(); });
          core::AttributeList read;
          std::unique_ptr<core::xml::XmlElement> element;
-         return firstFailure({[&] { return maxAddress.readNativeMaxLBA(); },
-                              [&] { return maxAddress.getNativeMaxLBAProperty(read); },
-                              [&] { return maxAddress.getNativeMaxLBAXml(element); }});
+         const core::Status status = firstFailure({[&] { return maxAddress.readNativeMaxLBA(); },
+                                                   [&] { return maxAddress.getNativeMaxLBAProperty(read); },
+                                                   [&] { return maxAddress.getNativeMaxLBAXml(element); }});
+         keep(read);
+         keep(element.get());
+         return status;
      },
-     true},
+     true,
+     // When READ NATIVE MAX ADDRESS EXT fails the 28-bit command is asked instead.
+     leading(1, {Kind::Ata})},
     {"max address, set",
      {Kind::Ata, Kind::Nvme},
      [](const Drive& device) {
@@ -176,15 +179,21 @@ const FeatureRun FEATURES[] = {
          return firstFailure({[&] { return maxAddress.readNativeMaxLBA(); }, [&] { return maxAddress.canRun(); },
                               [&] { return maxAddress.setMaxAddress(0x1000); }});
      },
-     true},
+     true,
+     // When READ NATIVE MAX ADDRESS EXT fails the 28-bit command is asked instead; the read the
+     // drive wants just before SET MAX matters only by coming first.
+     leading(2, {Kind::Ata})},
     {"phy speed",
      {Kind::Ata},
      [](const Drive& device) {
          settingsDrive(device);
          features::phy_speed::PhySpeed speed(device);
          double value = 0;
-         return firstFailure({[&] { return speed.canRun(); }, [&] { return speed.getPhySpeed(value); },
-                              [&] { return speed.setPhySpeed(3.0); }});
+         const core::Status status =
+             firstFailure({[&] { return speed.canRun(); }, [&] { return speed.getPhySpeed(value); },
+                           [&] { return speed.setPhySpeed(3.0); }});
+         keep(std::to_string(value));
+         return status;
      },
      true,
      // The link restarts after a set: the communication initialisation may go unanswered.
@@ -196,9 +205,12 @@ const FeatureRun FEATURES[] = {
          features::phy_config::PhyConfig config(device);
          uint16_t value = 0;
          std::unique_ptr<core::xml::XmlObject> slot;
-         return firstFailure({[&] { return config.canRun(); }, [&] { return config.get(value); },
-                              [&] { return config.parse(slot); },
-                              [&] { return config.set(features::phy_config::CLIENT_CONFIG); }});
+         const core::Status status = firstFailure({[&] { return config.canRun(); }, [&] { return config.get(value); },
+                                                   [&] { return config.parse(slot); },
+                                                   [&] { return config.set(features::phy_config::CLIENT_CONFIG); }});
+         keep(std::to_string(value));
+         keep(slot.get());
+         return status;
      },
      true,
      // The link restarts after a set: the communication initialisation may go unanswered.
@@ -209,10 +221,17 @@ const FeatureRun FEATURES[] = {
          settingsDrive(device);
          features::power_governor::PowerGovernor governor(device);
          uint32_t mode = 0;
-         uint16_t power = 0;
-         return firstFailure({[&] { return governor.canRun(); }, [&] { return governor.getMode(mode); },
-                              [&] { return governor.getBurstPower(power); },
-                              [&] { return governor.getAveragePower(power); }, [&] { return governor.setMode(1); }});
+         uint16_t burst = 0;
+         uint16_t average = 0;
+         // An NVMe drive reports no power figures: its run reads the mode and sets it.
+         const bool figures = device->supportsCommandSet("ATA");
+         const core::Status status =
+             firstFailure({[&] { return governor.canRun(); }, [&] { return governor.getMode(mode); },
+                           [&] { return figures ? governor.getBurstPower(burst) : core::Status(); },
+                           [&] { return figures ? governor.getAveragePower(average) : core::Status(); },
+                           [&] { return governor.setMode(1); }});
+         keep(std::to_string(mode) + " " + std::to_string(burst) + " " + std::to_string(average));
+         return status;
      },
      true},
     {"latency tracking",
@@ -223,10 +242,14 @@ const FeatureRun FEATURES[] = {
          bool enabled = false;
          std::unique_ptr<core::xml::XmlElement> reads;
          std::unique_ptr<core::xml::XmlElement> writes;
-         return firstFailure(
+         const core::Status status = firstFailure(
              {[&] { return tracking.canRun(); }, [&] { return tracking.isEnabled(enabled); },
               [&] { return tracking.enable(); }, [&] { return tracking.getReadLatencyStatistics(reads); },
               [&] { return tracking.getWriteLatencyStatistics(writes); }, [&] { return tracking.disable(); }});
+         keep(enabled ? "enabled" : "disabled");
+         keep(reads.get());
+         keep(writes.get());
+         return status;
      },
      true},
 };

@@ -189,6 +189,19 @@ TEST(NVMeMakerEventLog, HostileHeadersAreRefusedWithInvalidEventLogData)
     EXPECT_TRUE(capture.has("Event log header size did not match the expected size"));
 }
 
+TEST(NVMeMakerEventLog, ALogOfExactlyTheCapIsReadWhole)
+{
+    NVMeLogDrive drive;
+    drive.pages[1] = makerHeader(1024, static_cast<uint32_t>(CAP / 4));
+    NVMeEventLog reader(drive.device);
+    ASSERT_TRUE(reader.readEventLog().succeeded());
+    EXPECT_EQ(CAP, reader.getEventLogData().size());
+    const auto reads = drive.vendorLogReads();
+    ASSERT_EQ(CAP / 4096, reads.size());
+    EXPECT_EQ(CAP / 4 - 1024, reads.back().dwordOffset);
+    EXPECT_EQ(4096u, reads.back().bytes);
+}
+
 TEST(NVMeMakerEventLog, FailedRestLeavesTheHeaderWithTheReader)
 {
     NVMeLogDrive drive;

@@ -379,15 +379,33 @@ TEST(AtaSMART, FailedThresholdsReadIsNeverPairedWithOlderThresholds)
     EXPECT_EQ(1u, raw.count("SMART_Attributes"));
 }
 
-TEST(AtaSMART, ShortSectorsGiveNoRecords)
+// A sector that came back short is no table: the read fails rather than pass the missing
+// bytes off as a drive without attributes.
+TEST(AtaSMART, ShortSectorsFailTheReadAndGiveNoRecords)
 {
-    AtaDrive drive({{0x09, 0, 100, 100, 1, 0}});
-    drive.script->handler = [](const sxv::core::Command& command) {
-        return ataOpcode(command) == 0xB0 ? Reply::ok(Payload(100)) : Reply::ok();
+    struct Case {
+        const char* what;
+        uint32_t dataBytes, thresholdsBytes;
     };
-    AtaSMART smart(drive.device);
-    ASSERT_EQ(Status(), smart.readSmart());
-    EXPECT_TRUE(smart.getSmartAttributes().empty());
+    const Case cases[] = {
+        {"both short", 100, 100},
+        {"data short", 511, 512},
+        {"thresholds short", 512, 256},
+        {"thresholds empty", 512, 0},
+    };
+    for (const Case& c : cases) {
+        AtaDrive drive({{0x09, 0, 100, 100, 1, 0}});
+        drive.script->handler = [&c](const sxv::core::Command& command) {
+            if (ataOpcode(command) != 0xB0) {
+                return Reply::ok();
+            }
+            return Reply::ok(Payload(ataFeatures(command) == READ_DATA ? c.dataBytes : c.thresholdsBytes));
+        };
+        AtaSMART smart(drive.device);
+        EXPECT_EQ(sxv::core::statuses::ioDataShort(), smart.readSmart()) << c.what;
+        EXPECT_TRUE(smart.getSmartAttributes().empty()) << c.what;
+        EXPECT_EQ(0u, smart.getRawData().count("SMART_Thresholds")) << c.what;
+    }
 }
 
 TEST(AtaSMART, ResetSendsTheOfflineSubcommandThenStandby)

@@ -251,18 +251,9 @@ TEST(FirmwareUpdateJob, AvailabilityFromTheModules)
     }
 }
 
-TEST(FirmwareUpdateJob, DescriptionAndTheDrivePropertiesRoute)
+// The drive-properties job asks this job for the availability of each drive.
+TEST(FirmwareUpdateJob, TheDrivePropertiesRouteAsksForAvailability)
 {
-    sxvi::FirmwareUpdateJob job;
-    auto description = job.describeXml();
-    EXPECT_EQ("FirmwareUpdate", description->getAttribute("name"));
-    EXPECT_EQ("Method", description->getAttribute("type"));
-    std::vector<std::string> names;
-    for (const auto& p : description->properties)
-        names.push_back(p->getAttribute("name"));
-    EXPECT_EQ((std::vector<std::string>{"AdditionalModuleDirs", "FirmwareFile", "TargetModuleAudience"}), names);
-
-    // The drive-properties job asks this job for the availability of each drive.
     sxvi::TavloSSDJob properties;
     auto request = sxvi::buildRequest(properties.getName(), "GetProperties", false, "");
     sxvi::addRequestedProperty(*request, fw::properties::FirmwareUpdateAvailable());

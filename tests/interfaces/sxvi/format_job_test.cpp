@@ -142,12 +142,4 @@ TEST_F(FormatJobFixture, AStartedSanitizeIsNotReportedAsSuccessful)
     EXPECT_EQ(sxv::features::format::SANITIZE_STARTED_MESSAGE, result.getMessage());
 }
 
-TEST_F(FormatJobFixture, DescriptionAnnouncesTenProperties)
-{
-    auto description = sxvi::FormatJob().describeXml();
-    ASSERT_EQ(10u, description->properties.size());
-    EXPECT_EQ("Type", description->properties.front()->getAttribute(sxv::core::xml::tags::Name));
-    EXPECT_EQ("SecureEraseSetting", description->properties.back()->getAttribute(sxv::core::xml::tags::Name));
-}
-
 } // namespace

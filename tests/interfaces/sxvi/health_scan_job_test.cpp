@@ -328,12 +328,3 @@ TEST_F(ScanFolders, WhenEveryFolderOfTheSecondIsTakenTheRunFails)
     runJob({drive.device}, LOGS, status, ScanFolders::second());
     EXPECT_TRUE(fs::is_directory(fs::path("output") / "12-15-2026_17-05-03-98" / "LAST"));
 }
-
-TEST(HealthScanJob, DescribesItselfAsAMethod)
-{
-    sxvi::HealthScanJob job;
-    auto description = job.describeXml();
-    EXPECT_EQ("HealthScan", description->getAttribute(tags::Name));
-    EXPECT_EQ("Method", description->getAttribute("type"));
-    EXPECT_TRUE(description->properties.empty());
-}

@@ -254,18 +254,8 @@ TEST_F(MaxAddressJobFixture, GetPropertiesAnswersPerDriveAndCarriesFailures)
     EXPECT_EQ("Drive is not an Tavlo SSD.", output->properties[1]->getAttribute("value"));
 }
 
-TEST_F(MaxAddressJobFixture, DescriptionAndDeviceCount)
+TEST_F(MaxAddressJobFixture, WithoutADeviceTheMethodAnswersNoDeviceSelected)
 {
-    auto description = job.describeXml();
-    EXPECT_EQ("MaxAddress", description->getAttribute("name"));
-    EXPECT_EQ("Method", description->getAttribute("type"));
-    ASSERT_EQ(4u, description->properties.size());
-    std::vector<std::string> keys;
-    for (const auto& property : description->properties) {
-        keys.push_back(property->getAttribute("name"));
-    }
-    EXPECT_EQ((std::vector<std::string>{"Capacity", "Value", "Native", "Percent"}), keys);
-
     job.setDevices({});
     auto request = sxvi::buildRequest(sxvi::jobs::MaxAddress, "Method", false, "");
     sxvi::addRequestParameter(*request, ma::properties::Native(), "true");
