@@ -49,6 +49,7 @@ core::Status readScan(const Drive& device, const core::Attribute& mode)
 {
     device->setAttribute(core::Attribute(core::properties::MaximumLBA(), LAST_LBA));
     hs::ReadScan scan(device, scanOptions(mode));
+    scan.setSeed(31); // the fast scan reads the same LBAs in every run of a sweep
     std::unique_ptr<core::xml::XmlObject> output;
     return scan.run(output);
 }
