@@ -1,8 +1,7 @@
 // Checks printed documents with strict parsers of their own, in the test's process (no
-// outside interpreter is started), so a test sees what a strict consumer of the tool's output
-// would see: a document that is not
-// well-formed JSON or XML (or not UTF-8) fails. The canonical forms are those Python's json
-// and ElementTree would write for the same document.
+// outside interpreter is started), so a test sees what a strict consumer of the tool's
+// output would see: a document that is not well-formed JSON or XML (or not UTF-8) fails.
+// The canonical forms are those Python's json and ElementTree would write for the document.
 #pragma once
 
 #include <algorithm>
