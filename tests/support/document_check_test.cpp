@@ -57,8 +57,8 @@ TEST(DocumentCheck, XmlListsEveryElementWithItsAttributesAndLeadingText)
 TEST(DocumentCheck, MalformedDocumentsAreRefused)
 {
     const char* const json[] = {
-        "",        "{\"a\":1,}", "[1 2]",   "{\"a\":01}", "{\"a\":\"\t\"}", "{a:1}", "[1] x", "NaN",
-        "\"\\x\"", "[.5]",       "{\"a\":1", "\"\\ud800\"", "\"\xC3\"",    "[1.]",  "tru",
+        "",        "{\"a\":1,}", "[1 2]",    "{\"a\":01}",  "{\"a\":\"\t\"}", "{a:1}", "[1] x", "NaN",
+        "\"\\x\"", "[.5]",       "{\"a\":1", "\"\\ud800\"", "\"\xC3\"",       "[1.]",  "tru",
     };
     for (const char* document : json) {
         const testsupport::ParsedDocument parsed = testsupport::parseJson(document);
@@ -66,9 +66,9 @@ TEST(DocumentCheck, MalformedDocumentsAreRefused)
         EXPECT_FALSE(parsed.error.empty()) << document;
     }
     const char* const xml[] = {
-        "",           "<a><b></a>",   "<a>&nbsp;</a>", "<a x=1/>", "<a x=\"1\" x=\"2\"/>", "<a/><b/>", "<p:a/>",
-        "<a>x<</a>",  "<a>&#0;</a>",  "<a",            "text",     "<a>\xC3</a>",          "<a>]]></a>", "<a x='<'/>",
-        "<a><!-- -- --></a>",
+        "",         "<a><b></a>",  "<a>&nbsp;</a>", "<a x=1/>",    "<a x=\"1\" x=\"2\"/>",
+        "<a/><b/>", "<p:a/>",      "<a>x<</a>",     "<a>&#0;</a>", "<a",
+        "text",     "<a>\xC3</a>", "<a>]]></a>",    "<a x='<'/>",  "<a><!-- -- --></a>",
     };
     for (const char* document : xml) {
         const testsupport::ParsedDocument parsed = testsupport::parseXml(document);
