@@ -92,7 +92,11 @@ inline std::string pythonRepr(const std::string& text)
     std::string out(1, quote);
     for (std::size_t at = 0; at < text.size();) {
         uint32_t code = 0;
-        nextCodePoint(text, at, code);
+        if (!nextCodePoint(text, at, code)) {
+            // Not UTF-8: Python would hold no such text; the byte is shown, not lost.
+            out += "\\x" + hex(static_cast<uint8_t>(text[at++]), 2);
+            continue;
+        }
         const bool unprintable = code < 0x20 || (code >= 0x7F && code <= 0xA0) || code == 0xAD || code == 0x1680 ||
                                  (code >= 0x2000 && code <= 0x200F) || (code >= 0x2028 && code <= 0x202F) ||
                                  (code >= 0x205F && code <= 0x2064) || code == 0x3000 || code == 0xFEFF ||
