@@ -121,8 +121,15 @@ function(pelmora_test_dir dir)
     set(exe "${prefix}_${name}")
     add_executable(${exe} ${t})
     pelmora_included_libraries(kit_libs ${t})
+    if(ARG_LABEL STREQUAL "unit")
+      # Unit tests run without the host: fixed answers to the system's questions, and no
+      # program of the host started (tests/support/HostlessTests.h).
+      set(test_main pelmora_unit_main)
+    else()
+      set(test_main GTest::gtest_main)
+    endif()
     target_link_libraries(${exe} PRIVATE ${kit_libs}
-      GTest::gmock GTest::gtest_main Boost::filesystem Boost::regex Boost::date_time
+      GTest::gmock ${test_main} Boost::filesystem Boost::regex Boost::date_time
       Threads::Threads ${CMAKE_DL_LIBS})
     target_compile_definitions(${exe} PRIVATE
       PELMORA_BIN="$<TARGET_FILE:pelmora>"

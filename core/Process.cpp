@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -65,11 +66,31 @@ void readAll(int fd, LineCollector& collector)
     collector.finish();
 }
 
+std::mutex startCheckLock;
+StartCheck startCheck;
+
+bool startAllowed(const std::vector<std::string>& arguments)
+{
+    StartCheck check;
+    {
+        std::lock_guard<std::mutex> hold(startCheckLock);
+        check = startCheck;
+    }
+    return !check || check(arguments);
+}
+
 } // namespace
+
+StartCheck setStartCheck(StartCheck check)
+{
+    std::lock_guard<std::mutex> hold(startCheckLock);
+    std::swap(check, startCheck);
+    return check;
+}
 
 bool runProgram(const std::vector<std::string>& arguments, std::vector<std::string>& lines)
 {
-    if (arguments.empty() || arguments[0].empty())
+    if (arguments.empty() || arguments[0].empty() || !startAllowed(arguments))
         return false;
 
     std::vector<char*> argv;
@@ -115,6 +136,8 @@ bool runProgram(const std::vector<std::string>& arguments, std::vector<std::stri
 
 bool runCommand(const std::string& commandLine, std::vector<std::string>& lines)
 {
+    if (!startAllowed({"/bin/sh", "-c", commandLine}))
+        return false;
     FILE* pipe = ::popen(commandLine.c_str(), "re");
     if (pipe == nullptr)
         return false;

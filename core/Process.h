@@ -1,6 +1,7 @@
 #pragma once
 // Running other programs and finding our own.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,20 @@ bool runProgram(const std::vector<std::string>& arguments, std::vector<std::stri
 
 // Runs `commandLine` through /bin/sh with a read pipe and appends each non-empty line of
 // its standard output to `lines`, as runProgram does. Returns false only when the pipe
-// cannot be opened; the command's exit status is not looked at.
+// cannot be opened or the start check refuses it; the command's exit status is not looked at.
 //
 // The shell interprets the whole text. Only ever pass a fixed command text written in the
 // source (a pipeline with no outside part); never build it from device names, paths or
 // other outside text: use runProgram for those.
 bool runCommand(const std::string& commandLine, std::vector<std::string>& lines);
+
+// Asked before runProgram or runCommand starts anything, with the argument vector (a
+// command line as {"/bin/sh", "-c", commandLine}); false refuses the start, which then
+// fails as a program that cannot be started does. None by default: every start goes
+// ahead. A test program sets one that fails the test, so that nothing it runs reaches the
+// host's programs. Returns the check in force before.
+using StartCheck = std::function<bool(const std::vector<std::string>& arguments)>;
+StartCheck setStartCheck(StartCheck check);
 
 // The directory of the running program, ending in "/", from the link /proc/self/exe;
 // "./" when the link cannot be read.

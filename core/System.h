@@ -3,7 +3,10 @@
 
 #include "core/Status.h"
 
+#include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace sxv {
 namespace core {
@@ -34,22 +37,54 @@ inline const std::string SUSE = "Suse";
 inline const std::string CentOS = "CentOS";
 } // namespace operatingSystems
 
-// Stateless: every call asks the system again.
+// The output lines of a question to the system; none when it could not be asked.
+using SystemQuery = std::function<std::vector<std::string>()>;
+
+// Where System's answers come from, shared by the whole process. Both default to asking
+// the real programs ("uname -r", "lsb_release -i"), each at most once per run: neither
+// answer changes while the tool runs, and starting a program costs far more than the
+// answer is worth. A test sets fixed answers so nothing it runs depends on the host.
+struct SystemQueries {
+    SystemQuery kernelRelease;
+    SystemQuery distribution;
+};
+
+// No state of its own: every call asks the process-wide queries.
 class System {
 public:
     System();
 
-    // The kernel version ("uname -r"); "" when it cannot be had.
+    // The kernel version (the first line of the kernel-release query, "uname -r");
+    // "" when it cannot be had.
     std::string getVersion();
 
-    // The distribution (from "lsb_release -i") as one of operatingSystems::Ubuntu,
-    // RedHat, SUSE or CentOS, matched whole and without regard to case; Linux for
-    // anything else, including a missing lsb_release.
+    // The distribution (from the distribution query, "lsb_release -i") as one of
+    // operatingSystems::Ubuntu, RedHat, SUSE or CentOS, matched whole and without regard
+    // to case; Linux for anything else, including a missing lsb_release.
     std::string getOS();
+
+    // Replaces the process-wide queries (an empty member keeps its default) and returns
+    // the ones in force before, for a caller that puts them back.
+    static SystemQueries setQueries(const SystemQueries& queries);
 
     // Re-reads the system's devices after a firmware download. Linux needs nothing.
     Status rescan();
 };
+
+namespace detail {
+// Runs a program the first time it is asked, from any thread, and answers every later
+// call with the same output lines.
+class AnswerOnce {
+public:
+    explicit AnswerOnce(std::vector<std::string> command);
+    std::vector<std::string> operator()();
+
+private:
+    std::vector<std::string> command;
+    std::once_flag asked;
+    std::vector<std::string> lines;
+};
+} // namespace detail
 
 } // namespace core
 } // namespace sxv

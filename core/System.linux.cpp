@@ -4,18 +4,73 @@
 #include "core/Process.h"
 #include "core/Strings.h"
 
+#include <utility>
 #include <vector>
 
 namespace sxv {
 namespace core {
 
+namespace {
+
+std::vector<std::string> askKernelRelease()
+{
+    static detail::AnswerOnce answer({"uname", "-r"});
+    return answer();
+}
+
+std::vector<std::string> askDistribution()
+{
+    static detail::AnswerOnce answer({"lsb_release", "-i"});
+    return answer();
+}
+
+std::mutex queriesLock;
+SystemQueries& queriesInForce()
+{
+    static SystemQueries queries{askKernelRelease, askDistribution};
+    return queries;
+}
+
+// A copy, so a query replaced meanwhile cannot be destroyed while it runs.
+SystemQueries currentQueries()
+{
+    std::lock_guard<std::mutex> hold(queriesLock);
+    return queriesInForce();
+}
+
+} // namespace
+
+namespace detail {
+
+AnswerOnce::AnswerOnce(std::vector<std::string> command) : command(std::move(command)) {}
+
+std::vector<std::string> AnswerOnce::operator()()
+{
+    std::call_once(asked, [this] { process::runProgram(command, lines); });
+    return lines;
+}
+
+} // namespace detail
+
 System::System() = default;
+
+SystemQueries System::setQueries(const SystemQueries& queries)
+{
+    std::lock_guard<std::mutex> hold(queriesLock);
+    SystemQueries& inForce = queriesInForce();
+    const SystemQueries before = inForce;
+    if (queries.kernelRelease)
+        inForce.kernelRelease = queries.kernelRelease;
+    if (queries.distribution)
+        inForce.distribution = queries.distribution;
+    return before;
+}
 
 std::string System::getVersion()
 {
-    std::vector<std::string> lines;
+    const std::vector<std::string> lines = currentQueries().kernelRelease();
     std::string version;
-    if (process::runProgram({"uname", "-r"}, lines) && !lines.empty())
+    if (!lines.empty())
         version = lines.front();
     SXV_LOG(info) << "Kernel Version = " << version;
     return version;
@@ -27,8 +82,8 @@ std::string System::getOS()
 
     // The answer reads "Distributor ID:\t<name>".
     std::string name;
-    std::vector<std::string> lines;
-    if (process::runProgram({"lsb_release", "-i"}, lines) && !lines.empty()) {
+    const std::vector<std::string> lines = currentQueries().distribution();
+    if (!lines.empty()) {
         const std::vector<std::string> fields = strings::split(lines.front(), ":");
         if (fields.size() == 2) {
             for (char c : fields[1])

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (tests/fuzz) with clang in build-fuzz/ and runs each one briefly
 # over its seeds (tests/fuzz/seeds/<target>/). Any crash, leak, sanitizer report or
-# timeout fails the run; the input that caused it is kept in build-fuzz/findings/.
+# timeout fails the run, and so does a target without seeds; the input that caused a
+# fault is kept in build-fuzz/findings/.
 # FUZZ_SECONDS sets the time of each target (default 6); arguments go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,8 +15,17 @@ cmake --build build-fuzz --parallel "$(nproc)" --target pelmora_fuzzers
 findings=build-fuzz/findings
 mkdir -p "$findings"
 failed=()
-for seeds in tests/fuzz/seeds/*/; do
-  target="$(basename "$seeds")"
+unseeded=()
+# Every target the build makes (one per tests/fuzz/*_fuzz.cpp) runs; one without seeds fails
+# the run rather than being passed over.
+for source in tests/fuzz/*_fuzz.cpp; do
+  target="$(basename "$source" _fuzz.cpp)"
+  seeds="tests/fuzz/seeds/${target}"
+  if [ -z "$(ls -A "$seeds" 2>/dev/null)" ]; then
+    echo "== ${target}: no seeds in ${seeds}/" >&2
+    unseeded+=("$target")
+    continue
+  fi
   corpus="$(mktemp -d)"
   echo "== fuzzing ${target} for ${seconds} s"
   # New inputs go to the scratch corpus; the seeds in the tree stay as they are.
@@ -29,7 +39,13 @@ for seeds in tests/fuzz/seeds/*/; do
   fi
   rm -rf "$corpus"
 done
+status=0
+if [ "${#unseeded[@]}" -gt 0 ]; then
+  echo "fuzz targets without seeds (add inputs to tests/fuzz/seeds/<target>/): ${unseeded[*]}" >&2
+  status=1
+fi
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "fuzzing found faults in: ${failed[*]} (inputs in $findings)" >&2
-  exit 1
+  status=1
 fi
+exit "$status"

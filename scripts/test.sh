@@ -6,9 +6,10 @@
 # under ThreadSanitizer; last, a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The builds of the test command, the 32-bit one too, treat a compiler warning as an error
-# (PELMORA_WERROR).
-bash scripts/build.sh -DPELMORA_WERROR=ON
+# The program's build (scripts/build.sh, which treats a compiler warning as an error, as every
+# build of the test command does), then the tests into the same build/.
+bash scripts/build.sh
+cmake --build build --parallel "$(nproc)"
 # One format for the whole tree: any difference from .clang-format fails the run.
 bash scripts/check-format.sh
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)

@@ -38,7 +38,7 @@ public:
     bool usesQuickFormat() const { return quickFormat; }
 
     // Where the kernel release for the quick-format decision comes from;
-    // "uname -r" unless replaced.
+    // System::getVersion unless replaced.
     using ReleaseQuery = std::function<std::string()>;
     void setKernelReleaseQuery(const ReleaseQuery& query) { kernelRelease = query; }
 

@@ -194,8 +194,7 @@ core::Status ReadScan::runFast()
     SXV_LOG_INFO << "Randomly scanning " << FAST_SCAN_TOTAL << " LBAs.";
     core::Payload buffer(sectorSize() * length);
 
-    std::random_device seedSource("/dev/urandom");
-    std::mt19937_64 generator(static_cast<uint32_t>(seedSource()));
+    std::mt19937_64 generator(seed ? *seed : std::random_device("/dev/urandom")());
     std::uniform_int_distribution<uint64_t> draw(0, last);
 
     // A drive smaller than the fast-scan total is read no more LBAs than it

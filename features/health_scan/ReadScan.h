@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Payload.h"
@@ -62,12 +63,18 @@ public:
     // read sent. The buffer must hold count sectors.
     core::Status readLBA(uint64_t lba, uint16_t& count, core::Payload& buffer);
 
+    // The seed of the fast scan's LBA draws: with one set, a scan reads the same LBAs every
+    // time; without one, each fast scan draws a seed of its own from /dev/urandom.
+    void setSeed(uint64_t value) { seed = value; }
+
 private:
     bool hasUsableCommandSet() const;
     uint32_t readLength() const;
     uint32_t sectorSize() const;
     bool maximumLBA(uint64_t& last) const;
     core::Status sendRead(uint64_t lba, uint16_t count, core::Payload& buffer);
+
+    std::optional<uint64_t> seed;
 };
 
 } // namespace health_scan

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -252,7 +253,7 @@ core::Status MaxAddress_NVMe::getNativeMaxLBAProperty(core::AttributeList& out)
 
 // ---------------------------------------------------------------------------
 
-std::vector<std::string> blockDevicesBehind(const std::string& devicePath)
+std::vector<std::string> blockDevicesBehind(const std::string& devicePath, const std::string& rootDirectory)
 {
     // A SCSI generic node: its disk is the block device of the same SCSI
     // device, and the disk's partitions lie in the disk's own folder.
@@ -278,9 +279,9 @@ std::vector<std::string> blockDevicesBehind(const std::string& devicePath)
         }
         return names;
     };
-    for (const std::string& disk : list("/sys/class/scsi_generic/" + node + "/device/block")) {
+    for (const std::string& disk : list(rootDirectory + "/sys/class/scsi_generic/" + node + "/device/block")) {
         paths.push_back(DEV + disk);
-        for (const std::string& entry : list("/sys/class/block/" + disk)) {
+        for (const std::string& entry : list(rootDirectory + "/sys/class/block/" + disk)) {
             if (entry.compare(0, disk.size(), disk) == 0 && entry.size() > disk.size()) {
                 paths.push_back(DEV + entry);
             }
@@ -304,8 +305,9 @@ std::vector<std::string> systemMountedSources()
     return sources;
 }
 
-MaxAddress::MaxAddress(const std::shared_ptr<core::Device>& device, MountedSources mountedSources)
-    : MaxAddressInterface(device), mountedSources(std::move(mountedSources))
+MaxAddress::MaxAddress(const std::shared_ptr<core::Device>& device, MountedSources mountedSources,
+                       std::string systemRoot)
+    : MaxAddressInterface(device), mountedSources(std::move(mountedSources)), systemRoot(std::move(systemRoot))
 {
     setMaxAddressObject();
 }
@@ -342,10 +344,12 @@ bool MaxAddress::driveInUse() const
     const std::string devicePath = device->getAttributes().getString(props::DevicePath());
     paths.push_back(devicePath);
     paths.push_back(device->getAttributes().getString(props::Path()));
-    for (const std::string& behind : blockDevicesBehind(devicePath)) {
+    for (const std::string& behind : blockDevicesBehind(devicePath, systemRoot)) {
         paths.push_back(behind);
     }
-    if (!mountedSources) {
+    // A drive known by no path cannot be matched to a mount: the list need not be read.
+    const bool named = std::any_of(paths.begin(), paths.end(), [](const std::string& path) { return !path.empty(); });
+    if (!mountedSources || !named) {
         return false;
     }
     for (const std::string& source : mountedSources()) {

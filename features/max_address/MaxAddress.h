@@ -78,13 +78,15 @@ using MountedSources = std::function<std::vector<std::string>()>;
 // Reads them from /proc/self/mounts.
 std::vector<std::string> systemMountedSources();
 // The disk behind a SCSI generic node ("/dev/sg0" -> "/dev/sda") and the
-// disk's partitions, from sysfs; nothing for any other path.
-std::vector<std::string> blockDevicesBehind(const std::string& devicePath);
+// disk's partitions, from sysfs below `rootDirectory` ("" on a real host);
+// nothing for any other path.
+std::vector<std::string> blockDevicesBehind(const std::string& devicePath, const std::string& rootDirectory = "");
 
 class MaxAddress : public MaxAddressInterface {
 public:
+    // `systemRoot` is put in front of every sysfs path read ("" on a real host).
     explicit MaxAddress(const std::shared_ptr<core::Device>& device,
-                        MountedSources mountedSources = systemMountedSources);
+                        MountedSources mountedSources = systemMountedSources, std::string systemRoot = "");
     ~MaxAddress() override;
 
     // Checks in order: maker drive (10/1), no error string (10/2), not a RAID
@@ -108,6 +110,7 @@ private:
 
     std::unique_ptr<MaxAddressInterface> maxAddressObject;
     MountedSources mountedSources;
+    std::string systemRoot;
 };
 
 } // namespace max_address

@@ -14,7 +14,7 @@
 namespace {
 
 using testsupport::ProgramRun;
-using testsupport::runProgram;
+using testsupport::runBuiltProgram;
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -42,7 +42,7 @@ TEST(EraseCommand, ConfirmedOrForcedEraseSendsTheRequest)
     };
     for (const Case& c : cases) {
         const std::string input = c.input ? c.input : "";
-        const ProgramRun result = runProgram(PELMORA_BIN, c.args, "", c.input ? &input : nullptr);
+        const ProgramRun result = runBuiltProgram(PELMORA_BIN, c.args, "", c.input ? &input : nullptr);
         EXPECT_EQ(c.prompted ? PROMPT : std::string(), result.err) << c.label;
         EXPECT_EQ("Erasing drive...\nError: Invalid drive identifier\n", result.out) << c.label;
         EXPECT_EQ(2, result.exitCode) << c.label;
@@ -52,7 +52,7 @@ TEST(EraseCommand, ConfirmedOrForcedEraseSendsTheRequest)
 TEST(EraseCommand, DeclinedOrUnansweredPromptSendsNothing)
 {
     for (const std::string answer : {"N\n", "no\n", "x", "\n", ""}) {
-        const ProgramRun result = runProgram(PELMORA_BIN, {"delete", "-tavlossd", "99"}, "", &answer);
+        const ProgramRun result = runBuiltProgram(PELMORA_BIN, {"delete", "-tavlossd", "99"}, "", &answer);
         EXPECT_EQ(PROMPT, result.err) << answer;
         EXPECT_EQ("Cancelled\n", result.out) << answer;
         EXPECT_FALSE(contains(result.out, "Erasing")) << answer;
@@ -63,7 +63,8 @@ TEST(EraseCommand, DeclinedOrUnansweredPromptSendsNothing)
 TEST(EraseCommand, MachineReadableOutputStaysOneDocument)
 {
     for (const std::string form : {"json", "nvmxml", "JSON"}) {
-        const ProgramRun result = runProgram(PELMORA_BIN, {"delete", "-force", "-output", form, "-tavlossd", "99"});
+        const ProgramRun result =
+            runBuiltProgram(PELMORA_BIN, {"delete", "-force", "-output", form, "-tavlossd", "99"});
         EXPECT_EQ(2, result.exitCode) << form;
         EXPECT_EQ("Erasing drive...\n", result.err) << form;
         EXPECT_FALSE(contains(result.out, "Erasing")) << form;

@@ -15,9 +15,8 @@ TEST(OutputFailure, AResultThatCannotBeWrittenIsSaidAndFailsTheRun)
         GTEST_SKIP() << "no /dev/full";
     for (const char* command : {"version", "help"}) {
         SCOPED_TRACE(command);
-        // The shell only points standard output at the full device; the program runs as is.
         const testsupport::ProgramRun run =
-            testsupport::runProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", PELMORA_BIN, command});
+            testsupport::runBuiltProgram(PELMORA_BIN, {command}, "", nullptr, "/dev/full");
         EXPECT_NE(run.exitCode, 0);
         EXPECT_NE(run.err.find("Error: the result could not be written: No space left on device"), std::string::npos)
             << run.err;

@@ -1,5 +1,9 @@
 #include "core/Process.h"
 
+#include "core/System.h"
+#include "tests/support/HostlessTests.h"
+
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
@@ -38,7 +42,14 @@ const std::vector<SplitCase> splitCases = {
     {"", {}},
 };
 
-TEST(RunProgram, CutsOutputIntoNonEmptyLinesAfterEarlierEntries)
+// The layer that starts programs is tested by starting some: small, quick ones that every
+// host has (the rest of the unit tests may start none).
+class RunProgram : public ::testing::Test {
+    testsupport::HostProgramsAllowed allowed;
+};
+using RunCommand = RunProgram;
+
+TEST_F(RunProgram, CutsOutputIntoNonEmptyLinesAfterEarlierEntries)
 {
     for (const SplitCase& c : splitCases) {
         Lines lines = {"earlier"};
@@ -51,7 +62,7 @@ TEST(RunProgram, CutsOutputIntoNonEmptyLinesAfterEarlierEntries)
 
 // Outside text (a device name, a mount point) must reach the program as one argument and
 // never be read by a shell.
-TEST(RunProgram, PassesShellMetacharactersLiterally)
+TEST_F(RunProgram, PassesShellMetacharactersLiterally)
 {
     TempDir dir;
     const fs::path marker = dir.path / "touched";
@@ -71,7 +82,7 @@ TEST(RunProgram, PassesShellMetacharactersLiterally)
     EXPECT_FALSE(fs::exists(marker));
 }
 
-TEST(RunProgram, ReadsAFileWhoseNameHoldsBlanksAndSemicolons)
+TEST_F(RunProgram, ReadsAFileWhoseNameHoldsBlanksAndSemicolons)
 {
     TempDir dir;
     const fs::path file = dir.path / "a name; with $(parts)";
@@ -83,7 +94,7 @@ TEST(RunProgram, ReadsAFileWhoseNameHoldsBlanksAndSemicolons)
     EXPECT_EQ(lines, Lines{"content"});
 }
 
-TEST(RunProgram, MissingProgramFailsAndLeavesTheListAlone)
+TEST_F(RunProgram, MissingProgramFailsAndLeavesTheListAlone)
 {
     Lines lines = {"keep"};
 #ifndef PELMORA_EMULATOR
@@ -97,14 +108,14 @@ TEST(RunProgram, MissingProgramFailsAndLeavesTheListAlone)
     EXPECT_EQ(lines, Lines{"keep"});
 }
 
-TEST(RunProgram, DiscardsStandardErrorAndIgnoresExitStatus)
+TEST_F(RunProgram, DiscardsStandardErrorAndIgnoresExitStatus)
 {
     Lines lines;
     ASSERT_TRUE(process::runProgram({"sh", "-c", "echo out; echo err >&2; exit 3"}, lines));
     EXPECT_EQ(lines, Lines{"out"});
 }
 
-TEST(RunProgram, ChildGetsNoInput)
+TEST_F(RunProgram, ChildGetsNoInput)
 {
     // With the caller's standard input the child could wait for, or eat, a user's answer.
     Lines lines;
@@ -112,7 +123,7 @@ TEST(RunProgram, ChildGetsNoInput)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST(RunProgram, CollectsOutputLargerThanThePipeBuffer)
+TEST_F(RunProgram, CollectsOutputLargerThanThePipeBuffer)
 {
     Lines lines;
     ASSERT_TRUE(process::runProgram({"seq", "1", "100000"}, lines));
@@ -121,7 +132,7 @@ TEST(RunProgram, CollectsOutputLargerThanThePipeBuffer)
     EXPECT_EQ(lines.back(), "100000");
 }
 
-TEST(RunCommand, ShellFormCutsLinesTheSameWay)
+TEST_F(RunCommand, ShellFormCutsLinesTheSameWay)
 {
     for (const SplitCase& c : splitCases) {
         Lines lines = {"earlier"};
@@ -132,7 +143,7 @@ TEST(RunCommand, ShellFormCutsLinesTheSameWay)
     }
 }
 
-TEST(RunCommand, RunsFixedPipelinesAndIgnoresFailures)
+TEST_F(RunCommand, RunsFixedPipelinesAndIgnoresFailures)
 {
     Lines lines;
     ASSERT_TRUE(process::runCommand("echo abc | tr b x", lines));
@@ -141,6 +152,42 @@ TEST(RunCommand, RunsFixedPipelinesAndIgnoresFailures)
     lines.clear();
     EXPECT_TRUE(process::runCommand("no-such-program-in-any-path 2>/dev/null", lines));
     EXPECT_TRUE(lines.empty());
+}
+
+TEST(StartCheck, ARefusedStartFailsLikeAMissingProgramAndSeesTheWholeCommand)
+{
+    std::vector<Lines> asked;
+    const process::StartCheck before = process::setStartCheck([&asked](const Lines& arguments) {
+        asked.push_back(arguments);
+        return false;
+    });
+    Lines lines = {"keep"};
+    EXPECT_FALSE(process::runProgram({"printf", "a b;c"}, lines));
+    EXPECT_FALSE(process::runCommand("echo abc | tr b x", lines));
+    process::setStartCheck(before);
+    EXPECT_EQ(lines, Lines{"keep"});
+    EXPECT_EQ(asked, (std::vector<Lines>{{"printf", "a b;c"}, {"/bin/sh", "-c", "echo abc | tr b x"}}));
+}
+
+void startHostProgram()
+{
+    Lines lines;
+    EXPECT_FALSE(process::runProgram({"uname", "-r"}, lines));
+    EXPECT_TRUE(lines.empty());
+}
+
+void runHostCommand()
+{
+    Lines lines;
+    EXPECT_FALSE(process::runCommand("lsb_release -i", lines));
+}
+
+TEST(UnitTestHost, AProgramStartedByATestFailsItAndTheSystemAnswersAreFixed)
+{
+    EXPECT_NONFATAL_FAILURE(startHostProgram(), "a unit test started a program of the host: uname -r");
+    EXPECT_NONFATAL_FAILURE(runHostCommand(), "a unit test started a program of the host: /bin/sh -c lsb_release -i");
+    EXPECT_EQ(sxv::core::System().getVersion(), testsupport::HOST_KERNEL_RELEASE);
+    EXPECT_EQ(sxv::core::System().getOS(), sxv::core::operatingSystems::Linux);
 }
 
 TEST(ExecutableDirectory, IsTheDirectoryOfThisProgramWithTrailingSlash)

@@ -25,11 +25,13 @@ TEST(Timer, ReportsTheTimeSinceItWasMadeWhateverItsSpan)
     Timer::sleep(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
+    // The upper bound leaves 5 s for a busy machine's scheduling: enough to hold there, and
+    // still far below what a timer counting in the wrong unit would report.
     for (const Timer* timer : {&noSpan, &tenSeconds}) {
         EXPECT_GE(timer->elapsedSeconds(), 1.5);
-        EXPECT_LT(timer->elapsedSeconds(), 3.0);
+        EXPECT_LT(timer->elapsedSeconds(), 6.5);
         EXPECT_GE(timer->elapsedMicroseconds(), 1.5e6);
-        EXPECT_LT(timer->elapsedMicroseconds(), 3.0e6);
+        EXPECT_LT(timer->elapsedMicroseconds(), 6.5e6);
     }
 }
 

@@ -526,7 +526,8 @@ public:
         : core::CommandPath(inner->getConnection(), inner->getName()), inner(inner), outcomes(outcomes)
     {
     }
-    core::Status checkPartitions() override { return inner->checkPartitions(); }
+    // The drive is no disk of the host: it has no partitions, and the host's sysfs is not read.
+    core::Status checkPartitions() override { return core::statuses::deviceHasNoPartitions(); }
     std::unique_ptr<core::CommandPath> clone() const override
     {
         return std::make_unique<RecordingPath>(std::shared_ptr<core::CommandPath>(inner->clone()), outcomes);

@@ -49,6 +49,7 @@ core::Status readScan(const Drive& device, const core::Attribute& mode)
 {
     device->setAttribute(core::Attribute(core::properties::MaximumLBA(), LAST_LBA));
     hs::ReadScan scan(device, scanOptions(mode));
+    scan.setSeed(31); // the fast scan reads the same LBAs in every run of a sweep
     std::unique_ptr<core::xml::XmlObject> output;
     const core::Status status = scan.run(output);
     keep(output.get());
@@ -91,9 +92,6 @@ const FeatureRun FEATURES[] = {
     {"read scan, specific",
      {Kind::Ata},
      [](const Drive& device) { return readScan(device, hs::properties::SpecificScan()); }},
-    // SEED: the fast scan draws its LBAs at random, so its count of reads and its result vary
-    // from run to run; once the scan takes a seed, give it a fixed one here so that the healthy
-    // run and every fault run read the same LBAs.
     {"read scan, fast on a small drive",
      {Kind::Ata},
      [](const Drive& device) { return readScan(device, core::Attribute("Fast", "", "")); }},

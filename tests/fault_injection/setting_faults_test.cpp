@@ -27,6 +27,7 @@
 #include "features/sct/FeatureControl.h"
 #include "features/sct/TemperatureLoggingInterval.h"
 #include "features/word47/Word47.h"
+#include "tests/fault_injection/DestructiveRuns.h"
 #include "tests/fault_injection/FaultInjection.h"
 
 using namespace sxv;
@@ -158,7 +159,8 @@ const FeatureRun FEATURES[] = {
     {"max address, get",
      {Kind::Ata, Kind::Nvme},
      [](const Drive& device) {
-         features::max_address::MaxAddress maxAddress(device, [] { return std::vector<std::string>(); });
+         features::max_address::MaxAddress maxAddress(
+             device, [] { return std::vector<std::string>(); }, idleSystem().root);
          core::AttributeList read;
          std::unique_ptr<core::xml::XmlElement> element;
          const core::Status status = firstFailure({[&] { return maxAddress.readNativeMaxLBA(); },
@@ -175,7 +177,8 @@ const FeatureRun FEATURES[] = {
      {Kind::Ata, Kind::Nvme},
      [](const Drive& device) {
          // As a request does: the native maximum first, the new one below it.
-         features::max_address::MaxAddress maxAddress(device, [] { return std::vector<std::string>(); });
+         features::max_address::MaxAddress maxAddress(
+             device, [] { return std::vector<std::string>(); }, idleSystem().root);
          return firstFailure({[&] { return maxAddress.readNativeMaxLBA(); }, [&] { return maxAddress.canRun(); },
                               [&] { return maxAddress.setMaxAddress(0x1000); }});
      },

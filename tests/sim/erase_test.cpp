@@ -91,13 +91,13 @@ TEST(SimulatedErase, ForcedDeleteFormatsTheNamespaceAndItsDataReadsBackAsZeros)
     // Declined: nothing reaches the drive.
     const std::string no = "n\n";
     const testsupport::ProgramRun declined =
-        testsupport::runProgram(PELMORA_BIN, {"delete", "-tavlossd", image.serial}, "/tmp", &no);
+        testsupport::runBuiltProgram(PELMORA_BIN, {"delete", "-tavlossd", image.serial}, "/tmp", &no);
     EXPECT_EQ("Cancelled\n", declined.out);
     std::vector<uint8_t> kept(512, 0);
     ASSERT_TRUE(blockIo(node, 0x02, kept));
     EXPECT_EQ(written, kept);
 
-    const testsupport::ProgramRun erased = testsupport::runProgram(
+    const testsupport::ProgramRun erased = testsupport::runBuiltProgram(
         PELMORA_BIN, {"delete", "-force", "-output", "json", "-tavlossd", image.serial}, "/tmp");
     EXPECT_EQ(0, erased.exitCode) << erased.out << erased.err;
     EXPECT_EQ("Erasing drive...\n", erased.err);
@@ -116,7 +116,7 @@ TEST(SimulatedErase, ADriveThatRejectsTheFormatReportsItsFailure)
     SimService service;
     std::string error;
     ASSERT_TRUE(service.start({}, error, {raw})) << error;
-    const testsupport::ProgramRun run = testsupport::runProgram(
+    const testsupport::ProgramRun run = testsupport::runBuiltProgram(
         PELMORA_BIN, {"delete", "-force", "-output", "json", "-tavlossd", image.serial}, "/tmp");
     EXPECT_NE(0, run.exitCode) << run.out;
     EXPECT_EQ("Error: NVMe command reported a problem.", messageOf(run.out));

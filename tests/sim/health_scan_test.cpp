@@ -101,7 +101,7 @@ TEST_F(ScanFolder, TheDriveLogFilesHoldTheBytesTheDriveHolds)
     ASSERT_TRUE(service.start({}, error, {driveJson("SIMSCAN0001", nlogJson({event(HEADER_0, 0x11, 0x12)}))})) << error;
 
     const testsupport::ProgramRun run =
-        testsupport::runProgram(PELMORA_BIN, {"start", "-scan", "-tavlossd", "SIMSCAN0001"}, dir.string());
+        testsupport::runBuiltProgram(PELMORA_BIN, {"start", "-scan", "-tavlossd", "SIMSCAN0001"}, dir.string());
     const std::string text = run.out + run.err;
     EXPECT_EQ(0, run.exitCode) << text;
     EXPECT_NE(std::string::npos, text.find("SUCCESS")) << text;
@@ -149,8 +149,8 @@ TEST_F(ScanFolder, ADriveWhoseNlogHoldsAFailureIsReportedFailed)
         << error;
 
     // The failing drive alone.
-    testsupport::ProgramRun run =
-        testsupport::runProgram(PELMORA_BIN, {"start", "-scan", "Health", "-tavlossd", "SIMSCANBAD1"}, dir.string());
+    testsupport::ProgramRun run = testsupport::runBuiltProgram(
+        PELMORA_BIN, {"start", "-scan", "Health", "-tavlossd", "SIMSCANBAD1"}, dir.string());
     std::string text = run.out + run.err;
     EXPECT_EQ(2, run.exitCode) << text;
     EXPECT_NE(std::string::npos,
@@ -159,7 +159,7 @@ TEST_F(ScanFolder, ADriveWhoseNlogHoldsAFailureIsReportedFailed)
     EXPECT_EQ(std::string::npos, text.find("SUCCESS")) << text;
 
     // Both drives: each verdict is shown, and the run fails.
-    run = testsupport::runProgram(PELMORA_BIN, {"start", "-scan", "Health"}, dir.string());
+    run = testsupport::runBuiltProgram(PELMORA_BIN, {"start", "-scan", "Health"}, dir.string());
     text = run.out + run.err;
     EXPECT_EQ(2, run.exitCode) << text;
     EXPECT_NE(std::string::npos, text.find("Tavlo SSD SIMSCANGOOD")) << text;

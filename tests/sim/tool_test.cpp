@@ -33,7 +33,7 @@ struct Output {
 Output runJson(std::vector<std::string> args)
 {
     args.insert(args.begin() + 1, {"-o", "json"});
-    const testsupport::ProgramRun run = testsupport::runProgram(PELMORA_BIN, args, "/tmp");
+    const testsupport::ProgramRun run = testsupport::runBuiltProgram(PELMORA_BIN, args, "/tmp");
     Output out;
     out.exitCode = run.exitCode;
     out.text = run.out + run.err;

@@ -19,9 +19,11 @@ struct ProgramRun {
 };
 
 // Standard input is /dev/null unless `input` is given; the working directory is `cwd`
-// when not empty.
+// when not empty; standard output goes to the file `output` (opened for writing) when one
+// is named, and is captured otherwise.
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& cwd = "", const std::string* input = nullptr)
+                             const std::string& cwd = "", const std::string* input = nullptr,
+                             const std::string& output = "")
 {
     ProgramRun run;
     int outPipe[2], errPipe[2], inPipe[2];
@@ -29,7 +31,13 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
         return run;
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(outPipe[1], 1);
+        if (output.empty()) {
+            ::dup2(outPipe[1], 1);
+        } else {
+            const int file = ::open(output.c_str(), O_WRONLY);
+            if (file < 0 || ::dup2(file, 1) < 0)
+                ::_exit(127);
+        }
         ::dup2(errPipe[1], 2);
         if (input) {
             ::dup2(inPipe[0], 0);
@@ -94,16 +102,17 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
 // programs directly: there the emulator the build names (PELMORA_EMULATOR, a list of C
 // strings) starts them.
 inline ProgramRun runBuiltProgram(const std::string& program, const std::vector<std::string>& args,
-                                  const std::string& cwd = "", const std::string* input = nullptr)
+                                  const std::string& cwd = "", const std::string* input = nullptr,
+                                  const std::string& output = "")
 {
 #ifdef PELMORA_EMULATOR
     const std::vector<std::string> emulator = {PELMORA_EMULATOR};
     std::vector<std::string> all(emulator.begin() + 1, emulator.end());
     all.push_back(program);
     all.insert(all.end(), args.begin(), args.end());
-    return runProgram(emulator.front(), all, cwd, input);
+    return runProgram(emulator.front(), all, cwd, input, output);
 #else
-    return runProgram(program, args, cwd, input);
+    return runProgram(program, args, cwd, input, output);
 #endif
 }
 

@@ -337,9 +337,10 @@ TEST_F(NVMeFormatFixture, CallerOptionsStayAsGivenAndAreCopied)
 
 TEST_F(NVMeFormatFixture, QuickFormatOnlyForItsFamiliesOnItsKernel)
 {
-    // This host's kernel is not the one that needs it: no feature commands.
+    // A current kernel is not the one that needs it: no feature commands.
     device->setAttributeValue(props::Product(), products::Detden);
     auto feature = formatter();
+    feature->setKernelReleaseQuery([] { return std::string("6.1.0-58-amd64"); });
     EXPECT_TRUE(feature->format().succeeded());
     EXPECT_FALSE(feature->usesQuickFormat());
     EXPECT_EQ((std::vector<std::string>{"FormatNVM"}), drive->names());

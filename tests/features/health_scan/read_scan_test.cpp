@@ -88,8 +88,12 @@ struct ScanDrive {
         };
     }
 
-    Status run(ReadScan& scan, std::string* result = nullptr)
+    // Every scan draws the same LBAs: a test's outcome never rests on chance.
+    static constexpr uint64_t SEED = 31;
+
+    Status run(ReadScan& scan, std::string* result = nullptr, uint64_t seed = SEED)
     {
+        scan.setSeed(seed);
         sxv::features::FeatureCallbacks callbacks;
         callbacks.context = this;
         callbacks.setProgress = [](void* c, uint8_t p) { static_cast<ScanDrive*>(c)->progress.push_back(p); };
@@ -351,6 +355,19 @@ TEST(ReadScanFast, ReadsThreeMillionLbasOnALargeDrive)
     EXPECT_EQ(733u, drive.reads.size());
     EXPECT_EQ(100, drive.progress.back());
     EXPECT_TRUE(log.has("Randomly scanning 3000000 LBAs."));
+}
+
+TEST(ReadScanFast, TheSeedChoosesTheLbas)
+{
+    const auto lbas = [](uint64_t seed) {
+        ScanDrive drive({"ATA"}, 1ull << 32);
+        ReadScan scan(drive.device);
+        EXPECT_TRUE(drive.run(scan, nullptr, seed).succeeded());
+        return drive.ranges();
+    };
+    const auto first = lbas(1);
+    EXPECT_EQ(first, lbas(1));
+    EXPECT_NE(first, lbas(2));
 }
 
 TEST(ReadScanSpecific, ReadsTheListedLbasOneAtATime)

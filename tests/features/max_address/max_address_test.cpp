@@ -14,6 +14,7 @@
 #include "protocol_results/ata/AtaProtocolResult.h"
 #include "protocol_results/nvme/NvmeProtocolResult.h"
 #include "tests/support/DriveLogFakes.h"
+#include "tests/support/EraseFakes.h"
 #include "tests/support/FeatureFakes.h"
 
 namespace {
@@ -92,7 +93,20 @@ struct AtaDrive : ::testing::Test {
     }
     MaxAddress front()
     {
-        return MaxAddress(device, [this] { return mounted; });
+        return MaxAddress(
+            device, [this] { return mounted; }, genericNodeSystem().root);
+    }
+    // The system's sysfs: SCSI generic node sg0 in front of disk sda, which holds sda1.
+    static const erasetest::FakeSystem& genericNodeSystem()
+    {
+        static erasetest::FakeSystem system;
+        static const bool made = [] {
+            system.addDisk("sda", "8:0", {{"sda1", "8:1"}});
+            system.addGenericNode("sg0", "sda");
+            return true;
+        }();
+        (void)made;
+        return system;
     }
     std::vector<int> opcodes() const
     {
@@ -241,6 +255,18 @@ TEST_F(AtaDrive, GuardsOfTheFront)
          fs::restrictedOnOsDrive(), true},
         {"unmounted partition", [&](AtaDrive& d) { d.device->addPartition(partition("/dev/sdz1", false)); },
          fs::driveHasPartition(), true},
+        {"mounted disk behind its SCSI generic node",
+         [](AtaDrive& d) {
+             setText(*d.device, props::DevicePath(), "/dev/sg0");
+             d.mounted = {"/dev/sda"};
+         },
+         fs::restrictedOnOsDrive(), true},
+        {"mounted partition of the disk behind its SCSI generic node",
+         [](AtaDrive& d) {
+             setText(*d.device, props::DevicePath(), "/dev/sg0");
+             d.mounted = {"/dev/sda1"};
+         },
+         fs::restrictedOnOsDrive(), true},
     };
     for (const Case& c : cases) {
         reset();
