@@ -252,6 +252,21 @@ core::Status ReadScan::runSpecific()
     return result;
 }
 
+namespace {
+
+// A read the path ended short succeeded only in part: the sectors past the bytes that
+// arrived were never read, and the scan must not count them as read.
+core::Status judgeRead(const core::CommandResult& result, uint64_t bytes)
+{
+    if (result.getStatus().succeeded() && result.getOutputPayload().size() < bytes) {
+        SXV_LOG_ERROR << "The read returned " << result.getOutputPayload().size() << " of " << bytes << " bytes.";
+        return core::statuses::ioDataShort();
+    }
+    return result.getStatus();
+}
+
+} // namespace
+
 core::Status ReadScan::sendRead(uint64_t lba, uint16_t count, core::Payload& buffer)
 {
     const uint64_t bytes = static_cast<uint64_t>(count == 0 ? 65536 : count) * sectorSize();
@@ -263,25 +278,25 @@ core::Status ReadScan::sendRead(uint64_t lba, uint16_t count, core::Payload& buf
         commands::ata::VendorReadDMAExtended command;
         command.setSectorCount(count);
         command.setLBA(lba);
-        return device->sendCommand(command, buffer).getStatus();
+        return judgeRead(device->sendCommand(command, buffer), bytes);
     }
     if (device->supportsCommandSet(commands::ata::commandSetName)) {
         if (lba + count > READ_DMA_MAX_END || count > READ_DMA_MAX_COUNT || lba > READ_DMA_MAX_LBA) {
             commands::ata::ReadDMAExtended command;
             command.setSectorCount(count);
             command.setLBA(lba);
-            return device->sendCommand(command, buffer).getStatus();
+            return judgeRead(device->sendCommand(command, buffer), bytes);
         }
         commands::ata::ReadDMA command;
         command.setSectorCount(static_cast<uint8_t>(count));
         command.setLBA(static_cast<uint32_t>(lba));
-        return device->sendCommand(command, buffer).getStatus();
+        return judgeRead(device->sendCommand(command, buffer), bytes);
     }
     if (device->supportsCommandSet(commands::block::commandSetName)) {
         commands::block::Read command;
         command.setLBA(lba);
         command.setTransferBlocks(count);
-        return device->sendCommand(command, buffer).getStatus();
+        return judgeRead(device->sendCommand(command, buffer), bytes);
     }
     return core::statuses::commandSetNotSupported();
 }

@@ -70,6 +70,8 @@ struct ScanDrive {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<sxv::core::Device> device;
     std::function<Status(uint64_t lba, uint32_t count)> fail;
+    // How many bytes of a good read arrive, given the buffer's size (all of them when unset).
+    std::function<uint32_t(uint64_t lba, uint32_t count, uint32_t bytes)> arrived;
     std::vector<Read> reads;
     std::vector<int> progress;
     bool cancel = false;
@@ -82,9 +84,11 @@ struct ScanDrive {
         script->handler = [this](const sxv::core::Command& command) {
             const uint64_t lba = lbaOf(command);
             const uint32_t count = countOf(command);
-            reads.push_back({command.getCommandName(), lba, count, script->sent.back().data.size()});
+            const uint32_t bytes = script->sent.back().data.size();
+            reads.push_back({command.getCommandName(), lba, count, bytes});
             const Status status = fail ? fail(lba, count) : Status();
-            return status.succeeded() ? Reply::ok() : Reply::fail(status);
+            return status.succeeded() ? Reply::ok(sxv::core::Payload(arrived ? arrived(lba, count, bytes) : bytes))
+                                      : Reply::fail(status);
         };
     }
 
@@ -272,6 +276,42 @@ TEST(ReadScanRetry, AFailedFullScanStopsAtTheFirstUnreadableRegion)
     EXPECT_EQ((Ranges{{0, 256}, {256, 256}, {256, 127}, {256, 1}, {257, 256}, {257, 127}, {257, 1}}),
               Ranges(reads.begin(), reads.begin() + 7));
     EXPECT_EQ(300u, drive.reads.back().lba);
+}
+
+// A read the path ended short used to count as whole: the sectors that never arrived
+// passed for read and the scan went on to report a healthy drive.
+TEST(ReadScanRetry, AReadThatEndsShortIsAnUnreadRegion)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> sets;
+        uint32_t arrived; // of the read that covers LBA 300
+    };
+    const std::vector<Case> cases = {
+        {"ATA, half the bytes", {"ATA"}, 2},
+        {"ATA, nothing", {"ATA"}, 0},
+        {"ATA, one byte short", {"ATA"}, 1},
+        {"NVMe over the block path, half the bytes", {"NVME", "Block"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanDrive drive(c.sets, 999);
+        const uint32_t arrived = c.arrived;
+        drive.arrived = [arrived](uint64_t lba, uint32_t count, uint32_t bytes) -> uint32_t {
+            if (lba > 300 || lba + count <= 300)
+                return bytes;
+            const uint32_t asked = count * 512;
+            return arrived == 2 ? asked / 2 : arrived == 1 ? asked - 1 : 0;
+        };
+        ReadScan scan(drive.device, fullScan());
+        LogCapture log;
+        std::string result;
+        EXPECT_EQ(123, drive.run(scan, &result).getCode());
+        EXPECT_EQ("An error was detected reading data from the selected Tavlo SSD.", result);
+        EXPECT_LE(drive.reads.back().lba, 300u);
+
+        EXPECT_TRUE(log.has("The read returned "));
+    }
 }
 
 TEST(ReadScanCommands, TheCommandFollowsTheDeviceAndTheRange)

@@ -46,9 +46,11 @@ struct Drive {
             root.getAttributes().set(Attribute(props::OS(), true));
             device->addPartition(root);
         }
-        script->handler = [](const sxv::core::Command& command) {
+        featuretest::Script* sent = script.get();
+        script->handler = [sent](const sxv::core::Command& command) {
+            // A read fills the buffer it was given.
             if (command.getCommandName().find("Read") == 0)
-                return featuretest::Reply::ok();
+                return featuretest::Reply::ok(sxv::core::Payload(sent->sent.back().data.size()));
             return featuretest::Reply::fail(sxv::core::statuses::ataCommandProblem());
         };
     }
