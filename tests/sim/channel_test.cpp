@@ -2,6 +2,7 @@
 // logs, features, block sizes and I/O, and NVMe statuses for what it does not know.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/nvme_ioctl.h>
 #include <signal.h>
@@ -344,7 +345,9 @@ TEST(ServiceLifeTest, StoppingRemovesEveryNodeItMade)
 TEST(ServiceLifeTest, ATestThatDiesTakesItsNodesWithIt)
 {
     int report[2];
-    ASSERT_EQ(0, ::pipe(report));
+    // Close-on-exec: the service the child starts must not hold the write end, or the read
+    // below waits for the service rather than for the child.
+    ASSERT_EQ(0, ::pipe2(report, O_CLOEXEC));
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(report[0]);

@@ -850,8 +850,13 @@ def main():
         remove_nodes()
         raise
 
+    # The handler only raises a flag: it runs on the main thread between two steps of
+    # stop.wait(), possibly while that holds the event's lock, and stop.set() there would
+    # wait for that lock for ever.
+    signalled = []
+
     def on_signal(number, frame):
-        stop.set()
+        signalled.append(number)
 
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
@@ -872,8 +877,9 @@ def main():
         stop.set()
 
     threading.Thread(target=watch_input, daemon=True).start()
-    while not stop.wait(0.2):
+    while not signalled and not stop.wait(0.2):
         pass
+    stop.set()
     remove_nodes()
 
 
