@@ -432,6 +432,16 @@ struct MailRecorder {
         states.emplace_back(id, replyProperty(*reply, "State"));
         statuses.push_back(replyStatus(*reply));
     }
+    // Whether any reply of the job was posted.
+    static bool posted(JobId id)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& entry : states) {
+            if (entry.first == id)
+                return true;
+        }
+        return false;
+    }
     static bool saw(JobId id, const std::string& state, Status* status = nullptr)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -569,6 +579,9 @@ TEST_F(ThreadedFixture, RepliesOfJobsThatNeverRanAreDropped)
     // ran; a finished job's reply stays.
     const JobId finished = send("Plain", "1");
     ASSERT_NE(nullptr, waitForState(*sxvi, finished, "7"));
+    // On a busy machine the refusal can be posted after the other job finished: until it is,
+    // a missing reply says nothing about dropping.
+    ASSERT_TRUE(waitFor([&] { return MailRecorder::posted(missing); }));
     std::unique_ptr<XmlObject> reply;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (sxvi->getMail(missing, reply) == SUCCESS && std::chrono::steady_clock::now() < deadline) {
