@@ -57,6 +57,13 @@ static_assert(offsetof(FixedFormatSense, sense_key_specific) == 15, "sense-key s
 // only says whether they were non-zero.
 constexpr uint8_t FIXED_FORMAT_VALID = 0x80; // byte 0: the INFORMATION field is meaningful
 
+// The flags byte of both layouts.
+constexpr uint8_t FIXED_FORMAT_ATA_EXTEND = 0x80;              // the command was a 48-bit one
+constexpr uint8_t FIXED_FORMAT_ATA_COUNT_UPPER_NONZERO = 0x40; // COUNT 15:8 is not zero
+constexpr uint8_t FIXED_FORMAT_ATA_LBA_UPPER_NONZERO = 0x20;   // LBA 47:24 is not zero
+constexpr uint8_t FIXED_FORMAT_ATA_UPPER_NONZERO =
+    FIXED_FORMAT_ATA_COUNT_UPPER_NONZERO | FIXED_FORMAT_ATA_LBA_UPPER_NONZERO;
+
 // The layout of the SAT standard (Linux from 6.10 on): ERROR, STATUS, DEVICE and COUNT 7:0
 // in the INFORMATION bytes 3-6 (with VALID set), the flags in COMMAND-SPECIFIC INFORMATION
 // byte 8 and LBA 23:0 in bytes 9-11.

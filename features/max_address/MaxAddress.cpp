@@ -110,7 +110,12 @@ core::Status MaxAddress_ATA::readNativeMaxLBA()
             record = device->sendCommand(ata::ReadNativeMaxAddressExtended());
             result = record.getStatus();
             use48BitCommands = result.succeeded();
-            if (!use48BitCommands) {
+            // A drive that refuses the 48-bit command is asked with the 28-bit one. An
+            // answer whose upper registers did not come back is no refusal: the address lies
+            // past 24 bits, perhaps past the 28 bits the 28-bit command can give (a drive that
+            // large answers that command with its limit as if it were the maximum), so the
+            // read fails instead.
+            if (!use48BitCommands && result != core::statuses::noAtaReturnDescriptor()) {
                 record = device->sendCommand(ata::ReadNativeMaxAddress());
                 result = record.getStatus();
             }

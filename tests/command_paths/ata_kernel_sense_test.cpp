@@ -16,6 +16,7 @@
 namespace {
 
 using sxv::command_paths::ata::scsi_sg::readReturnedRegisters;
+using sxv::command_paths::ata::scsi_sg::RegisterReading;
 
 sxv::core::Payload payloadOf(const std::vector<uint8_t>& bytes)
 {
@@ -126,7 +127,7 @@ TEST(AtaKernelSense, RegistersComeOutOfWhatTheKernelSends)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sxv::protocol_results::ata::ProtocolResult registers;
-        ASSERT_EQ(c.read, readReturnedRegisters(payloadOf(c.sense), false, registers));
+        ASSERT_EQ(c.read, readReturnedRegisters(payloadOf(c.sense), false, registers) == RegisterReading::Read);
         if (c.read) {
             EXPECT_EQ(0, std::memcmp(c.current, registers.getCurrentTaskFile(), 8));
             EXPECT_EQ(0, std::memcmp(c.previous, registers.getPreviousTaskFile(), 8));
@@ -134,23 +135,73 @@ TEST(AtaKernelSense, RegistersComeOutOfWhatTheKernelSends)
     }
 }
 
-// Fixed format has no room for the high-order registers of a 48-bit command, in either
-// layout: the previous task file stays zero even when the flags say they were not zero.
-TEST(AtaKernelSense, FixedFormatLeavesThePreviousTaskFileZero)
+// Fixed format has no room for the high-order registers of a 48-bit command. The SAT layout's
+// flags byte (byte 8: EXTEND, COUNT UPPER NONZERO, LBA UPPER NONZERO) says whether they were
+// zero: only then does the reply stand, with a zero previous task file. The older layout is
+// read as before, its flags unread.
+TEST(AtaKernelSense, UpperRegistersOfAnExtendedCommandInFixedFormat)
 {
-    const std::vector<uint8_t> senses[] = {
-        {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x01, 0x0A, 0xE0, 0x10, 0x20, 0x30},
-        {0x70, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x50,
-         0x40, 0x01, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x10, 0x20, 0x30},
+    struct ExtendedCase {
+        const char* name;
+        std::vector<uint8_t> sense;
+        bool extended;
+        RegisterReading reading;
+        uint8_t current[8];
     };
-    const uint8_t current[8] = {0x00, 0x01, 0x10, 0x20, 0x30, 0x40, 0x50, 0x00};
+    const ExtendedCase cases[] = {
+        // A 240 GB drive (max LBA 1BF244AFh) through a layer that honours D_SENSE=0: LBA 23:0
+        // alone would make a native maximum of F244AFh, some 8 GB.
+        {"READ NATIVE MAX ADDRESS EXT, LBA upper nonzero",
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x00, 0x0A, 0xA0, 0xAF, 0x44, 0xF2, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
+         true,
+         RegisterReading::UpperRegistersUnknown,
+         {}},
+        // A sanitize in progress: its state bits lie in COUNT 15:8, progress 8000h in LBA 15:0.
+        {"SANITIZE STATUS EXT, COUNT upper nonzero",
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x00, 0x0A, 0xC0, 0x00, 0x80, 0x00, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
+         true,
+         RegisterReading::UpperRegistersUnknown,
+         {}},
+        {"both upper nonzero flags without EXTEND",
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x01, 0x0A, 0x60, 0x10, 0x20, 0x30},
+         true,
+         RegisterReading::UpperRegistersUnknown,
+         {}},
+        // An 8 GB drive (max LBA EE7C2Fh): EXTEND set, both flags clear, so LBA 47:24 is zero.
+        {"READ NATIVE MAX ADDRESS EXT, EXTEND set and both flags clear",
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x00, 0x0A, 0x80, 0x2F, 0x7C, 0xEE, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
+         true,
+         RegisterReading::Read,
+         {0x00, 0x00, 0x2F, 0x7C, 0xEE, 0x40, 0x50, 0x00}},
+        // The flags speak of the upper registers of a 48-bit command only.
+        {"28-bit command, flags set",
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x01, 0x0A, 0xE0, 0x10, 0x20, 0x30},
+         false,
+         RegisterReading::Read,
+         {0x00, 0x01, 0x10, 0x20, 0x30, 0x40, 0x50, 0x00}},
+        {"older layout, flags in byte 16",
+         {0x70, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x50,
+          0x40, 0x01, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x10, 0x20, 0x30},
+         true,
+         RegisterReading::Read,
+         {0x00, 0x01, 0x10, 0x20, 0x30, 0x40, 0x50, 0x00}},
+    };
     const uint8_t zero[8] = {};
-    for (const std::vector<uint8_t>& sense : senses) {
-        SCOPED_TRACE(static_cast<int>(sense[0]));
+    for (const ExtendedCase& c : cases) {
+        SCOPED_TRACE(c.name);
         sxv::protocol_results::ata::ProtocolResult registers;
-        ASSERT_TRUE(readReturnedRegisters(payloadOf(sense), true, registers));
-        EXPECT_EQ(0, std::memcmp(current, registers.getCurrentTaskFile(), 8));
-        EXPECT_EQ(0, std::memcmp(zero, registers.getPreviousTaskFile(), 8));
+        const uint8_t untouched[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+        registers.setCurrentTaskFile(untouched);
+        registers.setPreviousTaskFile(untouched);
+        ASSERT_EQ(c.reading, readReturnedRegisters(payloadOf(c.sense), c.extended, registers));
+        if (c.reading == RegisterReading::Read) {
+            EXPECT_EQ(0, std::memcmp(c.current, registers.getCurrentTaskFile(), 8));
+            EXPECT_EQ(0, std::memcmp(zero, registers.getPreviousTaskFile(), 8));
+        } else {
+            // Nothing is handed out, least of all zeros for the upper registers.
+            EXPECT_EQ(0, std::memcmp(untouched, registers.getCurrentTaskFile(), 8));
+            EXPECT_EQ(0, std::memcmp(untouched, registers.getPreviousTaskFile(), 8));
+        }
     }
 }
 

@@ -2,12 +2,15 @@
 
 #include <scsi/sg.h>
 
+#include <sstream>
+
 #include "command_paths/linux/ata/command_path_ata_scsi_sg/CommandPath_ATA_SCSI_SG.h"
 #include "command_paths/linux/scsi/command_path_scsi_sg/CommandPath_SCSI_SG.h"
 #include "commands/ata/AtaCommands.h"
 #include "commands/nvme/NvmeCommands.h"
 #include "commands/scsi/ScsiCommands.h"
 #include "core/AttributeList.h"
+#include "core/Logging.h"
 #include "core/Properties.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
 #include "protocol_results/scsi/ScsiProtocolResult.h"
@@ -511,6 +514,67 @@ TEST_F(SgPaths, MalformedDescriptorOnAGoodTransferIsReported)
     AtaTestCommand command(false);
     EXPECT_EQ(core::statuses::ataReturnDescriptorShort(),
               ataPath.sendCommand(command, core::Payload(), noOptions).getStatus());
+}
+
+// Fixed-format sense for a successful 48-bit command, from a layer that honours D_SENSE=0:
+// the upper registers are not in the buffer, and byte 8 says whether they are zero. When they
+// are not, the command fails instead of returning the lower half of a number.
+TEST_F(SgPaths, ExtendedCommandInFixedFormatFailsWhenItsUpperRegistersAreNotZero)
+{
+    namespace gl = core::global_logging;
+    gl::setUp();
+    gl::enableLogging();
+    gl::enableStringLog();
+    gl::setSeverityLevel(boost::log::trivial::trace);
+    const auto logText = [] {
+        std::ostringstream text;
+        text << gl::getStringLog()->rdbuf();
+        return text.str();
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<commands::ata::Command> command;
+        std::vector<uint8_t> sense;
+        core::Status expected;
+        uint8_t lba[3]; // LBA 7:0, 15:8 and 23:16 of a reply that stands
+    };
+    Case cases[] = {
+        {"READ NATIVE MAX ADDRESS EXT of a 240 GB drive",
+         std::make_unique<commands::ata::ReadNativeMaxAddressExtended>(),
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x00, 0x0A, 0xA0, 0xAF, 0x44, 0xF2, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
+         core::statuses::noAtaReturnDescriptor(),
+         {}},
+        {"SANITIZE STATUS EXT of a running sanitize",
+         std::make_unique<commands::ata::SanitizeStatusExtended>(),
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x00, 0x0A, 0xC0, 0x00, 0x80, 0x00, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
+         core::statuses::noAtaReturnDescriptor(),
+         {}},
+        {"READ NATIVE MAX ADDRESS EXT of an 8 GB drive, upper registers zero",
+         std::make_unique<commands::ata::ReadNativeMaxAddressExtended>(),
+         {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x00, 0x0A, 0x80, 0x2F, 0x7C, 0xEE, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
+         core::statuses::completedSuccessfully(),
+         {0x2F, 0x7C, 0xEE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gl::clearStringLog();
+        answerCheckCondition(c.sense);
+        const core::CommandResult result = ataPath.sendCommand(*c.command, core::Payload(), noOptions);
+        EXPECT_EQ(c.expected, result.getStatus()) << result.getStatus().toString();
+        EXPECT_EQ(16, header().cmd_len);
+        const auto* registers = dynamic_cast<const protocol_results::ata::ProtocolResult*>(result.getProtocolResult());
+        if (!c.expected.succeeded()) {
+            EXPECT_EQ(nullptr, registers);
+            EXPECT_NE(std::string::npos, logText().find("upper registers are not zero")) << logText();
+            continue;
+        }
+        ASSERT_NE(nullptr, registers);
+        EXPECT_EQ(0, std::memcmp(c.lba, registers->getCurrentTaskFile() + 2, 3));
+        const uint8_t zero[8] = {};
+        EXPECT_EQ(0, std::memcmp(zero, registers->getPreviousTaskFile(), 8));
+    }
+    gl::disableStringLog();
+    gl::disableLogging();
 }
 
 TEST_F(SgPaths, AtaTestWantsTheAbortedNop)

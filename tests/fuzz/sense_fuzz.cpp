@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         xml->serializeTo(text);
 
     protocol_results::ata::ProtocolResult registers;
-    if (command_paths::ata::scsi_sg::readReturnedRegisters(sense, extended, registers)) {
+    if (command_paths::ata::scsi_sg::readReturnedRegisters(sense, extended, registers) ==
+        command_paths::ata::scsi_sg::RegisterReading::Read) {
         (void)registers.describe();
     }
     return 0;

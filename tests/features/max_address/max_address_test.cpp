@@ -153,6 +153,24 @@ TEST_F(AtaDrive, FallbackTo28BitReadKeepsDeviceBitsAndSetsWith28BitCommands)
     EXPECT_EQ(0x0A, taskFile.device & 0x0F);
 }
 
+// READ NATIVE MAX ADDRESS EXT in fixed-format sense whose upper LBA bytes are not zero: the
+// path cannot tell the address. That is no refusal of the 48-bit command, so the 28-bit one
+// (which answers at most its own limit on a large drive) is not asked, and nothing is stored.
+TEST_F(AtaDrive, ExtendedReadWithoutItsUpperRegistersFailsWithoutFallingBack)
+{
+    script->handler = [](const core::Command&) { return Reply::fail(core::statuses::noAtaReturnDescriptor()); };
+    MaxAddress maxAddress = front();
+    EXPECT_EQ(core::statuses::noAtaReturnDescriptor(), maxAddress.readNativeMaxLBA());
+    EXPECT_EQ((std::vector<int>{READ_NATIVE_MAX_EXT}), opcodes());
+    core::AttributeList read;
+    EXPECT_EQ(fs::failedToRetrieveData(), maxAddress.getNativeMaxLBAProperty(read));
+    EXPECT_TRUE(read.empty());
+
+    script->sent.clear();
+    EXPECT_EQ(fs::invalidMaxAddress(), maxAddress.setMaxAddress(0x1BF244AF));
+    EXPECT_TRUE(script->sent.empty());
+}
+
 TEST_F(AtaDrive, AccessibleMaxAddressDrivesUseOnlyThatFeatureSet)
 {
     setFlag(*device, props::AccessibleMaxAddressSupported(), true);

@@ -52,7 +52,9 @@ bool isSatLayout(const sense_records::SatFixedFormatAtaSense& sense)
 }
 
 // Reads the low-order registers out of fixed-format sense data in whichever layout it has.
-bool readFixedFormatRegisters(const core::Payload& sense, uint8_t (&current)[8])
+// `upperFlags` receives the flags byte of the SAT layout (EXTEND, COUNT and LBA UPPER NONZERO);
+// the older layout is read as it always was, without its flags.
+bool readFixedFormatRegisters(const core::Payload& sense, uint8_t (&current)[8], uint8_t& upperFlags)
 {
     sense_records::SatFixedFormatAtaSense sat;
     sense_records::LegacyFixedFormatAtaSense legacy;
@@ -60,9 +62,11 @@ bool readFixedFormatRegisters(const core::Payload& sense, uint8_t (&current)[8])
         !core::readRecordPrefix(sense, sense_records::FIXED_FORMAT_ATA_REGISTERS_END, legacy)) {
         return false;
     }
+    upperFlags = 0;
     if (isSatLayout(sat)) {
         SXV_LOG_DEBUG << "Registers in the SAT layout: INFORMATION bytes 3-6, LBA in bytes 9-11";
         copyLowOrderRegisters(sat, current);
+        upperFlags = sat.flags;
     } else {
         SXV_LOG_DEBUG << "Registers in the older layout: bytes 8-11, LBA in bytes 17-19";
         copyLowOrderRegisters(legacy, current);
@@ -72,7 +76,8 @@ bool readFixedFormatRegisters(const core::Payload& sense, uint8_t (&current)[8])
 
 } // namespace
 
-bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_results::ata::ProtocolResult& result)
+RegisterReading readReturnedRegisters(const core::Payload& sense, bool extended,
+                                      protocol_results::ata::ProtocolResult& result)
 {
     const protocol_results::scsi::SenseData parsed(sense);
     const uint8_t code = parsed.getResponseCode();
@@ -81,10 +86,23 @@ bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_r
     if (code == sense_records::FIXED_FORMAT_CURRENT || code == sense_records::FIXED_FORMAT_DEFERRED) {
         SXV_LOG_INFO << "Response code is 0x" << core::strings::toHexString(code, 2)
                      << " . Assuming Fixed Format Sense Data";
-        if (!readFixedFormatRegisters(sense, current)) {
-            return false;
+        uint8_t upperFlags = 0;
+        if (!readFixedFormatRegisters(sense, current, upperFlags)) {
+            return RegisterReading::NoRegisters;
         }
-        if (extended) {
+        if (extended && (upperFlags & sense_records::FIXED_FORMAT_ATA_UPPER_NONZERO) != 0) {
+            // Fixed format has no room for COUNT 15:8 and LBA 47:24; the flags only say they
+            // are not zero. Taking them as zero would hand out another number (a native
+            // maximum cut to its low 24 bits, a sanitize state without its bits).
+            SXV_LOG_ERROR << "Command was extended and the fixed-format sense data says its upper registers are not "
+                             "zero (flags 0x"
+                          << core::strings::toHexString(upperFlags, 2)
+                          << "), but holds only the lower ones: the returned registers are unknown.";
+            return RegisterReading::UpperRegistersUnknown;
+        }
+        if (extended && (upperFlags & sense_records::FIXED_FORMAT_ATA_EXTEND) != 0) {
+            SXV_LOG_DEBUG << "Command was extended; the fixed-format sense data says its upper registers are zero.";
+        } else if (extended) {
             SXV_LOG_WARNING << "Command was extended, though returned Fixed Sense data, so the driver returned no "
                                "previous task file data.";
         }
@@ -94,12 +112,12 @@ bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_r
         // The ATA Status Return descriptor is expected as the first descriptor.
         sense_records::AtaPassThroughDescriptorSense descriptor;
         if (!core::readRecord(sense, 0, descriptor)) {
-            return false;
+            return RegisterReading::NoRegisters;
         }
         const sense_records::AtaStatusReturnDescriptor& ata = descriptor.ata_status;
         if (ata.descriptor_code != protocol_results::scsi::constants::ATA_DescriptorCode ||
             ata.additional_length != protocol_results::scsi::constants::ATA_AdditionalDescriptorLength) {
-            return false;
+            return RegisterReading::NoRegisters;
         }
         copyLowOrderRegisters(ata, current);
         if ((ata.extend & 1) != 0) {
@@ -109,11 +127,11 @@ bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_r
             previous[4] = ata.lba_47_40;
         }
     } else {
-        return false;
+        return RegisterReading::NoRegisters;
     }
     result.setCurrentTaskFile(current);
     result.setPreviousTaskFile(previous);
-    return true;
+    return RegisterReading::Read;
 }
 
 CommandPath::CommandPath(const std::shared_ptr<core::Connection>& connection)
@@ -190,7 +208,15 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
         return result;
     }
     protocol_results::ata::ProtocolResult registers;
-    if (!readReturnedRegisters(sense, ataCommand->getFlags().extended != 0, registers)) {
+    const RegisterReading reading = readReturnedRegisters(sense, ataCommand->getFlags().extended != 0, registers);
+    if (reading == RegisterReading::UpperRegistersUnknown) {
+        // Only the descriptor format carries a 48-bit command's upper registers: without
+        // them the record carries no registers and the command does not pass as done.
+        result.setStatus(innerFailed ? innerStatus : core::statuses::noAtaReturnDescriptor());
+        SXV_LOG_ERROR << "The registers of the extended command are unknown: " << result.getStatus().toString();
+        return result;
+    }
+    if (reading != RegisterReading::Read) {
         result.setStatus(innerFailed ? innerStatus : core::statuses::ataReturnDescriptorShort());
         SXV_LOG_ERROR << "Malformed sense data detected. Couldn't get valid sense data";
         return result;

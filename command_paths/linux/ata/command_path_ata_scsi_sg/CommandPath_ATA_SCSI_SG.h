@@ -36,11 +36,22 @@ public:
     virtual void copyFrom(const CommandPath& other);
 };
 
+// What readReturnedRegisters found in the sense data.
+enum class RegisterReading {
+    Read,                  // both task files are in the result
+    NoRegisters,           // the sense data holds no complete register set
+    UpperRegistersUnknown, // a 48-bit command in fixed format whose upper registers are not zero
+};
+
 // Reads the returned task files out of ATA PASS-THROUGH sense data: fixed format (70h/71h,
 // in the SAT layout or the older Linux one, told apart by the data itself) or the ATA status
-// return descriptor as the first descriptor of descriptor format (72h/73h).
-// False, with `result` untouched, when the sense data holds no complete register set.
-bool readReturnedRegisters(const core::Payload& sense, bool extended, protocol_results::ata::ProtocolResult& result);
+// return descriptor as the first descriptor of descriptor format (72h/73h). Fixed format
+// cannot carry a 48-bit command's upper registers: the previous task file is zero, which the
+// SAT layout's flags confirm with EXTEND set and both "upper nonzero" flags clear; with either
+// of those flags set the upper registers are unknown and nothing is read.
+// `result` is written only when the answer is Read.
+RegisterReading readReturnedRegisters(const core::Payload& sense, bool extended,
+                                      protocol_results::ata::ProtocolResult& result);
 
 } // namespace scsi_sg
 } // namespace ata
