@@ -52,6 +52,14 @@ DeviceList updateList(const DeviceList& selected)
     return list;
 }
 
+// A selected RAID volume is in the update list only for its members, which follow it: the
+// volume itself takes no firmware and refuses, which says nothing about the job. A volume
+// without members is all there is to its selection, and its refusal stands.
+bool volumeStandsForItsMembers(const core::Device& device)
+{
+    return device.getAttributes().getBool(core::properties::RAID()) && !device.getChildDevices().empty();
+}
+
 } // namespace
 
 FirmwareUpdateJob::FirmwareUpdateJob() : Job(jobs::FirmwareUpdate)
@@ -104,7 +112,11 @@ core::Status FirmwareUpdateJob::runMethod(std::unique_ptr<core::xml::XmlObject>&
         if (outcome.succeeded()) {
             outcome.setMessage(successMessage());
         }
-        job_helpers::keepFirstFailure(result, outcome);
+        if (volumeStandsForItsMembers(*device)) {
+            SXV_LOG_INFO << "RAID volume " << serial << ": its members' results make the job's.";
+        } else {
+            job_helpers::keepFirstFailure(result, outcome);
+        }
         auto status = core::XmlConverter::statusToXml(outcome);
         (*status)[cx::tags::Name] = name;
         (*status)[cx::tags::Key] = serial;

@@ -192,6 +192,8 @@ TEST(FirmwareUpdateJob, EveryDriveIsUpdatedOnce)
         sxvi::DeviceList selected;
         std::vector<std::string> keys;
     };
+    // Every member is updated, so every job succeeds: the volume's own refusal is in the
+    // reply, not in the job's status.
     const Case cases[] = {
         {"a volume and its members", {volume}, {"VOL", "M1", "M2"}},
         {"the same drive twice", {first, first}, {"M1"}},
@@ -212,10 +214,50 @@ TEST(FirmwareUpdateJob, EveryDriveIsUpdatedOnce)
             EXPECT_EQ(keys.back() == "VOL" ? fs::raidVolume() : Status(), statusOf(*object));
         }
         EXPECT_EQ(c.keys, keys);
+        EXPECT_EQ(Status(), status) << status.toString();
+        EXPECT_EQ(SUCCESS, status.getMessage());
         EXPECT_TRUE(volumeDrive->sent.empty());
         EXPECT_EQ(1u, firstDrive->named("FirmwareImageDownload").size());
         EXPECT_EQ(c.keys.size() == 3 ? 1u : 0u, secondDrive->named("FirmwareImageDownload").size());
     }
+}
+
+// The volume's refusal is passed over only for the members that stand behind it: a member
+// that fails still fails the job, and a volume without members fails it with its refusal.
+TEST(FirmwareUpdateJob, AVolumesRefusalCountsOnlyWithoutMembers)
+{
+    NoWait noWait;
+    ImageFile file;
+    auto volumeDrive = std::make_shared<Drive>();
+    auto failing = failingDownloadDrive();
+    auto updating = std::make_shared<Drive>();
+    {
+        SCOPED_TRACE("a member fails");
+        auto volume = member(volumeDrive, "VOL");
+        volume->setAttribute(Attribute(cp::RAID(), true));
+        volume->addChildDevice(*member(updating, "M1"));
+        volume->addChildDevice(*member(failing, "M2"));
+        sxvi::FirmwareUpdateJob job;
+        Status status;
+        auto output = run(job, {volume}, "Method", {{fw::properties::FirmwareFile(), file.path}}, status);
+        ASSERT_EQ(3u, output->objects.size());
+        EXPECT_EQ(fs::raidVolume(), statusOf(*output->objects[0]));
+        EXPECT_EQ(SUCCESS, statusOf(*output->objects[1]).getMessage());
+        EXPECT_EQ(fs::firmwareUpdateFailed(), statusOf(*output->objects[2]));
+        EXPECT_EQ(fs::firmwareUpdateFailed(), status);
+    }
+    {
+        SCOPED_TRACE("a volume without members");
+        auto volume = member(volumeDrive, "VOL");
+        volume->setAttribute(Attribute(cp::RAID(), true));
+        sxvi::FirmwareUpdateJob job;
+        Status status;
+        auto output = run(job, {volume}, "Method", {{fw::properties::FirmwareFile(), file.path}}, status);
+        ASSERT_EQ(1u, output->objects.size());
+        EXPECT_EQ(fs::raidVolume(), statusOf(*output->objects[0]));
+        EXPECT_EQ(fs::raidVolume(), status);
+    }
+    EXPECT_TRUE(volumeDrive->sent.empty());
 }
 
 TEST(FirmwareUpdateJob, AvailabilityFromTheModules)
