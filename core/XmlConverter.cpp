@@ -120,6 +120,61 @@ void setInteger(Attribute& attribute, const std::string& text, unsigned widthBit
     }
 }
 
+// The number the reader takes from a value text of an integer type, as text: the whole text
+// when it is all decimal or all hexadecimal digits (an optional "0x" before the latter), else
+// its leading decimal number with its sign; the rest of such a text is not read. Empty when
+// the text holds no digit, which reads as 0.
+std::string xmlIntegerNumberText(const std::string& text)
+{
+    if (strings::isDigits(text) || strings::isHex(text)) {
+        const bool prefixed = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        return text.size() > (prefixed ? 2u : 0u) ? text : std::string();
+    }
+    std::size_t first = 0;
+    while (first < text.size() && (text[first] == ' ' || (text[first] >= '\t' && text[first] <= '\r')))
+        ++first;
+    std::size_t end = first;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+        ++end;
+    const std::size_t digitsStart = end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    return end > digitsStart ? text.substr(first, end - first) : std::string();
+}
+
+// Whether the property is an attribute of an integer type whose value text gives a number the
+// type cannot hold.
+bool xmlNumberOutOfRange(const XmlProperty& property)
+{
+    if (property.getAttribute(xml::tags::Category) != xml::categories::Attribute)
+        return false;
+    const TypeReading* reading = findTypeReading(property.getAttribute(xml::tags::Type));
+    if (reading == nullptr || (reading->reading != ValueReading::Signed && reading->reading != ValueReading::Unsigned))
+        return false;
+    const std::string number = xmlIntegerNumberText(property.getAttribute(xml::tags::Value));
+    uint64_t bits = 0;
+    return !number.empty() &&
+           !strings::tryParseInteger(number, reading->widthBits, reading->reading == ValueReading::Signed, bits);
+}
+
+template <class Container>
+const XmlProperty* findNumberOutOfRangeIn(const Container& container)
+{
+    for (const auto& property : container.properties) {
+        if (xmlNumberOutOfRange(*property))
+            return property.get();
+    }
+    for (const auto& object : container.objects) {
+        if (const XmlProperty* found = XmlConverter::findNumberOutOfRange(*object))
+            return found;
+    }
+    for (const auto& list : container.lists) {
+        if (const XmlProperty* found = XmlConverter::findNumberOutOfRange(*list))
+            return found;
+    }
+    return nullptr;
+}
+
 // A hex value is written as "0x" and its bytes in storage order ("0x0" for zero). Text that
 // reads as zero (no digits included) gives one zero byte; any other text gives its bytes, none
 // when they are not whole hex pairs.
@@ -379,6 +434,23 @@ std::unique_ptr<Attribute> XmlConverter::toAttribute(const XmlProperty& property
     }
     attribute->setDescription(property.getAttribute(xml::tags::Description));
     return attribute;
+}
+
+const XmlProperty* XmlConverter::findNumberOutOfRange(const XmlElement& element)
+{
+    if (const auto* property = dynamic_cast<const XmlProperty*>(&element))
+        return xmlNumberOutOfRange(*property) ? property : nullptr;
+    if (const auto* object = dynamic_cast<const XmlObject*>(&element))
+        return findNumberOutOfRangeIn(*object);
+    if (const auto* message = dynamic_cast<const XmlMessage*>(&element))
+        return findNumberOutOfRangeIn(*message);
+    if (const auto* list = dynamic_cast<const XmlList*>(&element)) {
+        for (const auto& child : list->children) {
+            if (const XmlProperty* found = findNumberOutOfRange(*child))
+                return found;
+        }
+    }
+    return nullptr;
 }
 
 AttributeList XmlConverter::toAttributeList(const XmlObject& object)

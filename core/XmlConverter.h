@@ -66,9 +66,16 @@ public:
     // ---- trees to kit objects ----
 
     // The attribute a property of category "attribute" describes, or null when the category
-    // or the type is not one the kit reads, or when a number's text is empty, not a number or
-    // out of the type's range.
+    // or the type is not one the kit reads. Every number is kept, so that whatever the writer
+    // wrote reaches the reader: a text without a number reads as 0, and a number the type
+    // cannot hold is cut to the type's width. A document from outside (a request, a firmware
+    // module's answer) is therefore checked with findNumberOutOfRange before it is acted on.
     static std::unique_ptr<Attribute> toAttribute(const xml::XmlProperty& property);
+    // The first attribute property of the element, or of any element below it, whose value
+    // text gives a number its integer type cannot hold ("256" or "0x100" for a "uint8", "-1"
+    // for any unsigned type, "32768" for a "sint16"); null when every number fits. The number
+    // judged is the one toAttribute reads; a text without a number is not judged.
+    static const xml::XmlProperty* findNumberOutOfRange(const xml::XmlElement& element);
     // The readable attribute properties of an object (its lists and objects are not read); a
     // later property with the same exact key replaces an earlier one.
     static AttributeList toAttributeList(const xml::XmlObject& object);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <functional>
 #include <map>
 
 #include "core/Command.h"
@@ -447,6 +448,8 @@ TEST(XmlConverterRead, CategoryDescriptionAndRoundTrip)
         auto element = XmlConverter::toXml(document);
         auto* property = dynamic_cast<XmlProperty*>(element.get());
         ASSERT_NE(property, nullptr) << document;
+        // What the writer writes passes the check a request or a module's answer must pass.
+        EXPECT_EQ(XmlConverter::findNumberOutOfRange(*property), nullptr) << document;
         auto back = XmlConverter::toAttribute(*property);
         ASSERT_TRUE(back) << document;
         EXPECT_EQ(hex(back->getValue()), hex(original.getValue())) << document;
@@ -474,6 +477,109 @@ TEST(XmlConverterRead, ValueWiderThanItsTypeSurvivesTheRoundTrip)
     EXPECT_EQ(read.getUInt8(attr("Narrow", "uint8")), 0x78);
     EXPECT_EQ(hex(read.find("Short")->second.getValue()), "6079"); // -100000 cut to 16 bits
     EXPECT_EQ(read.getUInt16(attr("Kept", "uint16")), 7);
+}
+
+// The number judged is the one toAttribute reads from the text: at each width the limit
+// fits and the limit plus one does not; hexadecimal text is a bit pattern of the width.
+TEST(XmlConverterRead, NumbersOutOfTheirTypesRange)
+{
+    struct Case {
+        std::string type;
+        std::string value;
+        bool outOfRange;
+    };
+    const std::vector<Case> cases = {
+        {"uint8", "255", false},
+        {"uint8", "256", true},
+        {"uint8", "258", true},
+        {"uint8", "FF", false},
+        {"uint8", "0x100", true},
+        {"uint8", "-1", true},
+        {"uint8", "-0", false},
+        {"uint16", "65535", false},
+        {"uint16", "65536", true},
+        {"uint32", "4294967295", false},
+        {"uint32", "4294967296", true},
+        {"uint64", "18446744073709551615", false},
+        {"uint64", "18446744073709551616", true},
+        {"uint64", "0xFFFFFFFFFFFFFFFF", false},
+        {"uint64", "0x10000000000000000", true},
+        {"uint64", "-1", true},
+        {"sint16", "32767", false},
+        {"sint16", "32768", true},
+        {"sint16", "-32768", false},
+        {"sint16", "-32769", true},
+        {"sint16", "0xFFFE", false},
+        {"sint16", "0x10000", true},
+        {"sint32", "2147483647", false},
+        {"sint32", "2147483648", true},
+        {"sint32", "-2147483649", true},
+        {"sint64", "9223372036854775807", false},
+        {"sint64", "9223372036854775808", true},
+        {"sint64", "-9223372036854775808", false},
+        {"sint64", "-9223372036854775809", true},
+        // The reader takes a leading decimal number from other text, and judges that.
+        {"uint8", " 300 apples", true},
+        {"uint8", "+255", false},
+        {"uint16", "12 34", false},
+        // No number at all reads as 0: nothing to judge.
+        {"uint32", "", false},
+        {"uint16", "0x", false},
+        {"sint32", "abc-", false},
+        // Only integers have a range.
+        {"boolean", "300", false},
+        {"string", "300", false},
+        {"hexValue", "0x123456", false},
+        {"sint8", "300", false},
+    };
+    for (const auto& c : cases) {
+        const auto property = attributeProperty(c.type, c.value);
+        EXPECT_EQ(XmlConverter::findNumberOutOfRange(*property) != nullptr, c.outOfRange)
+            << c.type << " '" << c.value << "'";
+    }
+    auto other = attributeProperty("uint8", "300");
+    (*other)[tags::Category] = "status";
+    EXPECT_EQ(XmlConverter::findNumberOutOfRange(*other), nullptr);
+}
+
+// The whole tree is searched, and the first such property found is the one named.
+TEST(XmlConverterRead, NumberOutOfRangeIsFoundAnywhereInADocument)
+{
+    const auto withNested = [](const std::function<void(XmlObject&, std::unique_ptr<XmlProperty>)>& place) {
+        XmlObject root;
+        root.properties.push_back(attributeProperty("uint8", "7", "Fine"));
+        place(root, attributeProperty("uint16", "70000", "Wide"));
+        return XmlConverter::toXml(root.getXmlDocument());
+    };
+    const std::function<void(XmlObject&, std::unique_ptr<XmlProperty>)> places[] = {
+        [](XmlObject& root, std::unique_ptr<XmlProperty> p) { root.properties.push_back(std::move(p)); },
+        [](XmlObject& root, std::unique_ptr<XmlProperty> p) {
+            auto object = std::make_unique<XmlObject>();
+            object->properties.push_back(std::move(p));
+            root.objects.push_back(std::move(object));
+        },
+        [](XmlObject& root, std::unique_ptr<XmlProperty> p) {
+            auto object = std::make_unique<XmlObject>();
+            object->properties.push_back(std::move(p));
+            auto list = std::make_unique<XmlList>();
+            list->children.push_back(std::move(object));
+            root.lists.push_back(std::move(list));
+        },
+    };
+    for (const auto& place : places) {
+        const auto document = withNested(place);
+        ASSERT_TRUE(document);
+        const XmlProperty* found = XmlConverter::findNumberOutOfRange(*document);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->getAttribute(tags::Name), "Wide");
+        EXPECT_EQ(found->getAttribute(tags::Value), "70000");
+    }
+    XmlMessage message;
+    message.properties.push_back(attributeProperty("sint16", "-40000"));
+    EXPECT_NE(XmlConverter::findNumberOutOfRange(message), nullptr);
+    XmlObject fine;
+    fine.properties.push_back(attributeProperty("uint16", "65535"));
+    EXPECT_EQ(XmlConverter::findNumberOutOfRange(fine), nullptr);
 }
 
 TEST(XmlConverterRead, AttributeListsReadPropertiesOnly)

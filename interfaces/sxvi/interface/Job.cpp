@@ -69,7 +69,16 @@ core::Status Job::run(std::unique_ptr<core::xml::XmlObject>& output)
         SXV_LOG_INFO << "Type = " << type;
         SXV_LOG_INFO << "Method Name = " << requestedName;
         result = statuses::invalidJobName();
-        if (requestedName == name) {
+        // A number its type cannot hold would reach the job cut to the type's width, another
+        // number than the one asked for: the request is refused before anything is done.
+        const cx::XmlProperty* unfit =
+            requestedName == name ? core::XmlConverter::findNumberOutOfRange(*request) : nullptr;
+        if (unfit != nullptr) {
+            SXV_LOG_ERROR << "Property \"" << unfit->getAttribute(cx::tags::Name) << "\" of type "
+                          << unfit->getAttribute(cx::tags::Type) << " cannot hold the value "
+                          << unfit->getAttribute(cx::tags::Value);
+            result = statuses::invalidInput();
+        } else if (requestedName == name) {
             result = statuses::invalidMethodType();
             if (type == xml::tags::types::Method) {
                 // What the method returns stands, even when it has written

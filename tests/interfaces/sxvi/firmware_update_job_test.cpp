@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/XmlConverter.h"
 #include "features/FeatureStatuses.h"
 #include "features/firmware_update/Properties.h"
 #include "interfaces/sxvi/interface/JobRequest.h"
+#include "interfaces/sxvi/interface/JobStatuses.h"
 #include "interfaces/sxvi/jobs/FirmwareUpdateJob.h"
 #include "interfaces/sxvi/jobs/TavloSSDJob.h"
 #include "tests/features/firmware_update/FirmwareFakes.h"
@@ -258,6 +261,78 @@ TEST(FirmwareUpdateJob, AVolumesRefusalCountsOnlyWithoutMembers)
         EXPECT_EQ(fs::raidVolume(), status);
     }
     EXPECT_TRUE(volumeDrive->sent.empty());
+}
+
+// A request number its type cannot hold used to reach the update cut to the type's width
+// ("FirmwareSlot" 258 as slot 2): the request is refused with "Invalid input", the property
+// named in the log, and nothing reaches the drive. At each width the limit itself passes.
+TEST(FirmwareUpdateJob, ANumberItsTypeCannotHoldRefusesTheRequest)
+{
+    NoWait noWait;
+    ImageFile file;
+    namespace gl = sxv::core::global_logging;
+    gl::setUp();
+    gl::enableLogging();
+    gl::enableStringLog();
+    gl::setSeverityLevel(boost::log::trivial::info);
+    const auto logText = [] {
+        std::ostringstream text;
+        text << gl::getStringLog()->rdbuf();
+        return text.str();
+    };
+    // Runs the update of one drive with the parameter added to the request.
+    const auto updateWith = [&file](const Attribute& parameter, const std::string& value,
+                                    std::shared_ptr<Drive>& drive) {
+        gl::clearStringLog();
+        drive = std::make_shared<Drive>();
+        sxvi::FirmwareUpdateJob job;
+        Status status;
+        auto output = run(job, {member(drive, "S1")}, "Method",
+                          {{fw::properties::FirmwareFile(), file.path}, {parameter, value}}, status);
+        return std::make_pair(status, output->objects.size());
+    };
+    struct Width {
+        const char* type;
+        std::string limit;
+        std::string beyond;
+    };
+    const Width widths[] = {
+        {"uint8", "255", "256"},
+        {"uint16", "65535", "65536"},
+        {"uint32", "4294967295", "4294967296"},
+        {"uint64", "18446744073709551615", "18446744073709551616"},
+        {"sint16", "32767", "32768"},
+        {"sint16", "-32768", "-32769"},
+        {"sint32", "2147483647", "2147483648"},
+        {"sint64", "9223372036854775807", "9223372036854775808"},
+        {"sint64", "-9223372036854775808", "-9223372036854775809"},
+    };
+    std::shared_ptr<Drive> drive;
+    for (const Width& w : widths) {
+        SCOPED_TRACE(std::string(w.type) + " " + w.limit + " / " + w.beyond);
+        const Attribute probe("Probe", "Probe", w.type);
+        const auto passed = updateWith(probe, w.limit, drive);
+        EXPECT_EQ(Status(), passed.first) << passed.first.toString();
+        EXPECT_EQ(1u, drive->named("FirmwareImageDownload").size());
+
+        const auto refused = updateWith(probe, w.beyond, drive);
+        EXPECT_EQ(sxvi::statuses::invalidInput(), refused.first) << refused.first.toString();
+        EXPECT_EQ(0u, refused.second);
+        EXPECT_TRUE(drive->sent.empty());
+        EXPECT_NE(std::string::npos, logText().find("Property \"Probe\" of type " + std::string(w.type))) << logText();
+    }
+    for (const Attribute& property : {fw::properties::FirmwareSlot(), fw::properties::CommitAction()}) {
+        SCOPED_TRACE(property.getKey());
+        const auto refused = updateWith(property, "258", drive);
+        EXPECT_EQ(sxvi::statuses::invalidInput(), refused.first) << refused.first.toString();
+        EXPECT_TRUE(drive->sent.empty());
+        EXPECT_NE(std::string::npos, logText().find("Property \"" + property.getKey() +
+                                                    "\" of type uint8 cannot "
+                                                    "hold the value 258"))
+            << logText();
+    }
+    gl::disableStringLog();
+    gl::disableLogging();
 }
 
 TEST(FirmwareUpdateJob, AvailabilityFromTheModules)

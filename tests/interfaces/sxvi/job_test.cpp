@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -201,6 +202,63 @@ TEST_F(JobFixture, RequestedPropertiesComeFromTheFirstPropertiesObject)
     EXPECT_TRUE(requested.has("ModelNumber"));
     // The scan flag is a parameter, not a requested property.
     EXPECT_FALSE(requested.has("Scan"));
+}
+
+// A number its type cannot hold is refused wherever the request carries it (a parameter, a
+// requested property, a device selector): the job answers "Invalid input" and runs nothing,
+// where the reader would have handed it the number cut to the type's width.
+TEST_F(JobFixture, ANumberItsTypeCannotHoldRefusesTheRequest)
+{
+    script->set = [](const Attribute&, Job&) { return Status(); };
+    script->method = [](std::unique_ptr<XmlObject>&, Job&) { return Status(); };
+    const Attribute mode("PowerGovernorMode", "Power Governor Mode", sxv::core::attribute_types::Uint32());
+    struct Case {
+        const char* label;
+        std::string type;
+        std::function<void(XmlObject&)> add;
+    };
+    const auto parameter = [&mode](const std::string& value) {
+        return [&mode, value](XmlObject& request) { sxvi::addRequestParameter(request, mode, value); };
+    };
+    const auto requested = [&mode](const std::string& value) {
+        return [&mode, value](XmlObject& request) {
+            sxvi::addRequestedProperty(request, mode);
+            (*request.objects.back()->properties.back())["value"] = value;
+        };
+    };
+    const auto selector = [](const std::string& value) {
+        return [value](XmlObject& request) {
+            sxvi::addDeviceSelector(request, value, "Index");
+            (*request.lists.back()->children.back()->properties.back())["type"] = "uint32";
+        };
+    };
+    const std::vector<std::pair<Case, bool>> cases = {
+        {{"parameter at the limit", types::Method, parameter("4294967295")}, true},
+        {{"parameter past the limit", types::Method, parameter("4294967296")}, false},
+        {{"requested property at the limit", types::SetProperty, requested("4294967295")}, true},
+        {{"requested property past the limit", types::SetProperty, requested("4294967296")}, false},
+        {{"device selector past the limit", types::Method, selector("4294967296")}, false},
+    };
+    withDevices(1);
+    for (const auto& entry : cases) {
+        const Case& c = entry.first;
+        SCOPED_TRACE(c.label);
+        auto built = sxvi::buildRequest("Scripted", c.type, false, "");
+        c.add(*built);
+        job.setRequest(*built);
+        const int callsBefore = script->methodCalls + script->setCalls;
+        const Status result = job.run(output);
+        if (entry.second) {
+            EXPECT_EQ(SUCCESS, result) << result.toString();
+            EXPECT_EQ(callsBefore + 1, script->methodCalls + script->setCalls);
+        } else {
+            EXPECT_EQ(sxvi::statuses::invalidInput(), result) << result.toString();
+            EXPECT_EQ("Invalid input", result.getMessage());
+            EXPECT_EQ(callsBefore, script->methodCalls + script->setCalls);
+        }
+    }
+    ASSERT_EQ(1u, script->setArguments.size());
+    EXPECT_EQ(4294967295u, static_cast<uint32_t>(script->setArguments[0].getUInt64()));
 }
 
 TEST(JobCallbacks, NullContextDoesNothing)
