@@ -14,6 +14,7 @@
 #include "core/Properties.h"
 #include "core/Strings.h"
 #include "core/XmlConverter.h"
+#include "core/xml/Vocabulary.h"
 #include "core/xml/XmlElement.h"
 #include "features/FeatureStatuses.h"
 #include "features/firmware_update/FirmwareUpdate.h"
@@ -132,14 +133,25 @@ bool isTrustedModuleDirectory(const std::string& path, std::string& reason)
     return trustedEntry(path, true, reason);
 }
 
-std::unique_ptr<core::AttributeList>
-FirmwareUpdate::retrieveMappingAttributes(FirmwareModuleFunction function, const uint8_t* input, uint32_t inputLength)
+std::unique_ptr<core::AttributeList> FirmwareUpdate::retrieveMappingAttributes(FirmwareModuleFunction function,
+                                                                               const uint8_t* input,
+                                                                               uint32_t inputLength,
+                                                                               std::string& refused)
 {
+    refused.clear();
     core::Payload answer;
     if (function != nullptr && callModule(function, input, inputLength, MAX_MODULE_ATTRIBUTE_BYTES, answer)) {
         const std::string text = core::strings::fromBytes(answer.data(), answer.size());
         std::unique_ptr<core::xml::XmlElement> tree = core::XmlConverter::toXml(text);
         if (auto object = dynamic_cast<core::xml::XmlObject*>(tree.get())) {
+            // Read cut to its type's width, such a number would be another one than the
+            // module gave ("ModuleType" 256 taken for type 0).
+            if (const core::xml::XmlProperty* unfit = core::XmlConverter::findNumberOutOfRange(*object)) {
+                refused = "\"" + unfit->getAttribute(core::xml::tags::Name) + "\" of type " +
+                          unfit->getAttribute(core::xml::tags::Type) + " cannot hold the value " +
+                          unfit->getAttribute(core::xml::tags::Value);
+                return std::make_unique<core::AttributeList>();
+            }
             return std::make_unique<core::AttributeList>(core::XmlConverter::toAttributeList(*object));
         }
     }
@@ -212,13 +224,22 @@ FirmwareUpdate::setAttributesFromModule(const std::vector<std::string>& director
                 continue;
             }
             SXV_LOG_DEBUG << "Found module: " << path;
-            if (!chosen) {
-                // From the first module found on, the answer is no longer "no module".
-                mappingAttributes->set(
-                    core::Attribute(props::Status(), static_cast<uint32_t>(mapping_status::CURRENT)));
+            // From the first module found on, the answer is no longer "no module". A module
+            // whose answers hold a number their types cannot hold is passed over as one that
+            // fails the trust checks is: it does not count as found.
+            const auto countModule = [&] {
+                if (!chosen) {
+                    mappingAttributes->set(
+                        core::Attribute(props::Status(), static_cast<uint32_t>(mapping_status::CURRENT)));
+                }
+            };
+            std::string refused;
+            std::unique_ptr<core::AttributeList> config =
+                retrieveMappingAttributes(configFunction, nullptr, 0, refused);
+            if (!refused.empty()) {
+                SXV_LOG_WARNING << "Firmware module " << path << " skipped: its configuration's " << refused;
+                continue;
             }
-
-            std::unique_ptr<core::AttributeList> config = retrieveMappingAttributes(configFunction, nullptr, 0);
             core::Status verdict;
             if (!config->has(props::ModuleType())) {
                 verdict = statuses::noFirmwareModule();
@@ -228,18 +249,24 @@ FirmwareUpdate::setAttributesFromModule(const std::vector<std::string>& director
                 verdict = statuses::invalidTargetAudience();
             }
             if (!verdict.succeeded()) {
+                countModule();
                 SXV_LOG_DEBUG << "Module " << path << " not considered: " << verdict.getMessage();
                 continue;
             }
+            std::unique_ptr<core::AttributeList> mapping =
+                retrieveMappingAttributes(mappingFunction, reinterpret_cast<const uint8_t*>(deviceXml.data()),
+                                          static_cast<uint32_t>(deviceXml.size()), refused);
+            if (!refused.empty()) {
+                SXV_LOG_WARNING << "Firmware module " << path << " skipped: its mapping's " << refused;
+                continue;
+            }
+            countModule();
             const uint32_t date = config->getUInt32(props::Date());
             const bool oemMatch = core::strings::equals(oem, config->getString(props::Audience()), true);
             if (oemMatch) {
                 oemSeen = true;
             }
 
-            std::unique_ptr<core::AttributeList> mapping =
-                retrieveMappingAttributes(mappingFunction, reinterpret_cast<const uint8_t*>(deviceXml.data()),
-                                          static_cast<uint32_t>(deviceXml.size()));
             if (!mapping->has(props::Status())) {
                 // A module that could not map the drive says nothing about it.
                 SXV_LOG_INFO << "Module " << path << " gave no mapping for the drive.";

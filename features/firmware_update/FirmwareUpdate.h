@@ -54,9 +54,12 @@ public:
     // and returns its open connection (null when none was chosen).
     std::shared_ptr<connections::common::dll::Connection>
     setAttributesFromModule(const std::vector<std::string>& directories, int moduleType);
-    // Never null: the attributes a module function answered, or an empty list.
+    // Never null: the attributes a module function answered, or an empty list. An answer
+    // with a number its type cannot hold gives the empty list and names that property in
+    // `refused` (empty otherwise): such a module is not to be used.
     std::unique_ptr<core::AttributeList> retrieveMappingAttributes(FirmwareModuleFunction function,
-                                                                   const uint8_t* input, uint32_t inputLength);
+                                                                   const uint8_t* input, uint32_t inputLength,
+                                                                   std::string& refused);
     // The named image from the chosen module, or the empty payload.
     core::Payload getTargetFirmwareFromModules(std::string imageName,
                                                const std::shared_ptr<connections::common::dll::Connection>& module);

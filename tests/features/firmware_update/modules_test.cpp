@@ -227,6 +227,88 @@ TEST(FirmwareModules, MappingCallsGetTheDriveAndAnAskedForBuffer)
     }
 }
 
+// A module whose answer holds a number its type cannot hold is kept out like one that fails
+// the trust checks (no module found: 71); the same answer at the type's limit is read whole.
+TEST(FirmwareModules, ANumberItsTypeCannotHoldKeepsTheModuleOut)
+{
+    using AddProperty = void (*)(const char*, const char*, const char*);
+    struct Added {
+        const char* control; // which answer gets the property
+        const char* name;
+        const char* type;
+        std::string value;
+    };
+    // The mapping status and image sizes of the valid module (date 30) with the property
+    // added, listed before the older valid module (date 20) when `beside` is set.
+    const auto mappingWith = [](const Added& added, bool beside, std::vector<uint32_t>& images) {
+        ModuleDirectory directory;
+        const std::string copy = directory.add(FWMOD_VALID, "a.so");
+        if (beside)
+            directory.add(FWMOD_OLDER, "b.so");
+        const auto add = moduleControl<AddProperty>(copy, added.control);
+        EXPECT_TRUE(add);
+        if (add)
+            add(added.name, added.type, added.value.c_str());
+        fw::FirmwareUpdate update(nvmeDrive(), searching(directory.path));
+        images = sizes(update.getFirmwareImages());
+        return mappingStatus(update);
+    };
+    const char* const CONFIGURATION = "fake_module_add_configuration_property";
+    const char* const MAPPING = "fake_module_add_mapping_property";
+
+    struct Width {
+        const char* type;
+        std::string limit;
+        std::string beyond;
+    };
+    const Width widths[] = {
+        {"uint8", "255", "256"},
+        {"uint8", "0xFF", "0x100"},
+        {"uint16", "65535", "65536"},
+        {"uint32", "4294967295", "4294967296"},
+        {"uint64", "18446744073709551615", "18446744073709551616"},
+        {"uint64", "0", "-1"},
+        {"sint16", "32767", "32768"},
+        {"sint16", "-32768", "-32769"},
+        {"sint32", "2147483647", "2147483648"},
+        {"sint32", "-2147483648", "-2147483649"},
+        {"sint64", "9223372036854775807", "9223372036854775808"},
+        {"sint64", "-9223372036854775808", "-9223372036854775809"},
+    };
+    for (const Width& w : widths) {
+        SCOPED_TRACE(std::string(w.type) + " " + w.limit + " / " + w.beyond);
+        std::vector<uint32_t> images;
+        EXPECT_EQ(65, mappingWith({CONFIGURATION, "Probe", w.type, w.limit}, false, images));
+        EXPECT_EQ((std::vector<uint32_t>{10, 3000}), images);
+        EXPECT_EQ(71, mappingWith({CONFIGURATION, "Probe", w.type, w.beyond}, false, images));
+        EXPECT_TRUE(images.empty());
+        EXPECT_EQ(71, mappingWith({MAPPING, "Probe", w.type, w.beyond}, false, images));
+        EXPECT_TRUE(images.empty());
+    }
+
+    struct Case {
+        const char* name;
+        Added added;
+        bool beside;
+        int32_t status;
+        std::vector<uint32_t> images;
+    };
+    const Case cases[] = {
+        // 256 used to read as module type 0; 255 is read whole, and is another type.
+        {"module type 256", {CONFIGURATION, "ModuleType", "uint8", "256"}, false, 71, {}},
+        {"module type 255", {CONFIGURATION, "ModuleType", "uint8", "255"}, false, 64, {}},
+        {"mapping status past 64 bits", {MAPPING, "Status", "uint64", "18446744073709551681"}, false, 71, {}},
+        {"the module beside it is chosen", {CONFIGURATION, "ModuleType", "uint8", "256"}, true, 65, {600}},
+        {"a mapping's number beside it", {MAPPING, "Date", "uint64", "18446744073709551616"}, true, 65, {600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> images;
+        EXPECT_EQ(c.status, mappingWith(c.added, c.beside, images));
+        EXPECT_EQ(c.images, images);
+    }
+}
+
 TEST(FirmwareModules, OnlyModulesAndDirectoriesOfTrustedOwnersLoad)
 {
     struct Case {

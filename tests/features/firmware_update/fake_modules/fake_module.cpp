@@ -7,6 +7,8 @@
 //   MAPPING_ASKS=<n>                              the mapping export first asks for n bytes
 //   MAPPING_ALWAYS_TOO_SMALL                      ... and asks again on the second call
 //   NO_MAPPING_EXPORT, NO_BINARY_EXPORT           the export is missing
+// A test can add properties of its own to either answer, in the copy it loaded, through the
+// controls at the end (a later property of the same name replaces an earlier one).
 // Images by name: "small" 10 bytes, "big" 3000 bytes (needs a second call), "empty" none,
 // "huge" asks for more than any image may be, "fail" a failing answer; any other name gives
 // the name's own bytes repeated to 600 bytes.
@@ -24,6 +26,8 @@ std::string lastMappingInput;
 size_t lastMappingCapacity = 0;
 int mappingCalls = 0;
 int binaryCalls = 0;
+std::string addedConfiguration;
+std::string addedMapping;
 
 int32_t answer(const std::string& text, uint8_t* output, size_t* outputLength)
 {
@@ -57,6 +61,7 @@ int32_t GetFirmwareConfigurationAttributes(const uint8_t*, uint32_t, uint8_t* ou
 #ifdef MODULE_DATE
     text += property("Date", "uint64", TEXT(MODULE_DATE));
 #endif
+    text += addedConfiguration;
     text += "</Object>";
     return answer(text, output, outputLength);
 }
@@ -82,6 +87,7 @@ int32_t GetTargetFirmwareMappingAttributes(const uint8_t* input, uint32_t inputL
 #ifdef MAPPING_DESTINATION
     text += property("Destination", "string", MAPPING_DESTINATION);
 #endif
+    text += addedMapping;
     text += "</Object>";
 #ifdef MAPPING_ASKS
 #ifdef MAPPING_ALWAYS_TOO_SMALL
@@ -139,6 +145,14 @@ int fake_module_mapping_calls()
 int fake_module_binary_calls()
 {
     return binaryCalls;
+}
+void fake_module_add_configuration_property(const char* name, const char* type, const char* value)
+{
+    addedConfiguration += property(name, type, value);
+}
+void fake_module_add_mapping_property(const char* name, const char* type, const char* value)
+{
+    addedMapping += property(name, type, value);
 }
 
 } // extern "C"
