@@ -1,5 +1,7 @@
 #include "features/assert_log/AssertLog.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "commands/ata/AtaCommand.h"
@@ -213,21 +215,33 @@ core::Status NVMeAssertLog::readAssertLog()
         return statuses::invalidAssertLogData();
     }
 
+    // The saved log is the header, then each core's log at the length the header gives it,
+    // in core order: a reader finds every core by the lengths before it. A core that cannot
+    // be read keeps its place as zeros, so that the cores after it stay where they belong.
     assertLogData = header;
+    assertLogData.append(core::Payload(static_cast<uint32_t>(total - header.size())));
+    uint64_t place = header.size();
     core::Status firstFailure = core::statuses::completedSuccessfully();
     for (uint32_t index = 0; index < fields.coreEntryCount; ++index) {
-        reader.setBytes(static_cast<uint32_t>(static_cast<uint64_t>(entries[index].lengthDwords) * 4));
+        const uint64_t bytes = static_cast<uint64_t>(entries[index].lengthDwords) * 4;
+        reader.setBytes(static_cast<uint32_t>(bytes));
         reader.setDWORDOffset(entries[index].offsetDwords);
         SXV_LOG_INFO << "Reading assert log for core " << index;
         result = reader.sendCommand();
         if (result.succeeded()) {
             SXV_LOG_INFO << "Storing the Assert log data";
-            assertLogData.append(reader.getLogData());
+            const core::Payload& coreLog = reader.getLogData();
+            const uint64_t read = std::min<uint64_t>(bytes, coreLog.size());
+            if (read != 0) {
+                std::memcpy(assertLogData.data() + place, coreLog.data(), static_cast<std::size_t>(read));
+            }
         } else {
+            SXV_LOG_ERROR << "Core " << index << " could not be read: its " << bytes << " bytes are saved as zeros";
             missingCores.push_back(index);
             if (firstFailure.succeeded())
                 firstFailure = result;
         }
+        place += bytes;
     }
     return firstFailure;
 }

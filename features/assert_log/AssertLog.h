@@ -40,7 +40,8 @@ public:
 
     core::Payload& getAssertLogData() { return assertLogData; }
     // The cores whose log could not be read in the last read, in core order: the data
-    // holds the header and every other core's log. Empty after a whole read.
+    // holds the header and every core's log at its place, a missing core's as zeros of the
+    // length the header gives it. Empty after a whole read.
     const std::vector<uint32_t>& getMissingCores() const { return missingCores; }
     // "Assert Log" with the data as one property; an empty object without data.
     std::unique_ptr<core::xml::XmlObject> getXml();
@@ -79,8 +80,8 @@ public:
     ~NVMeAssertLog() override;
 
     core::Status canRun() override;
-    // Every core is read in turn; a core that fails is left out and the
-    // status of the first failure is returned, with the cores read kept.
+    // Every core is read in turn; a core that fails keeps its place as zeros and
+    // the status of the first failure is returned, with the cores read kept.
     core::Status readAssertLog() override;
 };
 

@@ -146,8 +146,11 @@ TEST_F(MakerLogsTest, AssertLogKeepsTheCoresAroundAFailedOne)
     sxv::features::assert_log::AssertLog front(device);
     EXPECT_FALSE(front.readAssertLog().succeeded());
     const Payload& data = front.getAssertLogData();
-    ASSERT_EQ(4096u + 400u + 4u, data.size());
-    EXPECT_EQ(0xF3F2F1F0u, le32(data, 4096 + 400));
+    // Core 1 keeps its 6000 bytes as zeros, so core 2 stays where the header puts it.
+    ASSERT_EQ(4096u + 400u + 6000u + 4u, data.size());
+    EXPECT_EQ(0xC1C0u, le32(data, 4096) & 0xFFFF);
+    EXPECT_TRUE(Payload(data.data() + 4096 + 400, 6000).equals(Payload(6000)));
+    EXPECT_EQ(0xF3F2F1F0u, le32(data, 4096 + 400 + 6000));
 }
 
 TEST_F(MakerLogsTest, TelemetryHoldsBothLogs)

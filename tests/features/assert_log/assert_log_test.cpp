@@ -236,25 +236,32 @@ TEST(NVMeAssertLogReader, NoCoresGiveSuccessWithoutData)
     EXPECT_EQ(0u, front.getAssertLogData().size());
 }
 
-TEST(NVMeAssertLogReader, FailedCoresAreLeftOutAndReported)
+// The saved log must match its own header: a core that cannot be read keeps its place as
+// zeros of the length the header gives it, so every core after it lies where the header's
+// lengths put it (core 2 behind the header and the lengths of cores 0 and 1).
+TEST(NVMeAssertLogReader, FailedCoresKeepTheirPlaceAsZerosAndAreReported)
 {
-    const std::vector<Core> cores = {{1024, 10}, {2048, 10}, {3072, 10}};
+    const std::vector<Core> cores = {{1024, 10}, {2048, 7}, {3072, 5}};
+    const uint64_t places[] = {4096, 4096 + 40, 4096 + 40 + 28};
     for (uint32_t failing : {0u, 1u, 2u}) {
+        SCOPED_TRACE(failing);
         NvmeAssert assertLog(nvmeHeader(1024, 3, cores));
         assertLog.drive.fails = [&](const sxv::core::Command& command) {
             return entryOf(command)->cdw13 == cores[failing].offsetDwords;
         };
         AssertLog front(assertLog.drive.device);
         const Status result = front.readAssertLog();
-        EXPECT_EQ(25, result.getCode()) << failing;
-        EXPECT_EQ(25, front.getStatus().getCode()) << failing;
-        std::vector<Payload> expected = {nvmeHeader(1024, 3, cores)};
+        EXPECT_EQ(25, result.getCode());
+        EXPECT_EQ(25, front.getStatus().getCode());
+        EXPECT_EQ(std::vector<uint32_t>{failing}, front.getMissingCores());
+        const Payload& data = front.getAssertLogData();
+        ASSERT_EQ(4096u + 40u + 28u + 20u, data.size());
+        EXPECT_TRUE(slice(data, 0, 4096).equals(nvmeHeader(1024, 3, cores)));
         for (uint32_t i = 0; i < 3; ++i) {
-            if (i != failing) {
-                expected.push_back(assertLog.coreLog(cores[i]));
-            }
+            const uint64_t bytes = uint64_t(cores[i].lengthDwords) * 4;
+            const Payload expected = i == failing ? Payload(static_cast<uint32_t>(bytes)) : assertLog.coreLog(cores[i]);
+            EXPECT_TRUE(slice(data, places[i], bytes).equals(expected)) << "core " << i;
         }
-        EXPECT_TRUE(front.getAssertLogData().equals(concat(expected))) << failing;
     }
 }
 

@@ -405,8 +405,9 @@ TEST_F(InTempDir, AnAssertLogWithAnUnreadableCoreKeepsTheRestAndNamesTheCore)
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
                   {"Result", "Failed to retrieve data from selected device."}, {"NotSaved", "SER9_ASSERT.bin core 1"}}),
               stored.properties);
+    // Core 1 keeps its place as zeros: core 2 lies where the header's lengths put it.
     EXPECT_TRUE(sameBytes(fs::path("output") / STAMP / "SER9" / "SER9_ASSERT.bin",
-                          drivelogtest::concat({header, coreLog(offsets[0]), coreLog(offsets[2])})));
+                          drivelogtest::concat({header, coreLog(offsets[0]), Payload(40), coreLog(offsets[2])})));
 }
 
 TEST_F(InTempDir, WithoutAFolderNameTheSerialFolderLiesInOutput)
