@@ -1,6 +1,6 @@
 // The XML reader over any text, as a job request would bring it: the tree it reads, the
-// attributes read out of it, and the tree written out again, which must read back as the
-// same text.
+// attributes read out of it, the search for a number its type cannot hold, and the tree
+// written out again, which must read back as the same text.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         (void)XmlConverter::toAttributeLists(*list);
     }
     (void)element->findElements("List", "name", "Devices", 4);
+    (void)XmlConverter::findNumberOutOfRange(*element);
 
     std::string written;
     element->serializeTo(written);
