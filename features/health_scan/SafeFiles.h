@@ -42,9 +42,6 @@ public:
 
     bool isOpen() const { return fd >= 0; }
     int descriptor() const { return fd; }
-    // True when this directory was made by this run just now (createChild): everything
-    // inside it is then made new as well (see openChild and createFile).
-    bool isNew() const { return made; }
 
     // Opens (making it when missing) the folder the runs write into, `name` inside this
     // one (core::files::FolderUse::Output): a link at it is followed unless another user
@@ -81,6 +78,8 @@ public:
 private:
     Directory(int descriptor, bool isMade) : fd(descriptor), made(isMade) {}
     int fd;
+    // Made just now by createChild: everything inside it is made new as well (openChild
+    // is then createChild, and files are created, never taken over).
     bool made;
 };
 
