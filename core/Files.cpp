@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,72 +92,152 @@ bool exists(const std::string& path)
     return in.is_open();
 }
 
-int openForWriting(int folder, const std::string& name, bool append)
-{
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-        errno = EINVAL;
-        return -1;
-    }
-    // Something already there that is not a regular file is not even opened: opening a
-    // device can have effects of its own.
-    struct stat before;
-    if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(before.st_mode)) {
-            errno = ELOOP;
-            return -1;
-        }
-        if (!S_ISREG(before.st_mode)) {
-            errno = EEXIST;
-            return -1;
-        }
-    } else if (errno != ENOENT) {
-        return -1;
-    }
+namespace rules {
 
-    // No O_TRUNC: the file is emptied only once it is known to be the tool's to empty.
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0);
-    const int fd = ::openat(folder, name.c_str(), flags, 0666);
-    if (fd < 0)
-        return -1;
-    const auto refuse = [fd](int error) {
-        ::close(fd);
-        errno = error;
-        return -1;
-    };
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        return refuse(errno);
-    if (!S_ISREG(info.st_mode))
-        return refuse(EEXIST);
-    if (info.st_nlink != 1)
-        return refuse(EMLINK);
-    if (::write(fd, "", 0) != 0)
-        return refuse(errno);
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-        return refuse(errno);
-    if (!append && ::ftruncate(fd, 0) != 0)
-        return refuse(errno);
-    return fd;
+// Links one path may pass through, as the kernel allows.
+constexpr int MAX_LINKS = 40;
+constexpr mode_t FOLDER_MODE = 0755;
+constexpr mode_t FILE_MODE = 0644;
+
+// File systems whose files are the kernel's (or a service's) interfaces: writing one sets
+// a value, removes a device, loads a program. Magic numbers of statfs's f_type.
+constexpr uint32_t PSEUDO_FILE_SYSTEMS[] = {
+    0x00009fa0, // proc
+    0x62656572, // sysfs
+    0x64626720, // debugfs
+    0x74726163, // tracefs
+    0x73636673, // securityfs
+    0x62656570, // configfs
+    0x0027e0eb, // cgroup
+    0x63677270, // cgroup2
+    0xcafe4a11, // bpf
+    0xde5e81e4, // efivarfs
+    0x6165676c, // pstore
+    0xf97cff8c, // selinuxfs
+    0x43415d53, // smackfs
+    0x5a3c69f0, // apparmorfs
+    0x42494e4d, // binfmt_misc
+    0x65735543, // fusectl
+    0x19800202, // mqueue
+    0x67596969, // rpc_pipefs
+    0x6e667364, // nfsd
+    0x07655821, // resctrl
+    0x6c6f6f70, // binderfs
+    0x00001cd1, // devpts
+    0x00009fa2, // usbdevfs
+    0x0a647361, // functionfs
+    0xabba1974, // xenfs
+    0x00009fa1, // openprom
+};
+
+bool isOneComponent(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-int openPathForWriting(const std::string& path, bool append)
+// The kernel's test for protected_symlinks and protected_regular: in a world-writable
+// sticky folder, an entry is the caller's to follow or write only when the caller or the
+// folder's owner owns it.
+bool placedByAnother(const struct stat& folder, const struct stat& entry)
 {
-    const std::string::size_type slash = path.rfind('/');
-    const std::string folders = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & shared) == shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
+}
 
-    int folder = ::open(!folders.empty() && folders[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The open folder's own status; `folder` may be AT_FDCWD.
+bool statFolder(int folder, struct stat& info)
+{
+    return ::fstatat(folder, ".", &info, 0) == 0;
+}
+
+int fail(int descriptor, int error)
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+    errno = error;
+    return -1;
+}
+
+// The text of the link open (O_PATH | O_NOFOLLOW) at `link`; false with errno set.
+bool linkText(int link, std::string& text)
+{
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlinkat(link, "", &buffer[0], buffer.size());
+        if (length < 0)
+            return false;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer, 0, static_cast<std::size_t>(length));
+            return true;
+        }
+        if (buffer.size() >= 65536) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+int walkFolders(int start, const std::string& path, int& links);
+
+// The folder `name` of the open folder `folder`, opened with O_PATH: a folder, or a link
+// that the rule lets the tool follow to one. Nothing is read, so search permission is all
+// a folder on the way needs.
+int stepInto(int folder, const std::string& name, int& links)
+{
+    const int entry = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (entry < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(entry, &info) != 0)
+        return fail(entry, errno);
+    if (S_ISDIR(info.st_mode))
+        return entry;
+    if (!S_ISLNK(info.st_mode))
+        return fail(entry, ENOTDIR);
+    if (++links > MAX_LINKS)
+        return fail(entry, ELOOP);
+    struct stat where;
+    if (!statFolder(folder, where))
+        return fail(entry, errno);
+    if (placedByAnother(where, info))
+        return fail(entry, EACCES);
+    // Read through the descriptor just checked: the text belongs to the link whose owner
+    // was looked at, whatever has happened to the name since.
+    std::string target;
+    if (!linkText(entry, target))
+        return fail(entry, errno);
+    ::close(entry);
+    if (target.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return walkFolders(folder, target, links);
+}
+
+// The folder `path` names, from `start` (AT_FDCWD: the working folder) or from "/" when it
+// is absolute, every component stepped into as stepInto does. "" names `start` itself.
+int walkFolders(int start, const std::string& path, int& links)
+{
+    int folder = -1;
+    if (!path.empty() && path[0] == '/')
+        folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    else if (start == AT_FDCWD)
+        folder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    else
+        folder = ::fcntl(start, F_DUPFD_CLOEXEC, 0);
     if (folder < 0)
         return -1;
-    std::string::size_type start = 0;
-    while (start < folders.size()) {
-        const std::string::size_type end = folders.find('/', start);
-        const std::string component = folders.substr(start, end - start);
-        start = end + 1;
-        if (component.empty())
+    std::string::size_type begin = 0;
+    while (begin < path.size()) {
+        std::string::size_type end = path.find('/', begin);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string component = path.substr(begin, end - begin);
+        begin = end + 1;
+        if (component.empty() || component == ".")
             continue;
-        const int next = ::openat(folder, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = stepInto(folder, component, links);
         const int error = errno;
         ::close(folder);
         if (next < 0) {
@@ -165,10 +246,155 @@ int openPathForWriting(const std::string& path, bool append)
         }
         folder = next;
     }
+    return folder;
+}
+
+// What openFile does with a file already at the name.
+enum class Existing { Empty, Append, Refuse };
+
+int openFile(int folder, const std::string& name, Existing existing)
+{
+    if (!isOneComponent(name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    // Not even opened there: opening can have effects of its own on such a file system.
+    if (onPseudoFileSystem(folder)) {
+        errno = EPERM;
+        return -1;
+    }
+    // Something already there that is not a regular file is not opened either: opening a
+    // device can have effects of its own.
+    struct stat before;
+    if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (existing == Existing::Refuse)
+            return fail(-1, EEXIST);
+        if (S_ISLNK(before.st_mode))
+            return fail(-1, ELOOP);
+        if (!S_ISREG(before.st_mode))
+            return fail(-1, EEXIST);
+    } else if (errno != ENOENT) {
+        return -1;
+    }
+
+    // No O_TRUNC: the file is emptied only once it is known to be the tool's to empty.
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                      (existing == Existing::Append ? O_APPEND : 0) | (existing == Existing::Refuse ? O_EXCL : 0);
+    const int fd = ::openat(folder, name.c_str(), flags, FILE_MODE);
+    if (fd < 0)
+        return -1;
+    // Checked on what was opened, which is what will be written: the name may have been
+    // taken between the look above and the open.
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return fail(fd, errno);
+    if (!S_ISREG(info.st_mode))
+        return fail(fd, EEXIST);
+    if (info.st_nlink != 1)
+        return fail(fd, EMLINK);
+    struct stat where;
+    if (!statFolder(folder, where))
+        return fail(fd, errno);
+    if (placedByAnother(where, info))
+        return fail(fd, EACCES);
+    // Before any write, the zero-length one below included: some of these files act on a
+    // write of nothing.
+    if (onPseudoFileSystem(fd))
+        return fail(fd, EPERM);
+    if (::write(fd, "", 0) != 0)
+        return fail(fd, errno);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        return fail(fd, errno);
+    if (existing == Existing::Empty && ::ftruncate(fd, 0) != 0)
+        return fail(fd, errno);
+    return fd;
+}
+
+} // namespace rules
+
+bool onPseudoFileSystem(int descriptor)
+{
+    struct statfs info;
+    const int found = descriptor == AT_FDCWD ? ::statfs(".", &info) : ::fstatfs(descriptor, &info);
+    if (found != 0)
+        return true;
+    const uint32_t type = static_cast<uint32_t>(info.f_type);
+    for (const uint32_t pseudo : rules::PSEUDO_FILE_SYSTEMS) {
+        if (type == pseudo)
+            return true;
+    }
+    return false;
+}
+
+int openForWriting(int folder, const std::string& name, bool append)
+{
+    return rules::openFile(folder, name, append ? rules::Existing::Append : rules::Existing::Empty);
+}
+
+int createForWriting(int folder, const std::string& name)
+{
+    return rules::openFile(folder, name, rules::Existing::Refuse);
+}
+
+int openPathForWriting(const std::string& path, bool append)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folders = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    int links = 0;
+    const int folder = rules::walkFolders(AT_FDCWD, folders, links);
+    if (folder < 0)
+        return -1;
     const int fd = openForWriting(folder, fileName, append);
     const int error = errno;
     ::close(folder);
     errno = error;
+    return fd;
+}
+
+int openFolder(int folder, const std::string& name, FolderUse use)
+{
+    if (!rules::isOneComponent(name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    // Making a folder on such a file system can act too (a new cgroup, a trace instance).
+    if (onPseudoFileSystem(folder)) {
+        errno = EPERM;
+        return -1;
+    }
+    if (::mkdirat(folder, name.c_str(), rules::FOLDER_MODE) != 0 && (errno != EEXIST || use == FolderUse::MakeNew))
+        return -1;
+
+    int fd = -1;
+    if (use == FolderUse::Output) {
+        int links = 0;
+        fd = rules::stepInto(folder, name, links);
+    } else {
+        fd = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // O_PATH | O_NOFOLLOW opens a link itself rather than failing.
+        struct stat info;
+        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)))
+            return rules::fail(fd, ENOTDIR);
+    }
+    if (fd < 0)
+        return -1;
+
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return rules::fail(fd, errno);
+    // The folder's true parent: for a folder reached through a link, where the link led.
+    struct stat where;
+    if (::fstatat(fd, "..", &where, 0) != 0)
+        return rules::fail(fd, errno);
+    if (rules::placedByAnother(where, info))
+        return rules::fail(fd, EACCES);
+    if (use == FolderUse::Output && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return rules::fail(fd, EACCES);
+    if (onPseudoFileSystem(fd))
+        return rules::fail(fd, EPERM);
     return fd;
 }
 

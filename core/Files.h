@@ -33,26 +33,72 @@ Payload readPayload(const std::string& path);
 // True when the file can be opened for reading.
 bool exists(const std::string& path);
 
+// The rules by which the tool writes. Every file and folder it writes is reached through
+// these routines, because the names it writes to lie in folders other users may reach:
+// nothing is waited for, and only a regular file of its own receives a byte. The rules on
+// links and on files of other users are those of the kernel's fs.protected_symlinks and
+// fs.protected_regular, applied whatever the host's settings:
+// - a link in the folder part of a path (or at the folder runs write into, see
+//   openFolder) is followed, unless it lies in a world-writable sticky folder (/tmp) and is
+//   owned neither by the tool's effective user nor by that folder's owner: such a link may
+//   have been placed by anyone to lead the tool elsewhere (EACCES). At most 40 links are
+//   followed in one path (ELOOP). Folders are opened with O_PATH, so a folder that may be
+//   searched but not listed (mode 0711) is passed;
+// - a file or folder of another user in such a folder is refused the same way (EACCES);
+// - nothing is made or written on a pseudo file system (proc, sysfs, debugfs, cgroup, ...),
+//   whose files act on the system when written (EPERM);
+// - folders are made with mode 0755 and files with mode 0644 (before the umask), so that
+//   others can write into neither, whatever the umask.
+
+// True when the open descriptor (a file, or a folder opened with O_PATH; AT_FDCWD: the
+// working folder) lies on a pseudo file system, one whose files are the kernel's interfaces
+// rather than stored data, or when its file system cannot be told.
+bool onPseudoFileSystem(int descriptor);
+
 // Opens the file `name` inside the open folder `folder` (AT_FDCWD: the working folder) for
-// writing, creating it (mode 0666 before the umask) when missing. This is the one way the
-// tool opens a file it writes, because the names it writes to lie in folders other users
-// may reach: nothing is followed or waited for, and only a file of its own is touched.
-// - `name` is one path component; a link at it is refused (O_NOFOLLOW), and so is anything
-//   already there that is not a regular file (a FIFO, a device node, a folder), before it
-//   is opened;
+// writing, creating it when missing.
+// - `name` is one path component; a link at it is refused (ELOOP), and so is anything
+//   already there that is not a regular file (a FIFO, a device node, a folder: EEXIST),
+//   before it is opened;
 // - the open never blocks (O_NONBLOCK, dropped again once the file is known to be regular);
 // - the file must be a regular file with exactly one link: a hard link's target belongs to
-//   someone else;
-// - it must take a write (a zero-length one), which the pseudo files of /proc refuse;
+//   someone else (EMLINK);
+// - the rules above on other users' files and on pseudo file systems hold; both are
+//   checked on the opened descriptor, before anything is written;
+// - it must take a write (a zero-length one);
 // - only then is it emptied, unless `append` (then every write goes to its end).
-// Returns the descriptor, which the caller owns, or -1 with errno set (ELOOP, EEXIST for
-// what is not a regular file, EMLINK for a file with other links).
+// Returns the descriptor, which the caller owns, or -1 with errno set.
 int openForWriting(int folder, const std::string& name, bool append);
 
-// The same for a path: every folder of it is opened from the one before it without
-// following a link (from "/" for an absolute path, else from the working folder), then the
-// file inside the last one as openForWriting does.
+// The same for a file that must be made now (O_CREAT | O_EXCL), as every file inside a
+// folder the tool has just made: a name already taken, by anything, is refused (EEXIST)
+// and left as it is.
+int createForWriting(int folder, const std::string& name);
+
+// The same for a path: its folders are walked from "/" for an absolute path, else from the
+// working folder, following links by the rule above, then the file inside the last one is
+// opened as openForWriting does (a link at the file name itself is refused).
 int openPathForWriting(const std::string& path, bool append);
+
+// How openFolder treats the folder `name`.
+enum class FolderUse {
+    // Made when missing, else reused; a link at the name is refused (a folder of the
+    // tool's own tree is never replaced by a link).
+    MakeOrReuse,
+    // Made now: anything already at the name is refused (EEXIST), as inside a folder the
+    // tool has just made.
+    MakeNew,
+    // The folder the runs write into ("output"): made when missing; a link at the name is
+    // followed as a link in a path is, so that it may lead to another disk. An existing
+    // folder that others may write into (group- or world-writable) is refused (EACCES), as
+    // logrotate refuses such folders: its writers could move or replace the run's files.
+    Output,
+};
+
+// Opens the folder `name` inside the open folder `folder` as `use` says, with O_PATH.
+// Returns the descriptor, which the caller owns, or -1 with errno set (EINVAL when `name`
+// is not one path component, ENOTDIR when it holds something else).
+int openFolder(int folder, const std::string& name, FolderUse use);
 
 } // namespace files
 } // namespace core

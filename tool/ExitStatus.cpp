@@ -26,7 +26,9 @@ int checkWritten(int exitStatus, std::ostream& out, std::ostream& errors)
         failed = true;
     }
     if (sxv::core::global_logging::fileLogFailed()) {
-        errors << "Error: the debug log file could not be written in full" << std::endl;
+        // The file the logger writes: the "-log" file, or the scan's own PLM_log.txt.
+        errors << "Error: the log file " << sxv::core::global_logging::fileLogName << " could not be written in full"
+               << std::endl;
         failed = true;
     }
     if (!failed)

@@ -18,8 +18,9 @@ int toExitStatus(int32_t errorCode);
 constexpr int EXIT_STATUS_NOT_WRITTEN = 74;
 
 // The exit status once the result has gone to `out`: `exitStatus` when the result reached
-// `out` and the debug log file (if any) lost no record. Otherwise says on `errors` what
-// could not be written and returns a failing status (`exitStatus` when that already fails).
+// `out` and the log file (if any: the "-log" file or a scan's tool log) lost no record.
+// Otherwise says on `errors` what could not be written, naming the log file, and returns a
+// failing status (`exitStatus` when that already fails).
 int checkWritten(int exitStatus, std::ostream& out, std::ostream& errors);
 
 } // namespace plm

@@ -39,7 +39,7 @@ bool isSafeComponent(const std::string& name)
     return !name.empty() && safeName(name) == name;
 }
 
-Directory::Directory() : fd(-1) {}
+Directory::Directory() : fd(-1), made(false) {}
 
 Directory::~Directory()
 {
@@ -47,7 +47,7 @@ Directory::~Directory()
         ::close(fd);
 }
 
-Directory::Directory(Directory&& other) noexcept : fd(other.fd)
+Directory::Directory(Directory&& other) noexcept : fd(other.fd), made(other.made)
 {
     other.fd = -1;
 }
@@ -58,6 +58,7 @@ Directory& Directory::operator=(Directory&& other) noexcept
         if (fd >= 0)
             ::close(fd);
         fd = other.fd;
+        made = other.made;
         other.fd = -1;
     }
     return *this;
@@ -65,18 +66,28 @@ Directory& Directory::operator=(Directory&& other) noexcept
 
 Directory Directory::current()
 {
-    return Directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // O_PATH: a working folder that may be searched but not listed serves as well.
+    return Directory(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC), false);
+}
+
+Directory Directory::openOutputFolder(const std::string& name) const
+{
+    if (fd < 0 || !isSafeComponent(name)) {
+        errno = EINVAL;
+        return Directory();
+    }
+    return Directory(core::files::openFolder(fd, name, core::files::FolderUse::Output), false);
 }
 
 Directory Directory::openChild(const std::string& name) const
 {
-    if (fd < 0 || !isSafeComponent(name))
+    if (made)
+        return createChild(name);
+    if (fd < 0 || !isSafeComponent(name)) {
+        errno = EINVAL;
         return Directory();
-    if (::mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST)
-        return Directory();
-    // O_NOFOLLOW refuses a link in the last component; O_DIRECTORY anything
-    // that is not a directory.
-    return Directory(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return Directory(core::files::openFolder(fd, name, core::files::FolderUse::MakeOrReuse), false);
 }
 
 Directory Directory::createChild(const std::string& name) const
@@ -85,16 +96,16 @@ Directory Directory::createChild(const std::string& name) const
         errno = EINVAL;
         return Directory();
     }
-    if (::mkdirat(fd, name.c_str(), 0777) != 0)
-        return Directory();
-    return Directory(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return Directory(core::files::openFolder(fd, name, core::files::FolderUse::MakeNew), true);
 }
 
 int Directory::createFile(const std::string& name) const
 {
-    if (fd < 0 || !isSafeComponent(name))
+    if (fd < 0 || !isSafeComponent(name)) {
+        errno = EINVAL;
         return -1;
-    return core::files::openForWriting(fd, name, false);
+    }
+    return made ? core::files::createForWriting(fd, name) : core::files::openForWriting(fd, name, false);
 }
 
 bool Directory::writeFile(const std::string& name, const void* data, size_t length) const

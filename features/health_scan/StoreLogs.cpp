@@ -1,5 +1,7 @@
 #include "features/health_scan/StoreLogs.h"
 
+#include <cerrno>
+
 #include "commands/ata/AtaCommands.h"
 #include "commands/nvme/NvmeCommands.h"
 #include "core/Logging.h"
@@ -184,20 +186,32 @@ core::Status StoreLogs::run(std::unique_ptr<core::xml::XmlObject>& output)
     std::vector<std::string> notSaved;
 
     if (result.succeeded()) {
-        // Each level is opened inside the one before it, never through a link.
-        safe_files::Directory folder = safe_files::Directory::current().openChild(OUTPUT_FOLDER);
+        // Each level is opened inside the one before it. The run's folder is the one the
+        // health-scan job has just made, so the serial folder in it is made new: a name
+        // someone else took first is refused, never written into.
+        safe_files::Directory folder = safe_files::Directory::current().openOutputFolder(OUTPUT_FOLDER);
         if (folder.isOpen() && !folderName.empty())
             folder = folder.openChild(folderName);
         serialFolder = chooseSerialFolder();
-        if (folder.isOpen())
-            folder = folder.openChild(serialFolder);
-        if (!folder.isOpen()) {
+        bool taken = false;
+        if (folder.isOpen()) {
+            safe_files::Directory serial =
+                folderName.empty() ? folder.openChild(serialFolder) : folder.createChild(serialFolder);
+            taken = !serial.isOpen() && errno == EEXIST && !folderName.empty();
+            folder = std::move(serial);
+        }
+        if (takenNames)
+            takenNames->insert(serialFolder);
+        if (taken) {
+            SXV_LOG_ERROR << "The folder " << serialFolder << " in " << OUTPUT_FOLDER << "/" << folderName
+                          << " is taken already";
+            notSaved.push_back(serialFolder);
+            result = statuses::failedToWriteFile();
+        } else if (!folder.isOpen()) {
             SXV_LOG_ERROR << "Cannot make the folder for " << serialFolder << " in " << OUTPUT_FOLDER << "/"
                           << folderName;
             result = statuses::failedToCreateDirectory();
         } else {
-            if (takenNames)
-                takenNames->insert(serialFolder);
             const std::string triageName = serialFolder + TRIAGE_SUFFIX;
             if (!folder.writeFile(triageName, buildTriageText()))
                 notSaved.push_back(triageName);

@@ -9,10 +9,13 @@
 // Safety: the serial folder's name is the drive's serial number reduced to a
 // safe character set, never ".", ".." or empty (a name from the drive's index
 // stands in), and unique among the drives of one run (a suffix on a
-// collision). Folders are walked without following links and files opened
-// only as regular files of their own (core::files::openForWriting). Every
-// write is checked: the result names each file that could not be saved
-// ("NotSaved") and fails with 10/168. A source that read only part of its
+// collision). Folders and files are opened by the rules of core::files (a link
+// at "output" followed only where the kernel's protected_symlinks would, no
+// file of another user's, no pseudo file). Inside the run's folder the serial
+// folder and every file in it are made new: a name someone took first is
+// refused and named. Every write is checked: the result names each file that
+// could not be saved, or the serial folder that was taken ("NotSaved"), and
+// fails with 10/168. A source that read only part of its
 // data (an NVMe assert log with unreadable cores) has that part saved and the
 // rest named ("NotSaved" "<file> core 1"), failing with 10/33, as does a run
 // that saved none of the drive's data.

@@ -49,11 +49,13 @@ core::Status SystemParser::storeToolLogging(const std::string& folderName)
     if (logging::isFileEnabled())
         return statuses::alreadyLoggingToFile();
 
-    safe_files::Directory folder = safe_files::Directory::current().openChild(OUTPUT_FOLDER);
+    // The run's folder is the one the health-scan job has just made: "SystemInfo" and the
+    // log inside it are made new, never taken over from whoever made them first.
+    safe_files::Directory folder = safe_files::Directory::current().openOutputFolder(OUTPUT_FOLDER);
     if (folder.isOpen())
         folder = folder.openChild(folderName);
     if (folder.isOpen())
-        folder = folder.openChild(SYSTEM_INFO_FOLDER);
+        folder = folder.createChild(SYSTEM_INFO_FOLDER);
     if (!folder.isOpen())
         return statuses::failedToCreateDirectory();
 
@@ -63,9 +65,8 @@ core::Status SystemParser::storeToolLogging(const std::string& folderName)
         return statuses::failedToCreateDirectory();
     const boost::filesystem::path path = base / OUTPUT_FOLDER / folderName / SYSTEM_INFO_FOLDER / TOOL_LOG_FILE;
 
-    // Opened inside the folder just walked, as a regular file of its own (a FIFO, a
-    // device or a hard link planted there is refused); the logger writes to exactly
-    // that file.
+    // Made inside the folder just made, as a regular file of its own (a name taken
+    // already is refused); the logger writes to exactly that file.
     const int file = folder.createFile(TOOL_LOG_FILE);
     if (file < 0) {
         SXV_LOG_ERROR << "Cannot write the tool log " << path.string();

@@ -345,10 +345,22 @@ TEST_F(ProgramLog, LogFileEndsWithVersionAndArguments)
     EXPECT_EQ(arguments + std::string("main: CLI Arguments: show -tavlossd SER 1 -log run.log \n").size(), log.size());
 }
 
+// A folder reached through a link, as /var/run is on Debian, used to be refused with 3.
+TEST_F(ProgramLog, LogThroughALinkedFolderIsWritten)
+{
+    fs::create_directories(dir / "run");
+    fs::create_directory_symlink(dir / "run", dir / "var-run");
+    const ProgramRun result =
+        run({"show", "-tavlossd", "SER 1", "-log", (dir / "var-run" / "p.log").string()}, dir.string());
+    EXPECT_EQ(result.exitCode, 2) << result.out;
+    EXPECT_NE(readLog("run/p.log").find("main: CLI Arguments: show -tavlossd SER 1 -log "), std::string::npos);
+}
+
 TEST_F(ProgramLog, UnusableLogFileExitsWith3)
 {
     fs::create_symlink(dir / "elsewhere.txt", dir / "link.log");
-    const char* values[] = {"missing/x.log", "link.log", "/dev/null", ".hidden"};
+    // The program's own name is a pseudo file that a write (of nothing, even) would change.
+    const char* values[] = {"missing/x.log", "link.log", "/dev/null", ".hidden", "/proc/self/comm"};
     for (const char* value : values) {
         const ProgramRun result = run({"show", "-tavlossd", "-log", value}, dir.string());
         EXPECT_EQ(result.exitCode, 3) << value;

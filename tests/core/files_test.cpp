@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/filesystem.hpp>
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "tests/support/OtherUsers.h"
 #include "tests/support/PlantedFiles.h"
 
 namespace files = sxv::core::files;
@@ -201,16 +205,397 @@ TEST_F(OpenForWriting, ANameThatIsNotOneComponentIsRefused)
     EXPECT_FALSE(fs::exists(dir / "sub" / "x.log"));
 }
 
-TEST_F(OpenForWriting, APathIsWalkedWithoutFollowingALinkedFolder)
-{
-    fs::create_directories(dir / "real");
-    fs::create_directory_symlink(dir / "real", dir / "linked");
-    const std::string through = (dir / "linked" / "x.log").string();
-    EXPECT_LT(files::openPathForWriting(through, false), 0);
-    EXPECT_FALSE(fs::exists(dir / "real" / "x.log"));
+// ------------------------------------------- the rules on a machine other users share
 
-    const int fd = files::openPathForWriting((dir / "real" / "x.log").string(), false);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    EXPECT_TRUE(fs::exists(dir / "real" / "x.log"));
+namespace others = otherusers;
+
+// The folders of a shared machine, in the test folder: "real" where links lead, "shared"
+// world-writable and sticky as /tmp, "theirs" the same but another user's, "open"
+// world-writable without the sticky bit.
+class SharedMachine : public OpenForWriting {
+protected:
+    void SetUp() override
+    {
+        if (!others::canActAsOthers())
+            GTEST_SKIP() << "needs root to give files to other users";
+        others::makeFolder(dir / "real", 0755, 0);
+        others::makeFolder(dir / "shared", 01777, 0);
+        others::makeFolder(dir / "theirs", 01777, others::OTHER);
+        others::makeFolder(dir / "open", 0777, 0);
+    }
+
+    // A file `name` in `folder` of `owner`'s, mode 0666, holding the victim's text.
+    void placeFile(const fs::path& file, uid_t owner)
+    {
+        std::ofstream(file.string()) << plantedtest::VICTIM_TEXT;
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        others::giveTo(file, owner);
+    }
+
+    // The outcome of writing "written\n" through openPathForWriting: true when written.
+    bool writePath(const fs::path& path)
+    {
+        errno = 0;
+        const int fd = files::openPathForWriting(path.string(), false);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, "written\n", 8) == 8;
+        ::close(fd);
+        return written;
+    }
+};
+
+// A link in the folder part of a path used to stop every path, /var/run/x.log and a home
+// folder reached through a link among them. It is followed now, except where the kernel's
+// fs.protected_symlinks would refuse it: in a world-writable sticky folder, owned neither
+// by the tool's user (root here) nor by that folder's owner.
+TEST_F(SharedMachine, ALinkInTheFolderPartIsFollowedUnlessAnotherUserPlacedItInASharedFolder)
+{
+    const uid_t root = 0;
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        const char* path; // from the test folder, the file name included
+        bool followed;
+        int error; // when refused
+    };
+    const std::vector<Case> cases = {
+        {"root's link, as /var/run", [&] { others::makeLink(dir / "real", dir / "var-run", root); }, "var-run/x.log",
+         true, 0},
+        {"another user's link in a folder that is not shared",
+         [&] { others::makeLink(dir / "real", dir / "home", others::OTHER); }, "home/x.log", true, 0},
+        {"another user's link in a world-writable folder without the sticky bit",
+         [&] { others::makeLink(dir / "real", dir / "open" / "link", others::OTHER); }, "open/link/x.log", true, 0},
+        {"a relative link leading up and back", [&] { others::makeLink("../real/.", dir / "open" / "up", root); },
+         "open/up/x.log", true, 0},
+        {"root's link in a shared sticky folder",
+         [&] { others::makeLink(dir / "real", dir / "shared" / "link", root); }, "shared/link/x.log", true, 0},
+        {"the folder owner's link in their shared folder",
+         [&] { others::makeLink(dir / "real", dir / "theirs" / "link", others::OTHER); }, "theirs/link/x.log", true, 0},
+        {"another user's link in a shared sticky folder",
+         [&] { others::makeLink(dir / "real", dir / "shared" / "link", others::OTHER); }, "shared/link/x.log", false,
+         EACCES},
+        {"a third user's link in another user's shared folder",
+         [&] { others::makeLink(dir / "real", dir / "theirs" / "link", others::THIRD); }, "theirs/link/x.log", false,
+         EACCES},
+        {"root's link leading through another user's link in a shared folder",
+         [&] {
+             others::makeLink(dir / "real", dir / "shared" / "link", others::OTHER);
+             others::makeLink(dir / "shared" / "link", dir / "var-run", root);
+         },
+         "var-run/x.log", false, EACCES},
+        {"another user's link in a shared folder, deeper in the path",
+         [&] {
+             fs::create_directory(dir / "real" / "inner");
+             others::makeLink(dir / "real", dir / "shared" / "link", others::OTHER);
+         },
+         "shared/link/inner/x.log", false, EACCES},
+        {"links that lead to each other",
+         [&] {
+             others::makeLink(dir / "loop-b", dir / "loop-a", root);
+             others::makeLink(dir / "loop-a", dir / "loop-b", root);
+         },
+         "loop-a/x.log", false, ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.place();
+        const fs::path through = dir / c.path;
+        const fs::path landed = dir / "real" / through.lexically_relative(dir).filename();
+        EXPECT_EQ(writePath(through), c.followed);
+        if (c.followed) {
+            EXPECT_EQ(bytesOf(landed.string()), "written\n");
+        } else {
+            EXPECT_EQ(errno, c.error);
+            EXPECT_FALSE(fs::exists(landed));
+            EXPECT_FALSE(fs::exists(dir / "real" / "inner" / "x.log"));
+        }
+        for (const char* name : {"var-run", "home", "open/link", "open/up", "shared/link", "theirs/link", "loop-a",
+                                 "loop-b", "real/x.log", "real/inner"})
+            fs::remove_all(dir / name);
+    }
+}
+
+// With fs.protected_regular at 0, as on this machine, another user's file in /tmp used to
+// be written into. Nothing that the user or root owns is refused.
+TEST_F(SharedMachine, AnotherUsersFileInASharedFolderIsRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        uid_t owner;
+        bool written;
+    } cases[] = {
+        {"another user's file in a shared sticky folder", "shared/pel.log", others::OTHER, false},
+        {"a third user's file in another user's shared folder", "theirs/pel.log", others::THIRD, false},
+        {"root's file in a shared sticky folder", "shared/pel.log", 0, true},
+        {"the folder owner's file in their shared folder", "theirs/pel.log", others::OTHER, true},
+        {"another user's file in a world-writable folder without the sticky bit", "open/pel.log", others::OTHER, true},
+    };
+    for (const auto& c : cases) {
+        for (bool append : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (append ? ", appending" : ""));
+            const fs::path file = dir / c.file;
+            placeFile(file, c.owner);
+            errno = 0;
+            const int fd = files::openPathForWriting(file.string(), append);
+            EXPECT_EQ(fd >= 0, c.written);
+            if (fd >= 0) {
+                EXPECT_EQ(::write(fd, "written\n", 8), 8);
+                ::close(fd);
+                EXPECT_EQ(bytesOf(file.string()), append ? plantedtest::VICTIM_TEXT + "written\n" : "written\n");
+            } else {
+                EXPECT_EQ(errno, EACCES);
+                EXPECT_EQ(bytesOf(file.string()), plantedtest::VICTIM_TEXT);
+            }
+            fs::remove(file);
+        }
+    }
+}
+
+// The folder the runs write into. A link at it used to stop every scan, although pointing
+// it at another disk is a common set-up; another user's folder in a shared folder and a
+// folder others may write into were used, so that others could move or rewrite the run's
+// files.
+TEST_F(SharedMachine, TheOutputFolderIsFollowedOrRefusedByTheSameRulesAndMadeClosedToOthers)
+{
+    const uid_t root = 0;
+    struct Case {
+        const char* name;
+        const char* in; // the folder "output" is opened in
+        std::function<void(const fs::path& output)> place;
+        const char* lands; // the folder a file made through it lands in; nullptr: refused
+    };
+    const std::vector<Case> cases = {
+        {"missing: made", "real", [](const fs::path&) {}, "real/output"},
+        {"the user's own", "real", [](const fs::path& at) { others::makeFolder(at, 0755, 0); }, "real/output"},
+        {"root's in a shared sticky folder", "shared", [](const fs::path& at) { others::makeFolder(at, 0700, 0); },
+         "shared/output"},
+        {"the folder owner's in their shared folder", "theirs",
+         [](const fs::path& at) { others::makeFolder(at, 0755, others::OTHER); }, "theirs/output"},
+        {"root's link to a folder on another disk", "shared",
+         [&](const fs::path& at) {
+             others::makeFolder(dir / "disk" / "runs", 0755, 0);
+             others::makeLink(dir / "disk" / "runs", at, root);
+         },
+         "disk/runs"},
+        {"world-writable", "real", [](const fs::path& at) { others::makeFolder(at, 0777, 0); }, nullptr},
+        {"group-writable", "real", [](const fs::path& at) { others::makeFolder(at, 0775, 0); }, nullptr},
+        {"world-writable and sticky", "real", [](const fs::path& at) { others::makeFolder(at, 01777, 0); }, nullptr},
+        {"another user's in a shared sticky folder", "shared",
+         [](const fs::path& at) { others::makeFolder(at, 0755, others::OTHER); }, nullptr},
+        {"another user's link in a shared sticky folder", "shared",
+         [&](const fs::path& at) { others::makeLink(dir / "real", at, others::OTHER); }, nullptr},
+        {"root's link to a world-writable folder", "real",
+         [&](const fs::path& at) { others::makeLink(dir / "open", at, root); }, nullptr},
+        {"root's link to another user's folder in a shared folder", "real",
+         [&](const fs::path& at) {
+             others::makeFolder(dir / "shared" / "runs", 0755, others::OTHER);
+             others::makeLink(dir / "shared" / "runs", at, root);
+         },
+         nullptr},
+        {"a link to nowhere", "real", [&](const fs::path& at) { others::makeLink(dir / "nowhere", at, root); },
+         nullptr},
+        {"a file", "real", [](const fs::path& at) { std::ofstream(at.string()) << "x"; }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A umask that leaves everything open: what the tool makes must be closed anyway.
+        const others::Umask open(0);
+        c.place(dir / c.in / "output");
+        const int in = ::open((dir / c.in).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        errno = 0;
+        const int output = files::openFolder(in, "output", files::FolderUse::Output);
+        ::close(in);
+        EXPECT_EQ(output >= 0, c.lands != nullptr);
+        if (output >= 0) {
+            const int fd = files::createForWriting(output, "made.bin");
+            EXPECT_GE(fd, 0);
+            ::close(fd);
+            ::close(output);
+            EXPECT_TRUE(fs::exists(dir / c.lands / "made.bin"));
+            EXPECT_EQ(others::modeOf(dir / c.lands / "made.bin"), 0644u);
+            if (std::string(c.name) == "missing: made") {
+                EXPECT_EQ(others::modeOf(dir / c.lands), 0755u);
+            }
+        } else {
+            EXPECT_NE(errno, 0);
+        }
+        for (const char* name :
+             {"real/output", "shared/output", "theirs/output", "disk", "shared/runs", "open/made.bin"})
+            fs::remove_all(dir / name);
+    }
+}
+
+// Inside a folder the tool has just made, a name someone else took first (before the
+// umask closed such folders, anyone could) used to be reused: the drive's data went into
+// files another user owned. Every folder and file there is made new.
+TEST_F(SharedMachine, ATakenNameInsideANewFolderIsRefusedAndLeftAlone)
+{
+    const others::Umask open(0);
+    const int run = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int made = files::openFolder(run, "run", files::FolderUse::MakeNew);
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(others::modeOf(dir / "run"), 0755u);
+    EXPECT_LT(files::openFolder(run, "run", files::FolderUse::MakeNew), 0);
+    EXPECT_EQ(errno, EEXIST);
+    ::close(run);
+
+    struct Taken {
+        const char* name;
+        std::function<bool(const fs::path& at, const fs::path& victim)> place;
+        std::function<::testing::AssertionResult(const fs::path& at, const fs::path& victim)> unchanged;
+    };
+    std::vector<Taken> taken;
+    for (const plantedtest::Planted& planted : plantedtest::allKinds()) {
+        const plantedtest::Kind kind = planted.kind;
+        taken.push_back(
+            {planted.name,
+             [kind](const fs::path& at, const fs::path& victim) { return plantedtest::plant(kind, at, victim); },
+             [kind](const fs::path& at, const fs::path& victim) { return plantedtest::unchanged(kind, at, victim); }});
+    }
+    const auto sameText = [](const fs::path& at, const fs::path&) {
+        return plantedtest::contentOf(at) == plantedtest::VICTIM_TEXT ? ::testing::AssertionSuccess()
+                                                                      : ::testing::AssertionFailure() << at;
+    };
+    taken.push_back({"an empty file of another user's",
+                     [this](const fs::path& at, const fs::path&) {
+                         placeFile(at, others::OTHER);
+                         std::ofstream(at.string(), std::ios::trunc).close();
+                         return true;
+                     },
+                     [](const fs::path& at, const fs::path&) {
+                         return fs::file_size(at) == 0 ? ::testing::AssertionSuccess()
+                                                       : ::testing::AssertionFailure() << at << " was written";
+                     }});
+    taken.push_back({"a file of the tool's own user",
+                     [this](const fs::path& at, const fs::path&) {
+                         placeFile(at, 0);
+                         return true;
+                     },
+                     sameText});
+
+    for (const Taken& t : taken) {
+        SCOPED_TRACE(t.name);
+        const fs::path at = dir / "run" / "SER_LOG.txt";
+        const fs::path victim = dir / "victim.txt";
+        fs::remove_all(at);
+        if (!t.place(at, victim)) {
+            std::cout << "[ NOTE     ] " << t.name << " cannot be made here; case left out\n";
+            continue;
+        }
+        errno = 0;
+        const int fd = files::createForWriting(made, "SER_LOG.txt");
+        EXPECT_LT(fd, 0);
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_TRUE(t.unchanged(at, victim));
+
+        // A folder is not made over it either.
+        errno = 0;
+        const int folder = files::openFolder(made, "SER_LOG.txt", files::FolderUse::MakeNew);
+        EXPECT_LT(folder, 0);
+        if (folder >= 0)
+            ::close(folder);
+        EXPECT_EQ(errno, EEXIST);
+    }
+
+    const int fresh = files::createForWriting(made, "SER_IDENTIFY.bin");
+    EXPECT_GE(fresh, 0);
+    ::close(fresh);
+    EXPECT_EQ(others::modeOf(dir / "run" / "SER_IDENTIFY.bin"), 0644u);
+    ::close(made);
+}
+
+// The walk used to open every folder for reading, so a folder the user may search but not
+// list (mode 0711) on the way stopped a run without root's rights. The user's own link and
+// file in a shared folder are the user's to use.
+TEST_F(SharedMachine, AUserWithoutRootsRightsPassesASearchOnlyFolderAndUsesWhatIsTheirs)
+{
+    others::makeFolder(dir / "search-only", 0711, 0);
+    others::makeFolder(dir / "search-only" / "mine", 0755, others::OTHER);
+    others::makeLink(dir / "search-only" / "mine", dir / "shared" / "my-link", others::OTHER);
+    placeFile(dir / "shared" / "mine.log", others::OTHER);
+    others::makeFolder(dir / "shared" / "my-output", 0755, others::OTHER);
+
+    const auto writes = [](const fs::path& path) {
+        return [path]() {
+            const int fd = files::openPathForWriting(path.string(), false);
+            if (fd < 0)
+                return errno;
+            const bool written = ::write(fd, "mine\n", 5) == 5;
+            ::close(fd);
+            return written ? 0 : 254;
+        };
+    };
+    // The working folder may be the search-only one too.
+    const auto outputFrom = [](const fs::path& folder, const std::string& name) {
+        return [folder, name]() {
+            if (::chdir(folder.c_str()) != 0)
+                return errno;
+            const int fd = files::openFolder(AT_FDCWD, name, files::FolderUse::Output);
+            if (fd < 0)
+                return errno;
+            ::close(fd);
+            return 0;
+        };
+    };
+    EXPECT_EQ(others::runAs(others::OTHER, writes(dir / "search-only" / "mine" / "x.log")), 0);
+    EXPECT_EQ(bytesOf((dir / "search-only" / "mine" / "x.log").string()), "mine\n");
+    EXPECT_EQ(others::runAs(others::OTHER, writes(dir / "shared" / "my-link" / "y.log")), 0);
+    EXPECT_EQ(bytesOf((dir / "search-only" / "mine" / "y.log").string()), "mine\n");
+    EXPECT_EQ(others::runAs(others::OTHER, writes(dir / "shared" / "mine.log")), 0);
+    EXPECT_EQ(bytesOf((dir / "shared" / "mine.log").string()), "mine\n");
+    EXPECT_EQ(others::runAs(others::OTHER,
+                            [this]() {
+                                if (::chdir((dir / "shared").c_str()) != 0)
+                                    return errno;
+                                const int fd = files::openForWriting(AT_FDCWD, "mine.log", true);
+                                if (fd < 0)
+                                    return errno;
+                                ::close(fd);
+                                return 0;
+                            }),
+              0);
+    EXPECT_EQ(others::runAs(others::OTHER, outputFrom(dir / "shared", "my-output")), 0);
+    EXPECT_EQ(others::runAs(others::OTHER, outputFrom(dir / "shared", "my-link")), 0);
+    EXPECT_EQ(others::runAs(others::OTHER, outputFrom(dir / "search-only" / "mine", "output")), 0);
+    EXPECT_TRUE(fs::is_directory(dir / "search-only" / "mine" / "output"));
+
+    // What root owns in the shared folder is refused to that user as to the kernel's rule.
+    others::makeLink(dir / "search-only" / "mine", dir / "theirs" / "roots-link", 0);
+    EXPECT_EQ(others::runAs(others::THIRD, writes(dir / "theirs" / "roots-link" / "z.log")), EACCES);
+    EXPECT_FALSE(fs::exists(dir / "search-only" / "mine" / "z.log"));
+}
+
+// Writing a sysctl or sysfs file sets a value or removes a disk, and such files take a
+// zero-length write, so that test let them through. The test process's own name is one:
+// a write of nothing would rename it.
+TEST_F(OpenForWriting, AFileOnAPseudoFileSystemIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string before = bytesOf("/proc/self/comm");
+    ASSERT_FALSE(before.empty());
+    errno = 0;
+    EXPECT_LT(files::openPathForWriting("/proc/self/comm", false), 0);
+    EXPECT_EQ(errno, EPERM);
+
+    const int proc = ::open("/proc/self", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(proc, 0);
+    EXPECT_TRUE(files::onPseudoFileSystem(proc));
+    for (bool append : {false, true}) {
+        errno = 0;
+        EXPECT_LT(files::openForWriting(proc, "comm", append), 0);
+        EXPECT_EQ(errno, EPERM);
+    }
+    EXPECT_LT(files::createForWriting(proc, "comm"), 0);
+    EXPECT_LT(files::openFolder(proc, "output", files::FolderUse::Output), 0);
+    EXPECT_EQ(errno, EPERM);
+    ::close(proc);
+    EXPECT_EQ(bytesOf("/proc/self/comm"), before);
+
+    // The test folder is an ordinary one.
+    const int folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_FALSE(files::onPseudoFileSystem(folder));
+    ::close(folder);
 }

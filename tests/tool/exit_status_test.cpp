@@ -1,6 +1,8 @@
-// The end of a run: a result or a debug log that could not be written is said on the error
+// The end of a run: a result or a log file that could not be written is said on the error
 // stream and fails the run, whatever the command itself reported.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 #include <sstream>
 #include <streambuf>
@@ -50,27 +52,39 @@ TEST(CheckWritten, AFailedWriteOfTheResultFailsTheRun)
     }
 }
 
-TEST(CheckWritten, ADebugLogThatLostRecordsFailsTheRun)
+// The line names the file that lost records. Without "-log" that is the scan's tool log,
+// which the line used to call "the debug log file".
+TEST(CheckWritten, ALogFileThatLostRecordsFailsTheRunAndIsNamed)
 {
     if (!boost::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    logging::setUp();
-    logging::enableLogging();
-    logging::setFileLog("/dev/full", false);
-    ASSERT_TRUE(logging::enableFileLog());
-    SXV_LOG_DEBUG << "a record for the full disk";
+    const std::string toolLog = "/work/output/12-15-2026_17-05-03-00/SystemInfo/PLM_log.txt";
+    for (bool given : {true, false}) {
+        SCOPED_TRACE(given ? "-log" : "the scan's tool log");
+        logging::setUp();
+        logging::enableLogging();
+        if (given) {
+            logging::setFileLog("/dev/full", false);
+            ASSERT_TRUE(logging::enableFileLog());
+        } else {
+            // As the scan attaches its log: a descriptor opened by the tool, and its name.
+            ASSERT_TRUE(logging::setFileLogDescriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC), toolLog));
+        }
+        SXV_LOG_DEBUG << "a record for the full disk";
 
-    std::ostringstream out;
-    std::ostringstream errors;
-    EXPECT_EQ(plm::checkWritten(0, out, errors), plm::EXIT_STATUS_NOT_WRITTEN);
-    EXPECT_NE(errors.str().find("Error: the debug log file could not be written in full"), std::string::npos);
+        std::ostringstream out;
+        std::ostringstream errors;
+        EXPECT_EQ(plm::checkWritten(0, out, errors), plm::EXIT_STATUS_NOT_WRITTEN);
+        EXPECT_EQ(errors.str(), "Error: the log file " + std::string(given ? "/dev/full" : toolLog.c_str()) +
+                                    " could not be written in full\n");
 
-    logging::disableFileLog();
-    logging::setFileLog("", false);
-    logging::disableLogging();
-    std::ostringstream quiet;
-    EXPECT_EQ(plm::checkWritten(0, out, quiet), 0);
-    EXPECT_EQ(quiet.str(), "");
+        logging::disableFileLog();
+        logging::setFileLog("", false);
+        logging::disableLogging();
+        std::ostringstream quiet;
+        EXPECT_EQ(plm::checkWritten(0, out, quiet), 0);
+        EXPECT_EQ(quiet.str(), "");
+    }
 }
 
 } // namespace

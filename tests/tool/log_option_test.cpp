@@ -1,5 +1,6 @@
 // The "-log" target: which paths are accepted, that the debug log then goes to
-// that file, and that links and special files are never written through.
+// that file, and that it lands only in a regular file of the tool's own: no link at the
+// file name, no link another user placed in a shared folder, no special or pseudo file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 
 #include "core/Logging.h"
 #include "interfaces/cli/cliframework/ErrorResult.h"
+#include "tests/support/OtherUsers.h"
 #include "tests/support/PlantedFiles.h"
 #include "tool/PelmoraFeature.h"
 
@@ -139,29 +141,63 @@ TEST_F(LogOption, LinkIsNeverFollowed)
     EXPECT_FALSE(fs::exists(dir / "nowhere.txt"));
 }
 
-// A link in place of a folder of the path used to be followed.
-TEST_F(LogOption, LinkedFolderIsNeverFollowed)
+// A link in the folder part used to stop "-log /var/run/p.log" (on Debian /var/run is a
+// link to /run), a home folder reached through a link and "$PWD/x.log" after a cd through
+// one. Such links are followed; one that another user placed in a shared sticky folder is
+// not, as the kernel's fs.protected_symlinks would not.
+TEST_F(LogOption, LinkedFolderIsFollowedUnlessAnotherUserPlacedItInASharedFolder)
 {
-    fs::create_directories(dir / "real" / "inner");
-    fs::create_directory_symlink(dir / "real", dir / "linked");
+    fs::create_directories(dir / "run" / "inner");
+    fs::create_directory_symlink(dir / "run", dir / "var-run");
+    fs::create_directory_symlink("run/inner", dir / "home");
     const struct {
         std::string value;
-        fs::path notCreated;
+        fs::path written;
     } cases[] = {
-        {"linked/x.log", dir / "real" / "x.log"},
-        {"linked/inner/x.log", dir / "real" / "inner" / "x.log"},
-        {(dir / "linked" / "inner" / "y.log").string(), dir / "real" / "inner" / "y.log"},
+        {"var-run/p.log", dir / "run" / "p.log"},
+        {"home/x.log", dir / "run" / "inner" / "x.log"},
+        {(dir / "var-run" / "inner" / "y.log").string(), dir / "run" / "inner" / "y.log"},
+        {"var-run/inner/../z.log", dir / "run" / "z.log"},
+        {"./var-run//inner/w.log", dir / "run" / "inner" / "w.log"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(apply(c.value), "Error: Invalid debug LogFile given: " + c.value);
-        EXPECT_FALSE(fs::exists(c.notCreated)) << c.value;
+        std::ofstream(c.written.string()) << "old content\n";
+        EXPECT_EQ(apply(c.value), "") << c.value;
+        SXV_LOG_DEBUG << "marker for " << c.value;
+        logging::disableFileLog();
+        const std::string text = readFile(c.written);
+        EXPECT_EQ(text.find("old content"), std::string::npos) << c.value;
+        EXPECT_NE(text.find("marker for " + c.value), std::string::npos) << c.value;
     }
-    // The same folders reached without the link are fine, also through "." and "..".
-    EXPECT_EQ(apply("real/inner/../x.log"), "");
-    EXPECT_EQ(apply("./real//inner/z.log"), "");
-    logging::disableFileLog();
-    EXPECT_TRUE(fs::exists(dir / "real" / "x.log"));
-    EXPECT_TRUE(fs::exists(dir / "real" / "inner" / "z.log"));
+
+    if (!otherusers::canActAsOthers())
+        GTEST_SKIP() << "needs root to give a link to another user";
+    otherusers::makeFolder(dir / "tmp", 01777, 0);
+    otherusers::makeLink(dir / "run", dir / "tmp" / "theirs", otherusers::OTHER);
+    EXPECT_EQ(apply("tmp/theirs/p2.log"), "Error: Invalid debug LogFile given: tmp/theirs/p2.log");
+    EXPECT_FALSE(logging::isFileEnabled());
+    EXPECT_FALSE(fs::exists(dir / "run" / "p2.log"));
+}
+
+// With fs.protected_regular at 0 another user's file in /tmp was written into; a sysctl
+// or sysfs file took the log (the zero-length write test lets them through).
+TEST_F(LogOption, AnotherUsersFileInASharedFolderAndAPseudoFileAreRefused)
+{
+    const std::string name = readFile("/proc/self/comm");
+    EXPECT_EQ(apply("/proc/self/comm"), "Error: Invalid debug LogFile given: /proc/self/comm");
+    EXPECT_EQ(readFile("/proc/self/comm"), name);
+    EXPECT_FALSE(logging::isFileEnabled());
+
+    if (!otherusers::canActAsOthers())
+        GTEST_SKIP() << "needs root to give a file to another user";
+    otherusers::makeFolder(dir / "tmp", 01777, 0);
+    std::ofstream((dir / "tmp" / "pel.log").string()) << "theirs\n";
+    ASSERT_EQ(::chmod((dir / "tmp" / "pel.log").c_str(), 0666), 0);
+    otherusers::giveTo(dir / "tmp" / "pel.log", otherusers::OTHER);
+    EXPECT_EQ(apply("tmp/pel.log"), "Error: Invalid debug LogFile given: tmp/pel.log");
+    EXPECT_EQ(readFile(dir / "tmp" / "pel.log"), "theirs\n");
+    EXPECT_FALSE(logging::isFileEnabled());
+    EXPECT_TRUE(logging::isStringEnabled());
 }
 
 TEST_F(LogOption, OnlyRegularFilesAreWritten)

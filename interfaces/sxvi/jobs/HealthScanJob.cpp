@@ -45,7 +45,8 @@ std::unique_ptr<core::xml::XmlObject> HealthScanJob::describeXml() const
 std::string HealthScanJob::makeFolder() const
 {
     core::Timestamp stamp(clock ? clock() : std::time(nullptr));
-    const health::safe_files::Directory output = health::safe_files::Directory::current().openChild(OUTPUT_FOLDER);
+    const health::safe_files::Directory output =
+        health::safe_files::Directory::current().openOutputFolder(OUTPUT_FOLDER);
     if (!output.isOpen()) {
         SXV_LOG_ERROR << "Cannot make the folder " << OUTPUT_FOLDER;
         return std::string();
@@ -98,7 +99,10 @@ core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& out
             }
         }
         const bool includeOS = health::isSet(parameters, health::properties::IncludeOS());
+        // The tool log's folder lies beside the serial folders: a drive whose serial is
+        // its name gets a suffix instead of a folder that is taken.
         const auto takenNames = std::make_shared<health::TakenNames>();
+        takenNames->insert(features::system_parser::SYSTEM_INFO_FOLDER);
 
         for (const auto& device : devices) {
             const std::string serial = job_helpers::serialNumberOf(*device);

@@ -1,12 +1,14 @@
 // The log store on scripted drives: the file set (names, contents, order of
 // the triage text), failed sources, refusals, hostile serial numbers, two
-// drives with one serial, links on the way and files that cannot be written.
+// drives with one serial, links and folders on the way, names taken in the new
+// run folder and files that cannot be written.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include "features/health_scan/StoreLogs.h"
 #include "tests/support/DriveLogFakes.h"
 #include "tests/support/FeatureFakes.h"
+#include "tests/support/OtherUsers.h"
 #include "tests/support/PlantedFiles.h"
 
 namespace {
@@ -60,6 +63,10 @@ struct LogDrive {
     std::shared_ptr<featuretest::Script> script = std::make_shared<featuretest::Script>();
     std::shared_ptr<sxv::core::Device> device;
     std::set<uint32_t> failingVendorPieces;
+    // Run once, as the first command reaches the drive: the serial folder and the triage
+    // text are made by then, the data files not yet. What it places there stands for what
+    // another user could place while the run goes on.
+    std::function<void()> duringRun;
 
     explicit LogDrive(const std::string& serial, std::vector<std::string> sets = {"NVME"})
     {
@@ -70,7 +77,14 @@ struct LogDrive {
         featuretest::setText(*device, props::ModelNumber(), "TAVLO SSDPX 512G");
         featuretest::setText(*device, props::Firmware(), "F1R2");
         device->setAttribute(sxv::core::Attribute(props::NamespaceId(), uint32_t(1)));
-        script->handler = [this](const sxv::core::Command& command) { return answer(command); };
+        script->handler = [this](const sxv::core::Command& command) {
+            if (duringRun) {
+                const std::function<void()> place = std::move(duringRun);
+                duringRun = nullptr;
+                place();
+            }
+            return answer(command);
+        };
     }
 
     Reply answer(const sxv::core::Command& command)
@@ -286,48 +300,123 @@ TEST_F(InTempDir, TwoDrivesWithOneSerialGetTwoFolders)
     EXPECT_EQ(1u, filesIn(fs::path("output") / STAMP / "SAME_2").count("SAME_2_IDENTIFY_NAMESPACE.bin"));
 }
 
-TEST_F(InTempDir, NoFolderOnTheWayIsAFileOrALink)
+// A link at "output" used to stop the scan although pointing it at another disk is a
+// common set-up: it is followed now, as a link of the user's own in a path is. The run's
+// folder is never a link, and a folder that others may write into is not used.
+TEST_F(InTempDir, TheFoldersOnTheWay)
 {
     const fs::path elsewhere = dir / "elsewhere";
-    fs::create_directories(elsewhere);
+    const std::string failed = "Failed to create directory.";
     struct Case {
         const char* name;
         std::function<void()> prepare;
+        bool written; // into elsewhere, the rest refused with "Failed to create directory."
     };
     const std::vector<Case> cases = {
-        {"output is a file", [] { std::ofstream("output") << "x"; }},
-        {"output is a link", [&elsewhere] { fs::create_directory_symlink(elsewhere, "output"); }},
+        {"output is a link to another disk", [&elsewhere] { fs::create_directory_symlink(elsewhere, "output"); }, true},
+        {"output is a file", [] { std::ofstream("output") << "x"; }, false},
+        {"output is a link to nowhere", [&elsewhere] { fs::create_directory_symlink(elsewhere / "gone", "output"); },
+         false},
+        {"output may be written by others",
+         [] {
+             fs::create_directory("output");
+             fs::permissions("output", fs::perms::all_all);
+         },
+         false},
+        {"output leads to a folder others may write into",
+         [&elsewhere] {
+             fs::permissions(elsewhere, fs::perms::all_all);
+             fs::create_directory_symlink(elsewhere, "output");
+         },
+         false},
         {"the stamp folder is a link",
          [&elsewhere] {
              fs::create_directory("output");
              fs::create_directory_symlink(elsewhere, fs::path("output") / STAMP);
-         }},
-        {"the serial folder is a link",
-         [&elsewhere] {
-             fs::create_directories(fs::path("output") / STAMP);
-             fs::create_directory_symlink(elsewhere, fs::path("output") / STAMP / "LINKED");
-         }},
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("output");
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
         c.prepare();
         LogDrive drive("LINKED");
         StoreLogs logs(drive.device);
         logs.setFolderName(STAMP);
         const Stored stored = store(logs);
-        EXPECT_EQ(Status(10, 194, "Failed to create directory."), stored.status);
-        EXPECT_EQ("Failed to create directory.", stored.properties.at(0).second);
+        if (c.written) {
+            EXPECT_TRUE(stored.status.succeeded()) << stored.status.toString();
+            EXPECT_EQ(1u, filesIn(elsewhere / STAMP / "LINKED").count("LINKED_LOG.txt"));
+        } else {
+            EXPECT_EQ(Status(10, 194, failed), stored.status);
+            EXPECT_EQ(failed, stored.properties.at(0).second);
+            EXPECT_TRUE(filesIn(elsewhere).empty());
+            EXPECT_TRUE(drive.script->sent.empty());
+        }
+    }
+}
+
+// Inside the run's new folder, anyone could make the serial folder first while the tool's
+// folders followed the umask; it was reused and the drive's data written into files of
+// theirs. A serial folder that is there already is taken: refused and named.
+TEST_F(InTempDir, ASerialFolderTakenInTheNewRunFolderIsRefusedAndNamed)
+{
+    const fs::path run = fs::path("output") / STAMP;
+    const fs::path elsewhere = dir / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& at)> place;
+    };
+    const std::vector<Case> cases = {
+        {"an empty folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a folder holding the empty files",
+         [](const fs::path& at) {
+             fs::create_directory(at);
+             for (const char* name : {"SER7_LOG.txt", "SER7_IDENTIFY_NAMESPACE.bin"})
+                 std::ofstream((at / name).string()).close();
+             if (otherusers::canActAsOthers()) {
+                 // As another user would leave them.
+                 for (const fs::path& p : {at, at / "SER7_LOG.txt", at / "SER7_IDENTIFY_NAMESPACE.bin"})
+                     otherusers::giveTo(p, otherusers::OTHER);
+             }
+         }},
+        {"a link to another folder", [&elsewhere](const fs::path& at) { fs::create_directory_symlink(elsewhere, at); }},
+        {"a file", [](const fs::path& at) { std::ofstream(at.string()) << "x"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("output");
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        fs::create_directories(run);
+        c.place(run / "SER7");
+        const std::set<std::string> before = filesIn(run / "SER7");
+        LogDrive drive("SER7");
+        StoreLogs logs(drive.device);
+        logs.setFolderName(STAMP);
+        const Stored stored = store(logs);
+        EXPECT_EQ(Status(10, 168, "Failed to write to file."), stored.status);
+        EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Result", "Failed to write to file."},
+                                                                    {"NotSaved", "SER7"}}),
+                  stored.properties);
+        EXPECT_EQ(before, filesIn(run / "SER7"));
         EXPECT_TRUE(filesIn(elsewhere).empty());
+        for (const std::string& name : before)
+            EXPECT_EQ(0u, fs::file_size(run / "SER7" / name)) << name;
+        EXPECT_TRUE(drive.script->sent.empty());
     }
 }
 
 TEST_F(InTempDir, AFileThatCannotBeWrittenIsListedAndFailsTheRun)
 {
     const fs::path folder = fs::path("output") / STAMP / "SER5";
-    fs::create_directories(folder / "SER5_EFUSE_LOG.bin");
-    fs::create_symlink(dir / "victim", folder / "SER5_BLOCK_INFO.bin");
     LogDrive drive("SER5");
+    drive.duringRun = [&] {
+        fs::create_directories(folder / "SER5_EFUSE_LOG.bin");
+        fs::create_symlink(dir / "victim", folder / "SER5_BLOCK_INFO.bin");
+    };
     StoreLogs logs(drive.device);
     logs.setFolderName(STAMP);
     const Stored stored = store(logs);
@@ -342,35 +431,84 @@ TEST_F(InTempDir, AFileThatCannotBeWrittenIsListedAndFailsTheRun)
 }
 
 // A FIFO planted at a name used to hold the run for ever, and a hard link had its
-// target emptied and overwritten. The triage text and a data file are the two kinds
-// of name the log store writes.
+// target emptied and overwritten; an empty file another user made first in the new
+// folder received the drive's data. Without a run folder the serial folder is reused and
+// its files replaced, so the triage text's name can be planted beforehand; inside a new
+// run folder a name is taken while the run goes on, and every file there is made new.
 TEST_F(InTempDir, WhatIsPlantedAtAFileNameIsRefusedListedAndLeftAlone)
 {
-    const fs::path folder = fs::path("output") / STAMP / "SER8";
-    for (const char* name : {"SER8_LOG.txt", "SER8_IDENTIFY_NAMESPACE.bin"}) {
-        for (const plantedtest::Planted& planted : plantedtest::allKinds()) {
-            SCOPED_TRACE(std::string(name) + ", " + planted.name);
-            fs::remove_all("output");
-            fs::create_directories(folder);
-            const fs::path victim = dir / "victim.txt";
-            if (!plantedtest::plant(planted.kind, folder / name, victim)) {
-                std::cout << "[ NOTE     ] " << planted.name << " cannot be made here; case left out\n";
-                continue;
+    struct Place {
+        const char* kind;
+        std::function<bool(const fs::path& at, const fs::path& victim)> plant;
+        std::function<::testing::AssertionResult(const fs::path& at, const fs::path& victim)> unchanged;
+    };
+    std::vector<Place> places;
+    for (const plantedtest::Planted& planted : plantedtest::allKinds()) {
+        const plantedtest::Kind kind = planted.kind;
+        places.push_back(
+            {planted.name,
+             [kind](const fs::path& at, const fs::path& victim) { return plantedtest::plant(kind, at, victim); },
+             [kind](const fs::path& at, const fs::path& victim) { return plantedtest::unchanged(kind, at, victim); }});
+    }
+    const Place otherUsersFile = {"an empty file of another user's",
+                                  [](const fs::path& at, const fs::path&) {
+                                      std::ofstream(at.string()).close();
+                                      return otherusers::canActAsOthers() &&
+                                             ::lchown(at.c_str(), otherusers::OTHER, otherusers::OTHER) == 0;
+                                  },
+                                  [](const fs::path& at, const fs::path&) {
+                                      return fs::file_size(at) == 0
+                                                 ? ::testing::AssertionSuccess()
+                                                 : ::testing::AssertionFailure() << at << " was written";
+                                  }};
+
+    const struct {
+        const char* mode;
+        std::string folderName;
+        bool beforehand;
+        std::vector<const char*> names;
+    } modes[] = {
+        {"no run folder", "", true, {"SER8_LOG.txt", "SER8_IDENTIFY_NAMESPACE.bin"}},
+        {"a new run folder", STAMP, false, {"SER8_IDENTIFY_NAMESPACE.bin"}},
+    };
+    for (const auto& m : modes) {
+        std::vector<Place> kinds = places;
+        if (!m.beforehand)
+            kinds.push_back(otherUsersFile);
+        const fs::path folder =
+            m.folderName.empty() ? fs::path("output") / "SER8" : fs::path("output") / STAMP / "SER8";
+        for (const char* name : m.names) {
+            for (const Place& place : kinds) {
+                SCOPED_TRACE(std::string(m.mode) + ", " + name + ", " + place.kind);
+                fs::remove_all("output");
+                const fs::path victim = dir / "victim.txt";
+                bool planted = true;
+                LogDrive drive("SER8");
+                const auto plant = [&] { planted = place.plant(folder / name, victim); };
+                if (m.beforehand) {
+                    fs::create_directories(folder);
+                    plant();
+                } else {
+                    drive.duringRun = plant;
+                }
+                StoreLogs logs(drive.device);
+                logs.setFolderName(m.folderName);
+                const Stored stored = store(logs);
+                if (!planted) {
+                    std::cout << "[ NOTE     ] " << place.kind << " cannot be made here; case left out\n";
+                    continue;
+                }
+                EXPECT_EQ(Status(10, 168, "Failed to write to file."), stored.status);
+                EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Result", "Failed to write to file."},
+                                                                            {"NotSaved", name}}),
+                          stored.properties);
+                EXPECT_TRUE(place.unchanged(folder / name, victim));
+                // The run went on with the next file.
+                EXPECT_TRUE(sameBytes(
+                    folder / "SER8_ERASE_INFO.bin",
+                    drivelogtest::concat({drivelogtest::pattern(8192, 0x48), drivelogtest::pattern(8192, 0x49),
+                                          drivelogtest::pattern(8192, 0x4A)})));
             }
-            LogDrive drive("SER8");
-            StoreLogs logs(drive.device);
-            logs.setFolderName(STAMP);
-            const Stored stored = store(logs);
-            EXPECT_EQ(Status(10, 168, "Failed to write to file."), stored.status);
-            EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Result", "Failed to write to file."},
-                                                                        {"NotSaved", name}}),
-                      stored.properties);
-            EXPECT_TRUE(plantedtest::unchanged(planted.kind, folder / name, victim));
-            // The run went on with the next file.
-            EXPECT_TRUE(
-                sameBytes(folder / "SER8_ERASE_INFO.bin",
-                          drivelogtest::concat({drivelogtest::pattern(8192, 0x48), drivelogtest::pattern(8192, 0x49),
-                                                drivelogtest::pattern(8192, 0x4A)})));
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "core/Logging.h"
 #include "features/system_parser/SystemParser.h"
+#include "tests/support/OtherUsers.h"
 #include "tests/support/PlantedFiles.h"
 
 namespace {
@@ -89,14 +90,28 @@ TEST_F(ToolLog, ASecondCallIsRefusedWhileTheFileIsAttached)
     EXPECT_FALSE(fs::exists(fs::path("output") / "other"));
 }
 
-TEST_F(ToolLog, AnExistingLogIsEmptiedAndTheFoldersReused)
+// The run's folder is new, so "SystemInfo" and the log in it are made new, closed to others
+// whatever the umask. One that someone made first used to be reused and the log in it
+// emptied and written: it is refused and left as it is (the in-memory log is kept).
+TEST_F(ToolLog, TheFolderAndTheLogAreMadeNewAndATakenOneIsLeftAlone)
 {
+    {
+        const otherusers::Umask open(0);
+        SystemParser parser;
+        ASSERT_TRUE(parser.storeToolLogging(STAMP).succeeded());
+        gl::disableFileLog();
+    }
+    EXPECT_EQ(otherusers::modeOf(logFile().parent_path()), 0755u);
+    EXPECT_EQ(otherusers::modeOf(logFile()), 0644u);
+
+    fs::remove_all("output");
     fs::create_directories(logFile().parent_path());
     std::ofstream(logFile().string()) << "old text\n";
     SystemParser parser;
-    ASSERT_TRUE(parser.storeToolLogging(STAMP).succeeded());
-    gl::disableFileLog();
-    EXPECT_EQ(std::string::npos, read(logFile()).find("old text"));
+    EXPECT_EQ(Status(10, 194, "Failed to create directory."), parser.storeToolLogging(STAMP));
+    EXPECT_FALSE(gl::isFileEnabled());
+    EXPECT_EQ("old text\n", read(logFile()));
+    EXPECT_NE(std::string::npos, memoryLog().find("before the scan"));
 }
 
 TEST_F(ToolLog, WhenTheLogCannotBeSavedTheInMemoryLogIsKept)
@@ -138,7 +153,8 @@ TEST_F(ToolLog, WhenTheLogCannotBeSavedTheInMemoryLogIsKept)
 }
 
 // A FIFO at the log's name used to hold the scan for ever; a hard link there had its
-// target emptied and then filled with the tool's log.
+// target emptied and then filled with the tool's log. Whatever is planted, the folder that
+// holds it was made by someone else first and is not used.
 TEST_F(ToolLog, WhatIsPlantedAtTheLogsNameIsRefusedAndLeftAlone)
 {
     const fs::path victim = dir / "victim.txt";

@@ -18,6 +18,7 @@
 #include "interfaces/sxvi/interface/JobRequest.h"
 #include "interfaces/sxvi/jobs/HealthScanJob.h"
 #include "tests/support/FeatureFakes.h"
+#include "tests/support/OtherUsers.h"
 
 namespace {
 
@@ -329,4 +330,66 @@ TEST_F(ScanFolders, WhenEveryFolderOfTheSecondIsTakenTheRunFails)
     fs::remove(fs::path("output") / "12-15-2026_17-05-03-98");
     runJob({drive.device}, LOGS, status, ScanFolders::second());
     EXPECT_TRUE(fs::is_directory(fs::path("output") / "12-15-2026_17-05-03-98" / "LAST"));
+}
+
+// "output" pointing at another disk is a common set-up, and a link of root's there used to
+// stop the scan with "Failed to create directory.". Every folder and file of the run lands
+// behind it, closed to others even under a umask that leaves everything open (before, any
+// user could make the serial folder and empty files in the run folder first, and the run
+// wrote the drive's data into them). A drive whose serial is "SystemInfo" gets a folder of
+// its own beside the tool log's.
+TEST_F(ScanFolders, ARunThroughAnOutputLinkMakesEveryFolderAndFileClosedToOthers)
+{
+    fs::create_directories(dir / "disk" / "runs");
+    fs::create_directory_symlink(dir / "disk" / "runs", "output");
+    Drive drive("SystemInfo");
+    Status status;
+    {
+        const otherusers::Umask open(0);
+        runJob({drive.device}, LOGS, status, ScanFolders::second());
+    }
+    resetToolLog();
+    const fs::path run = dir / "disk" / "runs" / "12-15-2026_17-05-03-00";
+    const fs::path serial = run / "SystemInfo_2";
+    ASSERT_TRUE(fs::is_regular_file(serial / "SystemInfo_2_LOG.txt")) << status.toString();
+    ASSERT_TRUE(fs::is_regular_file(run / "SystemInfo" / "PLM_log.txt"));
+    for (const fs::path& folder : {run, serial, run / "SystemInfo"})
+        EXPECT_EQ(otherusers::modeOf(folder), 0755u) << folder;
+    for (const fs::path& file : {serial / "SystemInfo_2_LOG.txt", run / "SystemInfo" / "PLM_log.txt"})
+        EXPECT_EQ(otherusers::modeOf(file), 0644u) << file;
+}
+
+// An "output" folder another user holds in a shared sticky folder, or one that others may
+// write into, was used: its writers could move or rewrite the run's files. The run stops
+// before any drive is touched.
+TEST_F(ScanFolders, AnOutputFolderOthersCanChangeStopsTheRunBeforeAnyDriveIsTouched)
+{
+    if (!otherusers::canActAsOthers())
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    const struct {
+        const char* name;
+        mode_t shared; // the working folder's mode
+        mode_t mode;   // output's
+        uid_t owner;   // output's
+    } cases[] = {
+        {"another user's output in a shared sticky folder", 01777, 0755, otherusers::OTHER},
+        {"a world-writable output", 0755, 0777, 0},
+        {"a group-writable output", 0755, 0775, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        otherusers::makeFolder(dir / "work", c.shared, 0);
+        otherusers::makeFolder(dir / "work" / "output", c.mode, c.owner);
+        fs::current_path(dir / "work");
+        Drive drive("ONE");
+        Status status;
+        auto output = runJob({drive.device}, LOGS, status, ScanFolders::second());
+        resetToolLog();
+        fs::current_path(dir);
+        EXPECT_EQ(Status(10, 194, "Failed to create directory."), status);
+        EXPECT_TRUE(output->objects.empty());
+        EXPECT_TRUE(drive.script->sent.empty());
+        EXPECT_TRUE(fs::is_empty(dir / "work" / "output"));
+        fs::remove_all(dir / "work");
+    }
 }
