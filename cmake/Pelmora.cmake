@@ -23,7 +23,7 @@ endfunction()
 function(pelmora_link target)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
-  if(PELMORA_SANITIZE OR PELMORA_SANITIZE_THREAD)
+  if(PELMORA_SANITIZE OR PELMORA_SANITIZE_THREAD OR NOT PELMORA_LINK_CHECK)
     return()
   endif()
   get_target_property(type ${target} TYPE)
@@ -45,6 +45,13 @@ function(pelmora_link target)
   endforeach()
 endfunction()
 
+# pelmora_unity(<target>)
+# Compiles a kit library's sources in unity batches (PELMORA_UNITY, top CMakeLists.txt).
+function(pelmora_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${PELMORA_UNITY}
+                                             UNITY_BUILD_BATCH_SIZE ${PELMORA_UNITY_BATCH_SIZE})
+endfunction()
+
 # pelmora_area_library(<target> DIRS <dir>... [PUBLIC <lib>...] [PRIVATE <lib>...])
 # Builds one library from every .cpp file below the given directories (relative to the
 # calling CMakeLists.txt), so adding a source file needs no edit here, and links it as
@@ -63,6 +70,7 @@ function(pelmora_area_library target)
     set(srcs ${placeholder})
   endif()
   add_library(${target} ${srcs})
+  pelmora_unity(${target})
   pelmora_link(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   pelmora_owns_headers(${target} ${ARG_DIRS})
 endfunction()
@@ -120,6 +128,7 @@ function(pelmora_test_dir dir)
     get_filename_component(name ${t} NAME_WE)
     set(exe "${prefix}_${name}")
     add_executable(${exe} ${t})
+    target_compile_options(${exe} PRIVATE ${PELMORA_TEST_COMPILE_OPTIONS})
     pelmora_included_libraries(kit_libs ${t})
     if(ARG_LABEL STREQUAL "unit")
       # Unit tests run without the host: fixed answers to the system's questions, and no

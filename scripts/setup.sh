@@ -6,6 +6,9 @@ export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
+  # The linker the build uses where it is installed: it links the test programs several
+  # times as fast as the default one.
+  mold
   libboost-dev libboost-log-dev libboost-regex-dev libboost-date-time-dev
   libboost-filesystem-dev libboost-system-dev libboost-thread-dev libboost-random-dev
   libgtest-dev libgmock-dev googletest

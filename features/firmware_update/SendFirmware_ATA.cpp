@@ -22,7 +22,7 @@ constexpr uint32_t DEFAULT_BLOCK_BYTES = 512;
 constexpr uint32_t LSI_BLOCKS_PER_COMMAND = 255;
 constexpr uint32_t IDE_BLOCKS_PER_COMMAND = 1;
 constexpr uint32_t BLOCKS_PER_COMMAND = 256;
-constexpr uint32_t SETTLE_SECONDS = 5;
+constexpr uint32_t ATA_SETTLE_SECONDS = 5;
 } // namespace
 
 SendFirmware_ATA::SendFirmware_ATA(const std::shared_ptr<core::Device>& device)
@@ -125,7 +125,7 @@ core::Status SendFirmware_ATA::sendFirmware()
         status = updateFirmware();
         if (status.succeeded()) {
             SXV_LOG_INFO << "Firmware Sent.";
-            settle(SETTLE_SECONDS);
+            settle(ATA_SETTLE_SECONDS);
             setProgress(85);
             if (prepareDrive) {
                 standby.sendCommand();

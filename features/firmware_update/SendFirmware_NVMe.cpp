@@ -22,7 +22,7 @@ namespace props = features::firmware_update::properties;
 namespace coreprops = core::properties;
 namespace products = features::product_identifiers::tavlo_ssd::products;
 
-constexpr uint32_t SETTLE_SECONDS = 5;
+constexpr uint32_t NVME_SETTLE_SECONDS = 5;
 // Firmware Commit: status code type "command specific", code "activation requires an NVM
 // subsystem reset".
 constexpr uint8_t SCT_COMMAND_SPECIFIC = 1;
@@ -103,7 +103,7 @@ core::Status SendFirmware_NVMe::sendFirmware()
                 }
             } else {
                 SXV_LOG_DEBUG << "waiting...";
-                settle(SETTLE_SECONDS);
+                settle(NVME_SETTLE_SECONDS);
             }
         }
         device->restoreCommandPathTimeouts(saved);

@@ -22,7 +22,7 @@ namespace health_scan {
 namespace {
 namespace tags = core::xml::tags;
 namespace products = product_identifiers::tavlo_ssd::products;
-const std::string RESULT_NAME = "Result";
+const std::string READ_SCAN_RESULT_NAME = "Result";
 // Operating-system errors: the only failures a shorter read may get past.
 constexpr int OS_ERROR_CATEGORY = 1;
 constexpr int OS_ERROR_CATEGORY_2 = 2;
@@ -139,7 +139,7 @@ core::Status ReadScan::run(std::unique_ptr<core::xml::XmlObject>& output)
     }
     (*output)[tags::Name] = properties::ReadScan().getKey();
     auto property = std::make_unique<core::xml::XmlProperty>();
-    (*property)[tags::Name] = RESULT_NAME;
+    (*property)[tags::Name] = READ_SCAN_RESULT_NAME;
     (*property)[tags::Value] = result.getMessage();
     output->properties.push_back(std::move(property));
 

@@ -29,7 +29,7 @@ namespace health_scan {
 namespace {
 namespace tags = core::xml::tags;
 const std::string OUTPUT_FOLDER = "output";
-const std::string RESULT_NAME = "Result";
+const std::string STORE_LOGS_RESULT_NAME = "Result";
 const std::string NOT_SAVED_NAME = "NotSaved";
 const std::string INDEX_FOLDER_PREFIX = "Drive_";
 
@@ -252,7 +252,7 @@ core::Status StoreLogs::run(std::unique_ptr<core::xml::XmlObject>& output)
 
     (*output)[tags::Name] = properties::StoreLogs().getKey();
     auto property = std::make_unique<core::xml::XmlProperty>();
-    (*property)[tags::Name] = RESULT_NAME;
+    (*property)[tags::Name] = STORE_LOGS_RESULT_NAME;
     (*property)[tags::Value] = result.getMessage();
     output->properties.push_back(std::move(property));
     for (const std::string& name : notSaved) {

@@ -164,6 +164,12 @@ constexpr Gate when(uint8_t require, uint8_t forbid = 0)
     return Gate{require, forbid};
 }
 
+// The NVMe revision gates both identify describers use. ONLY_V12 is the reserved element
+// that stands for the range a newer revision fills.
+constexpr Gate V12 = when(NVME_1_2);
+constexpr Gate V13 = when(NVME_1_3);
+constexpr Gate ONLY_V12 = when(NVME_1_2, NVME_1_3);
+
 enum class Kind : uint8_t {
     Item,  // an object appended to the element the walk fills
     Child, // a property of the nearest item above

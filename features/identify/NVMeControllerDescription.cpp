@@ -23,10 +23,6 @@ using commands::nvme::TavloNvmeIdCtrlVendor;
 #define PS_BITS(member, high, low) SXV_NVME_ROW_BITS(NvmeIdPowerState, member, high, low)
 #define VS_FIELD(member) SXV_NVME_ROW_FIELD_AT(offsetof(NvmeIdCtrl, vs), TavloNvmeIdCtrlVendor, member)
 
-constexpr Gate V12 = when(NVME_1_2);
-constexpr Gate V13 = when(NVME_1_3);
-// The reserved element that stands for the range a newer revision fills.
-constexpr Gate ONLY_V12 = when(NVME_1_2, NVME_1_3);
 constexpr Gate NEITHER = when(0, NVME_1_2 | NVME_1_3);
 
 constexpr uint32_t POWER_STATES_OFFSET = offsetof(NvmeIdCtrl, psd);

@@ -20,10 +20,7 @@ using commands::nvme::NvmeLbaFormat;
 #define LBAF_FIELD(member) SXV_NVME_ROW_FIELD(NvmeLbaFormat, member)
 #define LBAF_BITS(member, high, low) SXV_NVME_ROW_BITS(NvmeLbaFormat, member, high, low)
 
-constexpr Gate V12 = when(NVME_1_2);
-constexpr Gate V13 = when(NVME_1_3);
 constexpr Gate V12_AND_V13 = when(NVME_1_2 | NVME_1_3);
-constexpr Gate ONLY_V12 = when(NVME_1_2, NVME_1_3);
 
 constexpr uint32_t LBA_FORMATS_OFFSET = offsetof(NvmeIdNs, lbaf);
 constexpr uint32_t LBA_FORMAT_SIZE = sizeof(NvmeLbaFormat);

@@ -63,21 +63,21 @@ core::Status systemError(int error)
     return core::Status(core::Status::CATEGORY_SYSTEM, error, std::strerror(error));
 }
 
-boost::posix_time::ptime now()
+boost::posix_time::ptime pathClockNow()
 {
     return boost::posix_time::microsec_clock::local_time();
 }
 
 boost::posix_time::ptime markStart(core::CommandResult& result)
 {
-    const boost::posix_time::ptime start = now();
+    const boost::posix_time::ptime start = pathClockNow();
     result.setStartTime(start);
     return start;
 }
 
 void markEnd(core::CommandResult& result, const boost::posix_time::ptime& start)
 {
-    const boost::posix_time::ptime end = now();
+    const boost::posix_time::ptime end = pathClockNow();
     result.setDuration(end - start);
     result.setEndTime(end);
 }

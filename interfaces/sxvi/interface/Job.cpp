@@ -18,7 +18,7 @@ namespace {
 
 namespace cx = core::xml;
 
-boost::posix_time::ptime now()
+boost::posix_time::ptime jobClockNow()
 {
     return boost::posix_time::microsec_clock::universal_time();
 }
@@ -57,7 +57,7 @@ core::Status Job::run(std::unique_ptr<core::xml::XmlObject>& output)
     setState(job_states::Running);
     {
         std::lock_guard<std::mutex> lock(mutex);
-        startTime = now();
+        startTime = jobClockNow();
     }
     if (!output) {
         output = std::make_unique<cx::XmlObject>();
@@ -108,7 +108,7 @@ core::Status Job::run(std::unique_ptr<core::xml::XmlObject>& output)
 
     {
         std::lock_guard<std::mutex> lock(mutex);
-        endTime = now();
+        endTime = jobClockNow();
     }
     setStatus(result);
     setState(job_states::Finished);

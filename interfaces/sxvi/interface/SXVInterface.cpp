@@ -27,7 +27,7 @@ namespace products = features::product_identifiers::tavlo_ssd::products;
 // How often the watcher looks at finished jobs when nothing wakes it.
 constexpr std::chrono::milliseconds WATCHER_PERIOD(10);
 
-boost::posix_time::ptime now()
+boost::posix_time::ptime interfaceClockNow()
 {
     return boost::posix_time::microsec_clock::universal_time();
 }
@@ -488,7 +488,7 @@ void SXVInterface::watcherMethod()
             signalQueueWatcher();
         }
 
-        const boost::posix_time::ptime current = now();
+        const boost::posix_time::ptime current = interfaceClockNow();
         for (auto job = finishedJobs.begin(); job != finishedJobs.end();) {
             bool expired = false;
             {

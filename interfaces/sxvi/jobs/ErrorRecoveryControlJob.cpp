@@ -17,7 +17,7 @@ namespace {
 namespace ercp = features::error_recovery_control::properties;
 using features::error_recovery_control::ErrorRecoveryControl;
 
-const std::string ATA_COMMAND_SET = "ATA";
+const std::string ERC_ATA_COMMAND_SET = "ATA";
 
 // One timer: its property and the feature's getter and setter.
 struct Timer {
@@ -60,7 +60,7 @@ core::Status ErrorRecoveryControlJob::getProperties(std::unique_ptr<core::xml::X
     const core::AttributeList requested = getRequestedProperties();
     const bool named = !requested.empty();
     for (const auto& device : getDevices()) {
-        const bool ata = device->supportsCommandSet(ATA_COMMAND_SET);
+        const bool ata = device->supportsCommandSet(ERC_ATA_COMMAND_SET);
         core::AttributeList out;
         ErrorRecoveryControl control(device);
         for (const Timer& timer : TIMERS) {

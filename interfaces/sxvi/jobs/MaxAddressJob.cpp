@@ -24,7 +24,7 @@ namespace {
 namespace ma = features::max_address;
 namespace cx = core::xml;
 
-const std::string POWER_CYCLE_MESSAGE = "Completed successfully. Please power cycle the device.";
+const std::string MAX_ADDRESS_POWER_CYCLE_MESSAGE = "Completed successfully. Please power cycle the device.";
 const std::string PERCENT_SUFFIX = "%";
 const std::string CAPACITY_SUFFIX = "GB";
 constexpr uint32_t DEFAULT_SECTOR_SIZE = 512;
@@ -263,7 +263,7 @@ core::Status MaxAddressJob::runner(std::unique_ptr<core::xml::XmlObject>& output
             result = maxAddress.setMaxAddress(lba);
         }
         if (result.succeeded()) {
-            result.setMessage(POWER_CYCLE_MESSAGE);
+            result.setMessage(MAX_ADDRESS_POWER_CYCLE_MESSAGE);
         }
     }
     auto object = core::XmlConverter::statusToXml(result);

@@ -19,7 +19,7 @@ namespace {
 
 namespace pc = features::phy_config;
 
-const std::string POWER_CYCLE_MESSAGE = "Please power cycle the device.";
+const std::string PHY_CONFIG_POWER_CYCLE_MESSAGE = "Please power cycle the device.";
 
 // The configuration of a "PhyConfig" property: its whole value, one byte zero-extended;
 // one that is no 16-bit number is refused, not cut to its low bytes.
@@ -116,7 +116,7 @@ core::Status PhyConfigJob::runMethod(std::unique_ptr<core::xml::XmlObject>&)
             }
         }
         if (result.succeeded()) {
-            result.setMessage(POWER_CYCLE_MESSAGE);
+            result.setMessage(PHY_CONFIG_POWER_CYCLE_MESSAGE);
         }
     }
     setStatus(result);
@@ -141,7 +141,7 @@ core::Status PhyConfigJob::setProperty(const core::Attribute& property)
             }
         }
         if (result.succeeded()) {
-            result.setMessage(POWER_CYCLE_MESSAGE);
+            result.setMessage(PHY_CONFIG_POWER_CYCLE_MESSAGE);
         }
     }
     SXV_LOG_INFO << result.toString();

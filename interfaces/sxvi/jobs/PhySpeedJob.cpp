@@ -17,7 +17,7 @@ namespace {
 
 namespace ps = features::phy_speed;
 
-const std::string POWER_CYCLE_MESSAGE = "Please power cycle the device.";
+const std::string PHY_SPEED_POWER_CYCLE_MESSAGE = "Please power cycle the device.";
 
 struct SpeedText {
     double speed;
@@ -103,7 +103,7 @@ core::Status PhySpeedJob::setProperty(const core::Attribute& property)
                 number ? phySpeed.setPhySpeed(core::strings::parseDouble(text)) : features::statuses::invalidPhySpeed();
         }
         if (result.succeeded()) {
-            result.setMessage(POWER_CYCLE_MESSAGE);
+            result.setMessage(PHY_SPEED_POWER_CYCLE_MESSAGE);
         }
     }
     SXV_LOG_INFO << result.toString();

@@ -23,7 +23,7 @@ namespace sp = features::sct::properties;
 namespace rv = features::request_values;
 using features::sct::feature_control::FeatureControl;
 
-const std::string ATA_COMMAND_SET = "ATA";
+const std::string SCT_ATA_COMMAND_SET = "ATA";
 
 core::Status notASixteenBitValue()
 {
@@ -123,7 +123,7 @@ core::Status SCTFeatureControlJob::getProperties(std::unique_ptr<core::xml::XmlO
     const core::AttributeList requested = getRequestedProperties();
     const bool named = !requested.empty();
     for (const auto& device : getDevices()) {
-        const bool ata = device->supportsCommandSet(ATA_COMMAND_SET);
+        const bool ata = device->supportsCommandSet(SCT_ATA_COMMAND_SET);
         core::AttributeList out;
         for (const Setting& setting : SETTINGS) {
             const core::Attribute property = setting.property();

@@ -18,7 +18,7 @@ namespace {
 namespace wc = features::write_cache;
 namespace rv = features::request_values;
 
-const std::string ATA_COMMAND_SET = "ATA";
+const std::string WRITE_CACHE_ATA_COMMAND_SET = "ATA";
 
 core::Status notAState()
 {
@@ -115,7 +115,7 @@ core::Status WriteCacheJob::getProperties(std::unique_ptr<core::xml::XmlObject>&
     const core::Attribute stateKey = wc::properties::WriteCacheState();
 
     for (const auto& device : getDevices()) {
-        const bool ata = device->supportsCommandSet(ATA_COMMAND_SET);
+        const bool ata = device->supportsCommandSet(WRITE_CACHE_ATA_COMMAND_SET);
         const bool wantReordering = named ? requested.has(reorderingKey.getKey()) : ata;
         const bool wantState = named ? requested.has(stateKey.getKey()) : ata;
         core::AttributeList out;
