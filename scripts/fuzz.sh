@@ -4,12 +4,14 @@
 # timeout fails the run, and so does a target without seeds; the input that caused a
 # fault is kept in build-fuzz/findings/.
 # FUZZ_SECONDS sets the time of each target (default 6); arguments go to CMake's configure step.
+# The build carries line tables (-g1) as its debug information, enough for the sanitizers'
+# stack traces.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-6}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPELMORA_BUILD_TESTS=OFF -DPELMORA_FUZZ=ON "$@"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DPELMORA_LINK_CHECK=OFF -DPELMORA_BUILD_TESTS=OFF -DPELMORA_FUZZ=ON "$@"
 cmake --build build-fuzz --parallel "$(nproc)" --target pelmora_fuzzers
 
 findings=build-fuzz/findings
