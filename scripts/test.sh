@@ -13,14 +13,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
-# The processor time of every finished child of this shell, in seconds. `times` runs in this
-# shell, not in a subshell, whose count of children would start at zero.
+# The processor time of every finished child of this shell, in seconds, into $children_seconds.
+# `times` must run in this shell: in a subshell (a command substitution) its count of children
+# would start at zero.
 times_file="$(mktemp)"
 trap 'rm -f "$times_file"' EXIT
-children_seconds() {
+children_seconds=0
+count_children_seconds() {
   times >"$times_file"
-  awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); s += t[1] * 60 + t[2] } }
-       END { printf "%.0f", s }' "$times_file"
+  children_seconds="$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); s += t[1] * 60 + t[2] } }
+    END { printf "%.0f", s }' "$times_file")"
 }
 stage_table=()
 # stage <name> <command>...: runs one stage and records its wall-clock and processor time.
@@ -28,10 +30,12 @@ stage() {
   local name=$1
   shift
   local started=$SECONDS cpu_before
-  cpu_before="$(children_seconds)"
+  count_children_seconds
+  cpu_before=$children_seconds
   echo "== ${name}"
   "$@"
-  local wall=$((SECONDS - started)) cpu=$(($(children_seconds) - cpu_before))
+  count_children_seconds
+  local wall=$((SECONDS - started)) cpu=$((children_seconds - cpu_before))
   echo "== ${name}: ${wall} s wall, ${cpu} s processor"
   stage_table+=("$(printf '%-26s %6d s wall %7d s processor' "$name" "$wall" "$cpu")")
 }
