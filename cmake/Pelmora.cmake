@@ -116,6 +116,30 @@ function(pelmora_included_libraries out source)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
+# pelmora_test_precompiled_header(<test program>)
+# Every test program reads GoogleTest's header and the standard library's most used ones from
+# one precompiled header (PELMORA_TEST_PCH), built once by a stand-in program compiled with the
+# test programs' own options, as a precompiled header must be. Only headers that no kit
+# setting changes go in: a test program's Boost macros depend on what it links.
+function(pelmora_test_precompiled_header exe)
+  if(NOT PELMORA_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET pelmora_test_pch)
+    set(stub ${CMAKE_BINARY_DIR}/pelmora_test_pch.cpp)
+    file(WRITE ${stub} "int main() { return 0; }\n")
+    add_executable(pelmora_test_pch ${stub})
+    target_compile_options(pelmora_test_pch PRIVATE ${PELMORA_TEST_COMPILE_OPTIONS})
+    target_compile_definitions(pelmora_test_pch PRIVATE
+      PELMORA_BIN="$<TARGET_FILE:pelmora>"
+      PELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_link_libraries(pelmora_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(pelmora_test_pch PRIVATE
+      <gtest/gtest.h> <functional> <map> <memory> <sstream> <string> <vector>)
+  endif()
+  target_precompile_headers(${exe} REUSE_FROM pelmora_test_pch)
+endfunction()
+
 # pelmora_test_dir(<dir> LABEL <label>)
 # One test program per *_test.cpp file in <dir>, linked against the libraries whose headers
 # it includes, each test case registered with CTest under the tier label.
@@ -129,6 +153,7 @@ function(pelmora_test_dir dir)
     set(exe "${prefix}_${name}")
     add_executable(${exe} ${t})
     target_compile_options(${exe} PRIVATE ${PELMORA_TEST_COMPILE_OPTIONS})
+    pelmora_test_precompiled_header(${exe})
     pelmora_included_libraries(kit_libs ${t})
     if(ARG_LABEL STREQUAL "unit")
       # Unit tests run without the host: fixed answers to the system's questions, and no
