@@ -16,6 +16,7 @@
 #include "features/firmware_update/Properties.h"
 #include "tests/features/firmware_update/FirmwareFakes.h"
 #include "tests/features/firmware_update/ModuleDirectory.h"
+#include "tests/support/NumberWidths.h"
 
 using namespace fwtest;
 namespace fw = sxv::features::firmware_update;
@@ -256,26 +257,7 @@ TEST(FirmwareModules, ANumberItsTypeCannotHoldKeepsTheModuleOut)
     const char* const CONFIGURATION = "fake_module_add_configuration_property";
     const char* const MAPPING = "fake_module_add_mapping_property";
 
-    struct Width {
-        const char* type;
-        std::string limit;
-        std::string beyond;
-    };
-    const Width widths[] = {
-        {"uint8", "255", "256"},
-        {"uint8", "0xFF", "0x100"},
-        {"uint16", "65535", "65536"},
-        {"uint32", "4294967295", "4294967296"},
-        {"uint64", "18446744073709551615", "18446744073709551616"},
-        {"uint64", "0", "-1"},
-        {"sint16", "32767", "32768"},
-        {"sint16", "-32768", "-32769"},
-        {"sint32", "2147483647", "2147483648"},
-        {"sint32", "-2147483648", "-2147483649"},
-        {"sint64", "9223372036854775807", "9223372036854775808"},
-        {"sint64", "-9223372036854775808", "-9223372036854775809"},
-    };
-    for (const Width& w : widths) {
+    for (const sxv::test::NumberWidth& w : sxv::test::NUMBER_WIDTHS) {
         SCOPED_TRACE(std::string(w.type) + " " + w.limit + " / " + w.beyond);
         std::vector<uint32_t> images;
         EXPECT_EQ(65, mappingWith({CONFIGURATION, "Probe", w.type, w.limit}, false, images));

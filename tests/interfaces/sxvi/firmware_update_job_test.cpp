@@ -19,6 +19,7 @@
 #include "tests/features/firmware_update/FirmwareFakes.h"
 #include "tests/features/firmware_update/ModuleDirectory.h"
 #include "tests/interfaces/sxvi/JobFakes.h"
+#include "tests/support/NumberWidths.h"
 
 using namespace fwtest;
 namespace sxvi = sxv::interfaces::sxvi;
@@ -291,24 +292,8 @@ TEST(FirmwareUpdateJob, ANumberItsTypeCannotHoldRefusesTheRequest)
                           {{fw::properties::FirmwareFile(), file.path}, {parameter, value}}, status);
         return std::make_pair(status, output->objects.size());
     };
-    struct Width {
-        const char* type;
-        std::string limit;
-        std::string beyond;
-    };
-    const Width widths[] = {
-        {"uint8", "255", "256"},
-        {"uint16", "65535", "65536"},
-        {"uint32", "4294967295", "4294967296"},
-        {"uint64", "18446744073709551615", "18446744073709551616"},
-        {"sint16", "32767", "32768"},
-        {"sint16", "-32768", "-32769"},
-        {"sint32", "2147483647", "2147483648"},
-        {"sint64", "9223372036854775807", "9223372036854775808"},
-        {"sint64", "-9223372036854775808", "-9223372036854775809"},
-    };
     std::shared_ptr<Drive> drive;
-    for (const Width& w : widths) {
+    for (const sxv::test::NumberWidth& w : sxv::test::NUMBER_WIDTHS) {
         SCOPED_TRACE(std::string(w.type) + " " + w.limit + " / " + w.beyond);
         const Attribute probe("Probe", "Probe", w.type);
         const auto passed = updateWith(probe, w.limit, drive);
