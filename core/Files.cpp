@@ -144,10 +144,15 @@ bool placedByAnother(const struct stat& folder, const struct stat& entry)
     return (folder.st_mode & shared) == shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
 }
 
-// The open folder's own status; `folder` may be AT_FDCWD.
-bool statFolder(int folder, struct stat& info)
+// Why `entry`, found in the open folder `folder` (which may be AT_FDCWD), must not be
+// followed or written: EACCES when another user placed it there, the error of reading the
+// folder's status, or 0 when it may be used.
+int refusalInFolder(int folder, const struct stat& entry)
 {
-    return ::fstatat(folder, ".", &info, 0) == 0;
+    struct stat where;
+    if (::fstatat(folder, ".", &where, 0) != 0)
+        return errno;
+    return placedByAnother(where, entry) ? EACCES : 0;
 }
 
 int fail(int descriptor, int error)
@@ -197,11 +202,8 @@ int stepInto(int folder, const std::string& name, int& links)
         return fail(entry, ENOTDIR);
     if (++links > MAX_LINKS)
         return fail(entry, ELOOP);
-    struct stat where;
-    if (!statFolder(folder, where))
-        return fail(entry, errno);
-    if (placedByAnother(where, info))
-        return fail(entry, EACCES);
+    if (const int refusal = refusalInFolder(folder, info))
+        return fail(entry, refusal);
     // Read through the descriptor just checked: the text belongs to the link whose owner
     // was looked at, whatever has happened to the name since.
     std::string target;
@@ -292,11 +294,8 @@ int openFile(int folder, const std::string& name, Existing existing)
         return fail(fd, EEXIST);
     if (info.st_nlink != 1)
         return fail(fd, EMLINK);
-    struct stat where;
-    if (!statFolder(folder, where))
-        return fail(fd, errno);
-    if (placedByAnother(where, info))
-        return fail(fd, EACCES);
+    if (const int refusal = refusalInFolder(folder, info))
+        return fail(fd, refusal);
     // Before any write, the zero-length one below included: some of these files act on a
     // write of nothing.
     if (onPseudoFileSystem(fd))

@@ -453,6 +453,12 @@ const XmlProperty* XmlConverter::findNumberOutOfRange(const XmlElement& element)
     return nullptr;
 }
 
+std::string XmlConverter::describeNumberOutOfRange(const XmlProperty& property)
+{
+    return "\"" + property.getAttribute(xml::tags::Name) + "\" of type " + property.getAttribute(xml::tags::Type) +
+           " cannot hold the value " + property.getAttribute(xml::tags::Value);
+}
+
 AttributeList XmlConverter::toAttributeList(const XmlObject& object)
 {
     return readProperties(object);

@@ -76,6 +76,9 @@ public:
     // for any unsigned type, "32768" for a "sint16"); null when every number fits. The number
     // judged is the one toAttribute reads; a text without a number is not judged.
     static const xml::XmlProperty* findNumberOutOfRange(const xml::XmlElement& element);
+    // What is wrong with such a property, for a log line:
+    // "<name>" of type <type> cannot hold the value <value>
+    static std::string describeNumberOutOfRange(const xml::XmlProperty& property);
     // The readable attribute properties of an object (its lists and objects are not read); a
     // later property with the same exact key replaces an earlier one.
     static AttributeList toAttributeList(const xml::XmlObject& object);

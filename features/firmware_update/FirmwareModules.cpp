@@ -14,7 +14,6 @@
 #include "core/Properties.h"
 #include "core/Strings.h"
 #include "core/XmlConverter.h"
-#include "core/xml/Vocabulary.h"
 #include "core/xml/XmlElement.h"
 #include "features/FeatureStatuses.h"
 #include "features/firmware_update/FirmwareUpdate.h"
@@ -147,9 +146,7 @@ std::unique_ptr<core::AttributeList> FirmwareUpdate::retrieveMappingAttributes(F
             // Read cut to its type's width, such a number would be another one than the
             // module gave ("ModuleType" 256 taken for type 0).
             if (const core::xml::XmlProperty* unfit = core::XmlConverter::findNumberOutOfRange(*object)) {
-                refused = "\"" + unfit->getAttribute(core::xml::tags::Name) + "\" of type " +
-                          unfit->getAttribute(core::xml::tags::Type) + " cannot hold the value " +
-                          unfit->getAttribute(core::xml::tags::Value);
+                refused = core::XmlConverter::describeNumberOutOfRange(*unfit);
                 return std::make_unique<core::AttributeList>();
             }
             return std::make_unique<core::AttributeList>(core::XmlConverter::toAttributeList(*object));

@@ -441,19 +441,8 @@ TEST_F(SharedMachine, ATakenNameInsideANewFolderIsRefusedAndLeftAlone)
     EXPECT_EQ(errno, EEXIST);
     ::close(run);
 
-    struct Taken {
-        const char* name;
-        std::function<bool(const fs::path& at, const fs::path& victim)> place;
-        std::function<::testing::AssertionResult(const fs::path& at, const fs::path& victim)> unchanged;
-    };
-    std::vector<Taken> taken;
-    for (const plantedtest::Planted& planted : plantedtest::allKinds()) {
-        const plantedtest::Kind kind = planted.kind;
-        taken.push_back(
-            {planted.name,
-             [kind](const fs::path& at, const fs::path& victim) { return plantedtest::plant(kind, at, victim); },
-             [kind](const fs::path& at, const fs::path& victim) { return plantedtest::unchanged(kind, at, victim); }});
-    }
+    using Taken = plantedtest::Placement;
+    std::vector<Taken> taken = plantedtest::allPlacements();
     const auto sameText = [](const fs::path& at, const fs::path&) {
         return plantedtest::contentOf(at) == plantedtest::VICTIM_TEXT ? ::testing::AssertionSuccess()
                                                                       : ::testing::AssertionFailure() << at;
@@ -480,7 +469,7 @@ TEST_F(SharedMachine, ATakenNameInsideANewFolderIsRefusedAndLeftAlone)
         const fs::path at = dir / "run" / "SER_LOG.txt";
         const fs::path victim = dir / "victim.txt";
         fs::remove_all(at);
-        if (!t.place(at, victim)) {
+        if (!t.plant(at, victim)) {
             std::cout << "[ NOTE     ] " << t.name << " cannot be made here; case left out\n";
             continue;
         }

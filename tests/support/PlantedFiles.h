@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -89,6 +90,26 @@ inline ::testing::AssertionResult unchanged(Kind kind, const fs::path& at, const
     if (contentOf(victim) != VICTIM_TEXT)
         return ::testing::AssertionFailure() << "the file behind " << at << " was written";
     return ::testing::AssertionSuccess();
+}
+
+// A case of "what is at the name": how to place it and how to tell it was left alone.
+// Tests that add cases of their own (another user's file, say) start from every planted kind.
+struct Placement {
+    const char* name;
+    std::function<bool(const fs::path& at, const fs::path& victim)> plant;
+    std::function<::testing::AssertionResult(const fs::path& at, const fs::path& victim)> unchanged;
+};
+
+inline std::vector<Placement> allPlacements()
+{
+    std::vector<Placement> placements;
+    for (const Planted& planted : allKinds()) {
+        const Kind kind = planted.kind;
+        placements.push_back(
+            {planted.name, [kind](const fs::path& at, const fs::path& victim) { return plant(kind, at, victim); },
+             [kind](const fs::path& at, const fs::path& victim) { return unchanged(kind, at, victim); }});
+    }
+    return placements;
 }
 
 } // namespace plantedtest

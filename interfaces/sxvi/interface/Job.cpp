@@ -74,9 +74,7 @@ core::Status Job::run(std::unique_ptr<core::xml::XmlObject>& output)
         const cx::XmlProperty* unfit =
             requestedName == name ? core::XmlConverter::findNumberOutOfRange(*request) : nullptr;
         if (unfit != nullptr) {
-            SXV_LOG_ERROR << "Property \"" << unfit->getAttribute(cx::tags::Name) << "\" of type "
-                          << unfit->getAttribute(cx::tags::Type) << " cannot hold the value "
-                          << unfit->getAttribute(cx::tags::Value);
+            SXV_LOG_ERROR << "Property " << core::XmlConverter::describeNumberOutOfRange(*unfit);
             result = statuses::invalidInput();
         } else if (requestedName == name) {
             result = statuses::invalidMethodType();

@@ -437,19 +437,8 @@ TEST_F(InTempDir, AFileThatCannotBeWrittenIsListedAndFailsTheRun)
 // run folder a name is taken while the run goes on, and every file there is made new.
 TEST_F(InTempDir, WhatIsPlantedAtAFileNameIsRefusedListedAndLeftAlone)
 {
-    struct Place {
-        const char* kind;
-        std::function<bool(const fs::path& at, const fs::path& victim)> plant;
-        std::function<::testing::AssertionResult(const fs::path& at, const fs::path& victim)> unchanged;
-    };
-    std::vector<Place> places;
-    for (const plantedtest::Planted& planted : plantedtest::allKinds()) {
-        const plantedtest::Kind kind = planted.kind;
-        places.push_back(
-            {planted.name,
-             [kind](const fs::path& at, const fs::path& victim) { return plantedtest::plant(kind, at, victim); },
-             [kind](const fs::path& at, const fs::path& victim) { return plantedtest::unchanged(kind, at, victim); }});
-    }
+    using Place = plantedtest::Placement;
+    const std::vector<Place> places = plantedtest::allPlacements();
     const Place otherUsersFile = {"an empty file of another user's",
                                   [](const fs::path& at, const fs::path&) {
                                       std::ofstream(at.string()).close();
@@ -479,7 +468,7 @@ TEST_F(InTempDir, WhatIsPlantedAtAFileNameIsRefusedListedAndLeftAlone)
             m.folderName.empty() ? fs::path("output") / "SER8" : fs::path("output") / STAMP / "SER8";
         for (const char* name : m.names) {
             for (const Place& place : kinds) {
-                SCOPED_TRACE(std::string(m.mode) + ", " + name + ", " + place.kind);
+                SCOPED_TRACE(std::string(m.mode) + ", " + name + ", " + place.name);
                 fs::remove_all("output");
                 const fs::path victim = dir / "victim.txt";
                 bool planted = true;
@@ -495,7 +484,7 @@ TEST_F(InTempDir, WhatIsPlantedAtAFileNameIsRefusedListedAndLeftAlone)
                 logs.setFolderName(m.folderName);
                 const Stored stored = store(logs);
                 if (!planted) {
-                    std::cout << "[ NOTE     ] " << place.kind << " cannot be made here; case left out\n";
+                    std::cout << "[ NOTE     ] " << place.name << " cannot be made here; case left out\n";
                     continue;
                 }
                 EXPECT_EQ(Status(10, 168, "Failed to write to file."), stored.status);
