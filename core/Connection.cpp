@@ -7,6 +7,11 @@ Connection::Connection() = default;
 
 Connection::~Connection() = default;
 
+Status Connection::getAccessRefusal() const
+{
+    return Status();
+}
+
 void Connection::copyFrom(const Connection&) {}
 
 } // namespace core

@@ -20,6 +20,11 @@ public:
     virtual Status close() = 0;
     virtual bool isOpen() = 0;
     virtual std::unique_ptr<Connection> clone() const = 0;
+    // The system's refusal of this channel (see core::accessRefused): kept by a channel
+    // whose open, or a request through it, the system refused, so that a finder can tell a
+    // drive it may not reach from one that does not answer. Success when there is none,
+    // as for every channel that cannot be refused.
+    virtual Status getAccessRefusal() const;
     // The base has no fields; every subclass copyFrom ends by calling it.
     virtual void copyFrom(const Connection& other);
 

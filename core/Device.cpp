@@ -68,6 +68,7 @@ Device& Device::operator=(const Device& other)
     std::vector<std::shared_ptr<ProductIdentifier>> newProductIdentifiers(other.productIdentifiers);
     std::vector<Partition> newPartitions(other.partitions);
     CommandHistory newHistory(other.commandHistory);
+    const Status newRefusal = other.accessRefusal;
     std::vector<std::shared_ptr<Device>> newChildren;
     newChildren.reserve(other.childDevices.size());
     for (const auto& child : other.childDevices) {
@@ -82,6 +83,7 @@ Device& Device::operator=(const Device& other)
     productIdentifiers = std::move(newProductIdentifiers);
     partitions = std::move(newPartitions);
     commandHistory = newHistory;
+    accessRefusal = newRefusal;
     // Protocol identifiers stay as they are: a copy's properties already hold
     // what the source's identifiers found.
     childDevices = std::move(newChildren);
@@ -341,6 +343,9 @@ Status Device::runIdentifiers()
     }
 
     std::string errorString = attributes.getString(properties::ErrorString());
+    if (!accessRefusal.succeeded()) {
+        errorString = accessRefusal.getMessage();
+    }
     setAttributeValue(properties::DeviceStatus(), errorString.empty() ? std::string(HEALTHY) : errorString);
 
     if (attributes.has(properties::MaximumLBA())) {
@@ -350,7 +355,20 @@ Status Device::runIdentifiers()
         attributes.set(Attribute(properties::PhysicalSize(), physicalSize));
     }
 
+    if (!accessRefusal.succeeded()) {
+        return accessRefusal;
+    }
     return failed ? failure : statuses::completedSuccessfully();
+}
+
+void Device::setAccessRefusal(const Status& refusal)
+{
+    accessRefusal = refusal;
+}
+
+const Status& Device::getAccessRefusal() const
+{
+    return accessRefusal;
 }
 
 Status Device::checkPartitions() const
@@ -389,7 +407,7 @@ CommandResult Device::sendCommand(const Command& command, const Payload& data)
     if (!path) {
         result.setCommand(command);
         result.setInputPayload(data);
-        result.setStatus(statuses::commandSetNotSupported());
+        result.setStatus(accessRefusal.succeeded() ? statuses::commandSetNotSupported() : accessRefusal);
     } else {
         result = path->sendCommand(command, data, attributes);
         result.setCommandPath(*path);

@@ -97,6 +97,14 @@ public:
     // -1 when the set is not mapped or its path is not registered.
     int getCommandSetTimeout(const std::string& commandSetName) const;
 
+    // The system's refusal to let the tool reach this drive (see core::accessRefused): set
+    // by the finder that could not open the drive's node or whose probe the system refused.
+    // Success while there is none. A refused drive has no command path; sendCommand and
+    // runIdentifiers answer the refusal instead of "command set not supported" or a healthy
+    // status, and jobs report it as the drive's result.
+    void setAccessRefusal(const Status& refusal);
+    const Status& getAccessRefusal() const;
+
     // True only when every registered path passes its probe (name order,
     // stopping at the first failure); false for a device without paths.
     bool test();
@@ -122,7 +130,8 @@ public:
     // "PhysicalSize". A drive whose protocol identification failed is never
     // reported "Healthy": when no drive-reported "ErrorString" is present,
     // one is recorded from the failing status, and that status is returned.
-    // Otherwise the result is success.
+    // A drive the system refused has the refusal's message as "DeviceStatus"
+    // and the refusal as the result. Otherwise the result is success.
     Status runIdentifiers();
 
     // statuses::deviceHasPartitions when the device or any of its paths
@@ -136,7 +145,8 @@ public:
     // Routes the command by its command-set name to the mapped, registered
     // path (given this device's properties as options) and records the result
     // in the history. An unmapped set or an unregistered path gives
-    // statuses::commandSetNotSupported without calling any path.
+    // statuses::commandSetNotSupported (the access refusal on a refused
+    // drive) without calling any path.
     CommandResult sendCommand(const Command& command, const Payload& data);
     CommandResult sendCommand(const Command& command);
 
@@ -153,6 +163,7 @@ private:
     std::vector<std::shared_ptr<Device>> childDevices;
     std::vector<Partition> partitions;
     CommandHistory commandHistory;
+    Status accessRefusal;
 };
 
 } // namespace core

@@ -1,5 +1,6 @@
 #include "core/Status.h"
 
+#include <cerrno>
 #include <sstream>
 
 namespace sxv {
@@ -34,6 +35,16 @@ std::string Status::toString() const
          << "Code: " << code << "\n"
          << "Message: " << message;
     return text.str();
+}
+
+Status accessRefused(const std::string& node, int error)
+{
+    return Status(Status::CATEGORY_SYSTEM, error, "Permission denied: the system refused access to " + node + ".");
+}
+
+bool isAccessRefused(const Status& status)
+{
+    return status.hasCategory(Status::CATEGORY_SYSTEM) && (status.getCode() == EACCES || status.getCode() == EPERM);
 }
 
 namespace statuses {

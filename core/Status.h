@@ -54,6 +54,16 @@ private:
     int32_t category;
 };
 
+// The system's refusal to let the tool reach a drive node: opening the node, or a
+// pass-through request through it, failed with EACCES or EPERM (rights the process lacks,
+// a container, a security module). Category 1 with that error number, and a message that
+// names the node, so that a drive the tool may not reach is never taken for one that does
+// not answer or speaks no command set the tool knows.
+Status accessRefused(const std::string& node, int error);
+
+// True for a category-1 status of EACCES or EPERM: the system refused, the drive did not fail.
+bool isAccessRefused(const Status& status);
+
 // The fixed catalogue of category-0 statuses of the kit core, written once as
 // the rows below: the factories, the table that catalogue() hands out and the
 // lookup all come from them. Every factory returns a fresh value. Codes 51 and

@@ -3,6 +3,7 @@
 
 #include "core/Status.h"
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -40,13 +41,34 @@ inline const std::string CentOS = "CentOS";
 // The output lines of a question to the system; none when it could not be asked.
 using SystemQuery = std::function<std::vector<std::string>()>;
 
-// Where System's answers come from, shared by the whole process. Both default to asking
-// the real programs ("uname -r", "lsb_release -i"), each at most once per run: neither
-// answer changes while the tool runs, and starting a program costs far more than the
-// answer is worth. A test sets fixed answers so nothing it runs depends on the host.
+// The rights the process runs with: its effective user and its effective capabilities.
+struct Privileges {
+    // The capabilities the pass-through requests ask for: raw SCSI and ATA commands
+    // (CAP_SYS_RAWIO) and NVMe admin commands (CAP_SYS_ADMIN), as numbered by the kernel.
+    static constexpr unsigned CAPABILITY_SYS_RAWIO = 17;
+    static constexpr unsigned CAPABILITY_SYS_ADMIN = 21;
+
+    uint32_t effectiveUser = 0;
+    // Bit n set: capability n is in the effective set.
+    uint64_t effectiveCapabilities = 0;
+
+    bool hasCapability(unsigned capability) const
+    {
+        return capability < 64 && ((effectiveCapabilities >> capability) & 1u) != 0;
+    }
+};
+
+using PrivilegesQuery = std::function<Privileges()>;
+
+// Where System's answers come from, shared by the whole process. The first two default to
+// asking the real programs ("uname -r", "lsb_release -i"), each at most once per run:
+// neither answer changes while the tool runs, and starting a program costs far more than
+// the answer is worth. The privileges default to the process's own (geteuid, capget). A
+// test sets fixed answers so nothing it runs depends on the host.
 struct SystemQueries {
     SystemQuery kernelRelease;
     SystemQuery distribution;
+    PrivilegesQuery privileges;
 };
 
 // No state of its own: every call asks the process-wide queries.
@@ -62,6 +84,10 @@ public:
     // operatingSystems::Ubuntu, RedHat, SUSE or CentOS, matched whole and without regard
     // to case; Linux for anything else, including a missing lsb_release.
     std::string getOS();
+
+    // The effective user and capabilities of the process (from the privileges query); no
+    // capabilities when they cannot be read.
+    Privileges getPrivileges();
 
     // Replaces the process-wide queries (an empty member keeps its default) and returns
     // the ones in force before, for a caller that puts them back.

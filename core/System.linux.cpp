@@ -4,6 +4,10 @@
 #include "core/Process.h"
 #include "core/Strings.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <utility>
 #include <vector>
 
@@ -24,10 +28,27 @@ std::vector<std::string> askDistribution()
     return answer();
 }
 
+// The effective user, and the effective capability set as capget(2) reports it in two
+// 32-bit words; none when it cannot be read. glibc has no wrapper for capget.
+Privileges askPrivileges()
+{
+    Privileges privileges;
+    privileges.effectiveUser = static_cast<uint32_t>(::geteuid());
+    __user_cap_header_struct header{};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    header.pid = 0;
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) == 0) {
+        privileges.effectiveCapabilities =
+            static_cast<uint64_t>(data[0].effective) | (static_cast<uint64_t>(data[1].effective) << 32);
+    }
+    return privileges;
+}
+
 std::mutex queriesLock;
 SystemQueries& queriesInForce()
 {
-    static SystemQueries queries{askKernelRelease, askDistribution};
+    static SystemQueries queries{askKernelRelease, askDistribution, askPrivileges};
     return queries;
 }
 
@@ -63,6 +84,8 @@ SystemQueries System::setQueries(const SystemQueries& queries)
         inForce.kernelRelease = queries.kernelRelease;
     if (queries.distribution)
         inForce.distribution = queries.distribution;
+    if (queries.privileges)
+        inForce.privileges = queries.privileges;
     return before;
 }
 
@@ -103,6 +126,11 @@ std::string System::getOS()
 
     SXV_LOG(info) << "OS Version = " << result;
     return result;
+}
+
+Privileges System::getPrivileges()
+{
+    return currentQueries().privileges();
 }
 
 Status System::rescan()

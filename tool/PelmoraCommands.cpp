@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/Attribute.h"
+#include "core/Logging.h"
 #include "core/Strings.h"
+#include "core/System.h"
 #include "core/xml/Vocabulary.h"
 #include "features/FeatureConstants.h"
 #include "features/format/Properties.h"
@@ -73,6 +75,12 @@ ResultBase* PelmoraFeature::run(CommandSpecId id, const ParsedCommand& command)
     CLI_TRACE("run");
     if (ErrorResult* logError = applyLogOption(command))
         return logError;
+    // Before any drive is looked for: without the rights, drives would be left out or
+    // listed wrong, and an index read from such a list could name another drive for root.
+    if (!mayReachDrives(sxv::core::System().getPrivileges())) {
+        SXV_LOG_ERROR << NEEDS_ROOT;
+        return new ErrorResult(error_codes::NO_PERMISSION, NEEDS_ROOT, "");
+    }
 
     switch (id) {
     case SHOW_DEVICES: return showDevices(sxvi::jobs::TavloSSD, command);
@@ -83,13 +91,20 @@ ResultBase* PelmoraFeature::run(CommandSpecId id, const ParsedCommand& command)
     }
 }
 
-ResultBase* PelmoraFeature::finishCommand(const XmlObject& request, const std::string& rootName)
+ResultBase* PelmoraFeature::finishCommand(const XmlObject& request, const std::string& rootName, bool listOfDrives)
 {
     std::unique_ptr<XmlObject> reply(new XmlObject());
-    if (ErrorResult* error = sendAndReceive(request, reply))
-        return error;
+    std::unique_ptr<ErrorResult> failure(sendAndReceive(request, reply));
+    // A drive the system refused fails the list, but every drive is still listed, the
+    // refused one with the refusal as its status.
+    const bool listAnyway = listOfDrives && failure && failure->getErrorCode() == error_codes::NO_PERMISSION &&
+                            hasDriveResults(reply.get());
+    if (failure && !listAnyway)
+        return failure.release();
     ObjectResult* result = buildResult(reply.get());
     result->setRoot(rootName);
+    if (failure)
+        result->setErrorCode(failure->getErrorCode());
     return result;
 }
 
@@ -120,7 +135,7 @@ ResultBase* PelmoraFeature::showDevices(const std::string& jobName, const Parsed
     if (!id.empty())
         sxvi::addRequestParameter(*request, sxv::features::smart::properties::ID(), id);
 
-    return finishCommand(*request, "Tavlo SSDs");
+    return finishCommand(*request, "Tavlo SSDs", jobName == sxvi::jobs::TavloSSD);
 }
 
 ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
@@ -204,7 +219,9 @@ ResultBase* PelmoraFeature::startScan(const ParsedCommand& command)
     std::unique_ptr<XmlObject> reply(new XmlObject());
     std::unique_ptr<ErrorResult> failure(sendAndReceive(*request, reply));
     const bool drives = hasDriveResults(reply.get());
-    if (failure && (failure->getErrorCode() != error_codes::JOB_FAILURE || !drives))
+    const bool driveFailed = failure && (failure->getErrorCode() == error_codes::JOB_FAILURE ||
+                                         failure->getErrorCode() == error_codes::NO_PERMISSION);
+    if (failure && (!driveFailed || !drives))
         return failure.release();
     if (!drives)
         return new ErrorResult(error_codes::JOB_FAILURE, NO_DRIVE_SCANNED, "");
@@ -248,7 +265,7 @@ ResultBase* PelmoraFeature::secureErase(const ParsedCommand& command)
     const bool textOutput = outputForm.empty() || stringsIEqual(outputForm, OUTPUT_NAME_TEXT);
     std::ostream& note = textOutput ? std::cout : std::cerr;
     note << "Erasing drive..." << std::endl;
-    return finishCommand(*request, "Delete");
+    return finishCommand(*request, "Delete", false);
 }
 
 ResultBase* PelmoraFeature::promptForConfirmation(const ConfirmationPrompt& prompt)

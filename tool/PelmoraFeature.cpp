@@ -49,6 +49,21 @@ const std::vector<std::string> defaultDisplayProperties = {
     sxv::core::properties::eDriveSupported().getKey(),
 };
 
+const std::string NEEDS_ROOT = "This command needs root rights to reach the drives: run it as root, or give the "
+                               "program the capabilities CAP_SYS_ADMIN and CAP_SYS_RAWIO.";
+
+bool mayReachDrives(const sxv::core::Privileges& privileges)
+{
+    using sxv::core::Privileges;
+    return privileges.effectiveUser == 0 || (privileges.hasCapability(Privileges::CAPABILITY_SYS_ADMIN) &&
+                                             privileges.hasCapability(Privileges::CAPABILITY_SYS_RAWIO));
+}
+
+int32_t errorCodeOf(const sxv::core::Status& status)
+{
+    return sxv::core::isAccessRefused(status) ? error_codes::NO_PERMISSION : error_codes::JOB_FAILURE;
+}
+
 PelmoraFeature::PelmoraFeature() : name("PelmoraFeature")
 {
     logging::setUp();

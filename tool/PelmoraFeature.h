@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Status.h"
+#include "core/System.h"
 #include "core/xml/XmlElement.h"
 #include "interfaces/cli/cliframework/CommandSpec.h"
 #include "interfaces/cli/cliframework/ErrorResult.h"
@@ -35,7 +36,22 @@ constexpr int32_t INTERFACE_FAILURE = 1; // nothing in the mailbox for the job
 constexpr int32_t JOB_FAILURE = 2;       // the job's status is a failure
 constexpr int32_t BAD_LOG_FILE = 3;      // unusable "-log" file
 constexpr int32_t BAD_SCAN_PROPERTY = 7; // bad value of a scan property
+// The drives cannot be reached with the rights the tool runs with: neither root nor the
+// pass-through capabilities, or the system refused a drive's node (sysexits' EX_NOPERM).
+constexpr int32_t NO_PERMISSION = 77;
 } // namespace error_codes
+
+// The one line a drive command answers when the tool runs without the rights it needs.
+extern const std::string NEEDS_ROOT;
+
+// Root, or both capabilities the pass-through requests ask for (CAP_SYS_ADMIN for NVMe
+// admin commands, CAP_SYS_RAWIO for raw SCSI and ATA commands): without them the kernel
+// refuses the drives or their commands, and what could be listed would be wrong.
+bool mayReachDrives(const sxv::core::Privileges& privileges);
+
+// The error code of a failing job status: NO_PERMISSION for the system's refusal of a
+// drive (core::isAccessRefused), else JOB_FAILURE.
+int32_t errorCodeOf(const sxv::core::Status& status);
 
 struct ConfirmationPrompt {
     std::string message;
@@ -91,8 +107,10 @@ public:
     static cli::framework::ObjectResult* convertXmlObject(const sxv::core::xml::XmlObject& object);
 
 private:
-    // Sends the finished request and names the converted result.
-    cli::framework::ResultBase* finishCommand(const sxv::core::xml::XmlObject& request, const std::string& rootName);
+    // Sends the finished request and names the converted result; `listOfDrives` keeps the
+    // drives of a list that a refused drive failed.
+    cli::framework::ResultBase* finishCommand(const sxv::core::xml::XmlObject& request, const std::string& rootName,
+                                              bool listOfDrives);
 
     std::string name;
     std::unique_ptr<sxv::interfaces::sxvi::SXVInterface> interface;

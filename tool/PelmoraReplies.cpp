@@ -115,7 +115,7 @@ ErrorResult* PelmoraFeature::checkReplyStatus(const XmlObject* reply, Status& st
     std::string message = decisive.message;
     if (message.empty())
         message = "Category = " + decisive.category + " Code = " + decisive.code;
-    return new ErrorResult(error_codes::JOB_FAILURE, message, "");
+    return new ErrorResult(errorCodeOf(status), message, "");
 }
 
 ObjectResult* PelmoraFeature::buildResult(const XmlObject* reply)
@@ -160,7 +160,14 @@ ObjectResult* PelmoraFeature::convertXmlObject(const XmlObject& object)
             result->insert(STATUS_PROPERTY, propertyValue);
         } else if (strings::equals(propertyName, STATUS_CODE_NAME, true) &&
                    !strings::equals(propertyValue, "0", true)) {
-            keepFirstFailure(strings::isDigits(propertyValue) ? toInt32(propertyValue) : error_codes::JOB_FAILURE);
+            // A drive the system refused fails the run as a lack of rights, whatever the
+            // error number; other codes are the failing feature's own.
+            const StatusFields fields = readStatusFields(object);
+            const Status status(toInt32(fields.category), toInt32(propertyValue), fields.message);
+            if (sxv::core::isAccessRefused(status))
+                keepFirstFailure(error_codes::NO_PERMISSION);
+            else
+                keepFirstFailure(strings::isDigits(propertyValue) ? toInt32(propertyValue) : error_codes::JOB_FAILURE);
         }
     }
 

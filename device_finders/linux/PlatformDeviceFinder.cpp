@@ -59,5 +59,26 @@ void PlatformDeviceFinder::addPartition(core::Device& device, const std::string&
     device.addPartition(partition);
 }
 
+void PlatformDeviceFinder::keepAccessRefusal(core::Device& device, const core::Connection& connection)
+{
+    const core::Status refusal = connection.getAccessRefusal();
+    if (refusal.succeeded()) {
+        return;
+    }
+    SXV_LOG_WARNING << refusal.getMessage();
+    device.setAccessRefusal(refusal);
+}
+
+std::unique_ptr<core::Device> PlatformDeviceFinder::refusedDevice(const std::string& devicePath,
+                                                                  const core::Status& refusal) const
+{
+    SXV_LOG_WARNING << refusal.getMessage();
+    std::unique_ptr<core::Device> device(new core::Device());
+    device->setAttributeValue(core::properties::DevicePath(), devicePath);
+    device->setAccessRefusal(refusal);
+    device->getProductIdentifiers() = getProductIdentifiers();
+    return device;
+}
+
 } // namespace device_finders
 } // namespace sxv

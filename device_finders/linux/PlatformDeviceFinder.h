@@ -43,6 +43,16 @@ protected:
     // Adds a partition with the given node path to a device.
     static void addPartition(core::Device& device, const std::string& partitionPath);
 
+    // A drive the system did not let the tool reach (its node could not be opened, or a probe
+    // through it was refused; see core::accessRefused) stays in the list with the refusal, so
+    // that it is reported as refused rather than left out or taken for a drive that speaks
+    // no known command set, and the drives after it keep their indexes.
+    // keepAccessRefusal puts the connection's refusal, if it has one, on the device;
+    // refusedDevice makes a device of the node with the refusal, no command path and this
+    // finder's product identifiers.
+    static void keepAccessRefusal(core::Device& device, const core::Connection& connection);
+    std::unique_ptr<core::Device> refusedDevice(const std::string& devicePath, const core::Status& refusal) const;
+
     std::shared_ptr<DiscoveryPlatform> platform;
 
 private:

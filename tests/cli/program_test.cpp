@@ -4,6 +4,8 @@
 // where the host shows none.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -12,6 +14,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "tests/support/DocumentCheck.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
@@ -234,6 +237,55 @@ TEST(ProgramDrives, ListShowsItsFrameAndIsEmptyOnAHostWithoutDrives)
             check({c.label, c.args, 0, {c.frame, c.empty}, {"Error"}});
         }
     }
+}
+
+// Run by a user without root's rights, as an operator might forget to, every drive command
+// stops before it looks for a drive, with one line that says what it needs and its own exit
+// code, in the output form asked for; help and version work for everyone. Nothing is
+// written (no "output" folder) and the erase asks nothing.
+TEST(ProgramRights, WithoutRootDriveCommandsStopAndSayWhatTheyNeed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as another user";
+    const int nobody = 65534;
+    const fs::path dir = fs::temp_directory_path() / fs::unique_path("pelmora-rights-%%%%-%%%%");
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::all_all);
+    // A copy the other user can reach whatever the folders of the build allow.
+    const fs::path program = dir / "pelmora";
+    fs::copy_file(PELMORA_BIN, program);
+    fs::permissions(program, fs::owner_all | fs::group_read | fs::group_exe | fs::others_read | fs::others_exe);
+    const std::string needs = "This command needs root rights to reach the drives: run it as root, or give the "
+                              "program the capabilities CAP_SYS_ADMIN and CAP_SYS_RAWIO.";
+    const std::string yes = "y\n";
+
+    const std::vector<std::vector<std::string>> commands = {
+        {"show", "-tavlossd"},        {"show", "-smart", "-tavlossd", "0"},   {"start", "-scan", "-tavlossd", "0"},
+        {"delete", "-tavlossd", "0"}, {"delete", "-force", "-tavlossd", "0"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const ProgramRun result = runBuiltProgram(program.string(), args, dir.string(), &yes, "", nobody);
+        EXPECT_EQ(result.exitCode, 77) << result.out << result.err;
+        EXPECT_EQ(result.out, "Error: " + needs + "\n");
+        EXPECT_EQ(result.err, "") << "no prompt, no note";
+    }
+    EXPECT_FALSE(fs::exists(dir / "output"));
+
+    const ProgramRun json =
+        runBuiltProgram(program.string(), {"show", "-output", "json", "-tavlossd"}, dir.string(), nullptr, "", nobody);
+    EXPECT_EQ(json.exitCode, 77);
+    const testsupport::ParsedDocument parsed = testsupport::parseJson(json.out);
+    EXPECT_TRUE(parsed.ok) << parsed.error << "\n" << json.out;
+    EXPECT_TRUE(contains(json.out, "\"Error_Type\":77")) << json.out;
+    EXPECT_TRUE(contains(json.out, needs)) << json.out;
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"help"}, {"version"}, {"show", "-help"}}) {
+        const ProgramRun result = runBuiltProgram(program.string(), args, dir.string(), nullptr, "", nobody);
+        EXPECT_EQ(result.exitCode, 0) << args[0] << "\n" << result.out;
+        EXPECT_FALSE(contains(result.out, needs)) << args[0];
+    }
+    fs::remove_all(dir);
 }
 
 TEST(ProgramDrives, NamedDriveThatIsNotThereFails)

@@ -201,6 +201,36 @@ TEST_F(NvmePath, FailedIoctlReportsErrnoAndNoOutput)
     EXPECT_EQ(core::Status(core::Status::CATEGORY_SYSTEM, -1, ""), result.getStatus());
 }
 
+// EACCES and EPERM are the system refusing the request (an admin command without
+// CAP_SYS_ADMIN, say), not the drive failing: the status names the node, and the node keeps
+// the first refusal for the finder to read after a failed probe. Other errors are not one.
+TEST_F(NvmePath, RefusedRequestsNameTheNodeAndTheNodeKeepsTheFirst)
+{
+    TestCommand identify(true, true, false, 0, 512);
+    const auto failWith = [](int error) {
+        fake_ioctl::state().respond = [error](unsigned long, void*) {
+            errno = error;
+            return -1;
+        };
+    };
+
+    failWith(ENODEV);
+    EXPECT_FALSE(core::isAccessRefused(path.sendCommand(identify, core::Payload(), noOptions).getStatus()));
+    EXPECT_TRUE(node->getAccessRefusal().succeeded());
+
+    failWith(EACCES);
+    EXPECT_FALSE(path.test(noOptions));
+    const core::Status refusal = node->getAccessRefusal();
+    EXPECT_EQ(core::Status(core::Status::CATEGORY_SYSTEM, EACCES, ""), refusal);
+    EXPECT_EQ("Permission denied: the system refused access to /dev/fake0.", refusal.getMessage());
+
+    failWith(EPERM);
+    const core::Status second = path.sendCommand(identify, core::Payload(), noOptions).getStatus();
+    EXPECT_EQ(core::Status(core::Status::CATEGORY_SYSTEM, EPERM, ""), second);
+    EXPECT_EQ("Permission denied: the system refused access to /dev/fake0.", second.getMessage());
+    EXPECT_EQ(EACCES, node->getAccessRefusal().getCode()) << "the first refusal is kept";
+}
+
 TEST_F(NvmePath, OtherCommandSetsAreRefusedWithoutAnIoctl)
 {
     commands::scsi::RequestSense requestSense;

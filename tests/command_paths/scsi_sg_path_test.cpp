@@ -308,6 +308,20 @@ TEST_F(SgPaths, FailedIoctlReportsErrno)
     EXPECT_EQ(0u, result.getOutputPayload().size());
 }
 
+// SG_IO refused by the system (EPERM: a raw command without CAP_SYS_RAWIO) fails the
+// ATA probe with the refusal kept on the node, naming it.
+TEST_F(SgPaths, RefusedPassThroughIsKeptOnTheNode)
+{
+    Answer answer;
+    answer.returned = -1;
+    answer.error = EPERM;
+    answerWith(answer);
+    EXPECT_FALSE(ataPath.test(noOptions));
+    const core::Status refusal = node->getAccessRefusal();
+    EXPECT_TRUE(core::isAccessRefused(refusal));
+    EXPECT_EQ("Permission denied: the system refused access to /dev/fake0.", refusal.getMessage());
+}
+
 TEST_F(SgPaths, WrongCommandSetsAreRefused)
 {
     commands::ata::NOP nop;

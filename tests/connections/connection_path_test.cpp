@@ -14,6 +14,7 @@
 #include "connections/linux/connection_path_vomu/Connection_Path_VOMU.h"
 #include "connections/linux/connection_path_vomu/UserIoctl.h"
 #include "core/Status.h"
+#include "tests/support/OtherUsers.h"
 
 using namespace sxv;
 using connections::path::Connection;
@@ -66,6 +67,34 @@ TEST(NodeConnection, FailedOpenReportsErrno)
     EXPECT_EQ("Failed to open connection.", status.getMessage());
     EXPECT_FALSE(connection.isOpen());
     EXPECT_EQ(0, connection.getFileDescriptor());
+    EXPECT_TRUE(connection.getAccessRefusal().succeeded()) << "a missing node is not a refusal";
+}
+
+// A node the user may not open (root's, mode 0600, as the drive nodes of a stock system are
+// to a user outside their group): the open fails as any other does, and the node keeps the
+// refusal, naming itself.
+TEST(NodeConnection, OpenTheSystemRefusesIsKeptAsTheNodesRefusal)
+{
+    if (!otherusers::canActAsOthers())
+        GTEST_SKIP() << "needs root to run as another user";
+    TempDirectory directory;
+    ::chmod(directory.str().c_str(), 0755);
+    const std::string node = directory.str() + "/sg0";
+    std::ofstream(node).put('x');
+    ASSERT_EQ(0, ::chmod(node.c_str(), 0600));
+
+    const int failures = otherusers::runAs(otherusers::OTHER, [&node] {
+        Connection connection(node);
+        const core::Status opened = connection.open();
+        const core::Status refusal = connection.getAccessRefusal();
+        int failed = 0;
+        failed |= opened.getCode() == EACCES && opened.getMessage() == "Failed to open connection." ? 0 : 1;
+        failed |= core::isAccessRefused(refusal) ? 0 : 2;
+        failed |= refusal.getMessage() == "Permission denied: the system refused access to " + node + "." ? 0 : 4;
+        failed |= connection.isOpen() ? 8 : 0;
+        return failed;
+    });
+    EXPECT_EQ(0, failures);
 }
 
 TEST(NodeConnection, DescriptorClosedBehindItsBackCountsAsClosedAndCloseReportsErrno)

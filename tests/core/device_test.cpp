@@ -242,6 +242,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeviceRefusal,
                              return std::string(info.param.label);
                          });
 
+// A drive the system refused is answered with the refusal wherever it would have said it
+// speaks no such command set, is never "Healthy" after identification, and keeps the refusal
+// in its copies; a path it does have still serves its commands.
+TEST(DeviceAccessRefusal, AnswersTheRefusalInsteadOfUnsupportedOrHealthy)
+{
+    const Status refusal = sxv::core::accessRefused("/dev/nvme0", EACCES);
+    Device device;
+    device.setAttributeValue(properties::ErrorString(), "");
+    device.setAccessRefusal(refusal);
+
+    FakeCommand command("NVME", "Identify");
+    const CommandResult result = device.sendCommand(command, Payload());
+    EXPECT_EQ(refusal, result.getStatus());
+    EXPECT_EQ("Permission denied: the system refused access to /dev/nvme0.", result.getStatus().getMessage());
+
+    EXPECT_EQ(refusal, device.runIdentifiers());
+    EXPECT_EQ("Permission denied: the system refused access to /dev/nvme0.", statusOf(device));
+
+    const Device copy(device);
+    EXPECT_EQ(refusal, copy.getAccessRefusal());
+    Device assigned;
+    assigned = device;
+    EXPECT_EQ("Permission denied: the system refused access to /dev/nvme0.", assigned.getAccessRefusal().getMessage());
+
+    auto script = std::make_shared<PathScript>();
+    device.addCommandPath(makePath("nvme", script));
+    device.addCommandSet("NVME", "nvme");
+    EXPECT_EQ(Status(), device.sendCommand(command, Payload()).getStatus());
+    EXPECT_EQ(1, script->sent);
+
+    EXPECT_TRUE(Device().getAccessRefusal().succeeded());
+}
+
 TEST(DeviceSendCommand, RegisteringThePathLaterLetsTheSameCommandThrough)
 {
     auto script = std::make_shared<PathScript>();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
 #include <string>
+#include <utility>
 
 using sxv::core::Status;
 namespace statuses = sxv::core::statuses;
@@ -64,6 +66,24 @@ TEST(StatusTest, ShortSetKeepsMessageLongSetReplacesAll)
     EXPECT_EQ(9, status.getCategory());
     EXPECT_EQ(2, status.getCode());
     EXPECT_EQ("replaced", status.getMessage());
+}
+
+// Only the system's EACCES and EPERM are a refusal: the same numbers in another category
+// (a feature's code 13, a SCSI driver status 1) are not, nor are other system errors.
+TEST(StatusTest, AccessRefusalIsTheSystemsEaccesOrEperm)
+{
+    const std::pair<Status, bool> cases[] = {
+        {Status(Status::CATEGORY_SYSTEM, EACCES, ""), true},   {Status(Status::CATEGORY_SYSTEM, EPERM, ""), true},
+        {Status(Status::CATEGORY_SYSTEM, ENODEV, ""), false},  {Status(Status::CATEGORY_SYSTEM, 0, ""), false},
+        {Status(Status::CATEGORY_FEATURE, EACCES, ""), false}, {Status(Status::CATEGORY_SCSI_DRIVER, EPERM, ""), false},
+        {Status(Status::CATEGORY_CORE, EPERM, ""), false},     {sxv::core::accessRefused("/dev/sg1", EPERM), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, sxv::core::isAccessRefused(c.first)) << c.first.toString();
+
+    const Status refusal = sxv::core::accessRefused("/dev/sg1", EACCES);
+    EXPECT_EQ(Status(Status::CATEGORY_SYSTEM, EACCES, ""), refusal);
+    EXPECT_EQ("Permission denied: the system refused access to /dev/sg1.", refusal.getMessage());
 }
 
 TEST(StatusCatalogueTest, HoldsCodesZeroToFiftyFiveExceptFiftyOneAndFiftyTwo)

@@ -28,8 +28,8 @@ protected:
 
     void answer(const Lines& kernelRelease, const Lines& distribution)
     {
-        const sxv::core::SystemQueries earlier =
-            System::setQueries({[kernelRelease] { return kernelRelease; }, [distribution] { return distribution; }});
+        const sxv::core::SystemQueries earlier = System::setQueries(
+            {[kernelRelease] { return kernelRelease; }, [distribution] { return distribution; }, nullptr});
         if (!before.kernelRelease)
             before = earlier;
     }
@@ -84,7 +84,7 @@ TEST_F(SystemTest, KernelVersionIsTheFirstLineAndIsLogged)
 TEST_F(SystemTest, AnEmptyQueryKeepsTheOneInForce)
 {
     answer({"6.1.0-test-amd64"}, {"Distributor ID:\tUbuntu"});
-    System::setQueries({nullptr, [] { return Lines{"Distributor ID:\tCentOS"}; }});
+    System::setQueries({nullptr, [] { return Lines{"Distributor ID:\tCentOS"}; }, nullptr});
     EXPECT_EQ(System().getVersion(), "6.1.0-test-amd64");
     EXPECT_EQ(System().getOS(), os::CentOS);
 }

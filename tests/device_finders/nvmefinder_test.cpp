@@ -137,6 +137,43 @@ TEST_F(NvmeFinderTest, ControllersThatFailAreSkippedWithTheirNamespaces)
     EXPECT_EQ((std::vector<std::string>{"/dev/nvme2n2"}), paths(scan()));
 }
 
+// A controller the system refuses (its open, or its NVMe probe: an admin command without
+// CAP_SYS_ADMIN) is listed as its namespaces, or itself without any, each with the refusal
+// naming the controller; a namespace whose own open is refused is listed with its own.
+// Nothing after them moves up: the list has the drives a root run lists, in its order.
+TEST_F(NvmeFinderTest, ControllersTheSystemRefusesAreListedWithTheRefusal)
+{
+    nodes({"nvme0", "nvme0n1", "nvme0n2", "nvme1", "nvme2", "nvme2n1", "nvme3", "nvme3n1", "nvme3n2"});
+    pass("/dev/nvme0", "nvme");
+    pass("/dev/nvme2", "nvme");
+    pass("/dev/nvme3", "nvme");
+    platform->refusedPaths = {"/dev/nvme0|nvme"};
+    platform->refusedNodes = {"/dev/nvme1", "/dev/nvme3n1"};
+
+    Devices devices = scan();
+    ASSERT_EQ((std::vector<std::string>{"/dev/nvme0n1", "/dev/nvme0n2", "/dev/nvme1", "/dev/nvme2n1", "/dev/nvme3n1",
+                                        "/dev/nvme3n2"}),
+              paths(devices));
+    const std::string refused = "Permission denied: the system refused access to ";
+    const std::pair<std::size_t, std::string> expected[] = {
+        {0, refused + "/dev/nvme0."},   {1, refused + "/dev/nvme0."},
+        {2, refused + "/dev/nvme1."},   {3, ""},
+        {4, refused + "/dev/nvme3n1."}, {5, ""},
+    };
+    for (const auto& e : expected) {
+        const Device& device = *devices[e.first];
+        SCOPED_TRACE(device.getAttributes().getString(properties::DevicePath()));
+        if (e.second.empty()) {
+            EXPECT_TRUE(device.getAccessRefusal().succeeded());
+            EXPECT_FALSE(device.getCommandSets().empty());
+            continue;
+        }
+        EXPECT_EQ(e.second, device.getAccessRefusal().getMessage());
+        EXPECT_TRUE(device.getCommandPaths().empty());
+        EXPECT_TRUE(device.getProtocolIdentifiers().empty());
+    }
+}
+
 TEST_F(NvmeFinderTest, UserSpaceDriverNodesGetSocketConnections)
 {
     EXPECT_TRUE(std::dynamic_pointer_cast<testsupport::FakeNodeConnection>(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,78 @@ TEST_F(SgFinderTest, AtaPassThroughIsPreferredOverScsi)
     for (const auto& device : devices) {
         ASSERT_EQ(1u, device->getProductIdentifiers().size());
         EXPECT_EQ(finder.getProductIdentifiers()[0], device->getProductIdentifiers()[0]);
+    }
+}
+
+// A node the system does not let the tool open, or whose ATA probe it refuses, stays in the
+// list with the refusal naming the node; one that merely fails keeps no refusal. The SCSI
+// probe passing after a refused ATA probe does not make the drive a SCSI drive that is fine.
+TEST_F(SgFinderTest, NodesTheSystemRefusesAreListedWithTheRefusal)
+{
+    const struct {
+        const char* node;
+        const char* host;
+        std::set<std::string> passing;
+        bool refusedOpen;
+        bool refusedProbe;
+        bool failingOpen;
+        std::string refusal; // "" : none
+    } cases[] = {
+        {"sg0",
+         SATA_HOST.c_str(),
+         {"|ata::scsi_sg"},
+         true,
+         false,
+         false,
+         "Permission denied: the system refused access to /dev/sg0."},
+        {"sg1",
+         SATA_HOST.c_str(),
+         {"|scsi::sg"},
+         false,
+         true,
+         false,
+         "Permission denied: the system refused access to /dev/sg1."},
+        {"sg2", SATA_HOST.c_str(), {}, false, true, false, "Permission denied: the system refused access to /dev/sg2."},
+        {"sg3", SATA_HOST.c_str(), {}, false, false, true, ""},
+        {"sg4", SATA_HOST.c_str(), {"|ata::scsi_sg"}, false, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        const std::string node = std::string("/dev/") + c.node;
+        addNode(c.node, "0\n", c.host);
+        platform->passing.clear();
+        for (const std::string& path : c.passing) {
+            platform->passing.insert(node + path);
+        }
+        platform->refusedNodes.clear();
+        platform->refusedPaths.clear();
+        platform->failingNodes.clear();
+        if (c.refusedOpen) {
+            platform->refusedNodes.insert(node);
+        }
+        if (c.refusedProbe) {
+            platform->refusedPaths.insert(node + "|ata::scsi_sg");
+        }
+        if (c.failingOpen) {
+            platform->failingNodes.insert(node);
+        }
+
+        Devices devices = scan();
+        const Device* found = nullptr;
+        for (const auto& device : devices) {
+            if (device->getAttributes().getString(properties::DevicePath()) == node) {
+                found = device.get();
+            }
+        }
+        ASSERT_NE(nullptr, found);
+        const sxv::core::Status& refusal = found->getAccessRefusal();
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(refusal.succeeded()) << refusal.toString();
+            continue;
+        }
+        EXPECT_TRUE(sxv::core::isAccessRefused(refusal)) << refusal.toString();
+        EXPECT_EQ(c.refusal, refusal.getMessage());
+        EXPECT_EQ(0u, found->getCommandSets().count("ATA")) << "an ATA path the system refused is not used";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
@@ -89,9 +90,14 @@ public:
 
     sxv::core::Status open() override
     {
-        opened = opens;
+        opened = opens && !refusesOpen;
+        if (refusesOpen) {
+            refusal = sxv::core::accessRefused(path, EACCES);
+            return sxv::core::Status(sxv::core::Status::CATEGORY_SYSTEM, EACCES, "Failed to open connection.");
+        }
         return opens ? sxv::core::Status() : sxv::core::Status(0, 99, "Failed to open connection.");
     }
+    sxv::core::Status getAccessRefusal() const override { return refusal; }
     sxv::core::Status close() override
     {
         opened = false;
@@ -107,6 +113,9 @@ public:
     bool socket;
     bool opens;
     bool opened = false;
+    // The system refuses the open (EACCES), or has refused a request (set by a path's test).
+    bool refusesOpen = false;
+    sxv::core::Status refusal;
 };
 
 // A command path that answers each command through `answer` (by default: success and no
@@ -141,10 +150,14 @@ public:
     bool test(sxv::core::AttributeList& options) override
     {
         ++tests;
+        if (onTest) {
+            onTest();
+        }
         return passes;
     }
 
     bool passes;
+    std::function<void()> onTest;
     int tests = 0;
     Answer answer;
     std::vector<std::string> sent;
@@ -172,6 +185,7 @@ public:
     std::shared_ptr<sxv::core::Connection> createConnection(const std::string& devicePath, bool socket) const override
     {
         auto connection = std::make_shared<FakeNodeConnection>(devicePath, socket, failingNodes.count(devicePath) == 0);
+        connection->refusesOpen = refusedNodes.count(devicePath) > 0;
         std::lock_guard<std::mutex> lock(made);
         connections.push_back(connection);
         return connection;
@@ -185,6 +199,13 @@ public:
         auto path = std::make_shared<ScriptedPath>(connection, pathName, passes);
         if (answer) {
             path->answer = answer;
+        }
+        if (refusedPaths.count(node->path + "|" + pathName) > 0) {
+            // The probe's request is refused by the system (EPERM), as a pass-through
+            // request without the capability it asks for is.
+            path->passes = false;
+            FakeNodeConnection* refused = node.get();
+            path->onTest = [refused] { refused->refusal = sxv::core::accessRefused(refused->path, EPERM); };
         }
         std::lock_guard<std::mutex> lock(made);
         paths.push_back(path);
@@ -211,6 +232,9 @@ public:
 
     std::set<std::string> passing;
     std::set<std::string> failingNodes;
+    // Nodes whose open the system refuses, and "<node>|<path name>" whose probe it refuses.
+    std::set<std::string> refusedNodes;
+    std::set<std::string> refusedPaths;
     std::set<std::string> untrustedPeers;
     std::map<std::string, std::string> volumeGroups;
     std::string rootDevice; // "major:minor"; empty: the query fails

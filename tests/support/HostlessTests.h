@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "core/Process.h"
+#include "core/System.h"
 
 namespace testsupport {
 
 inline const std::string HOST_KERNEL_RELEASE = "6.1.0-unit-amd64";
 inline const std::string HOST_DISTRIBUTION = "Distributor ID:\tDebian";
+// Root with every capability, as the tool is meant to run.
+inline const sxv::core::Privileges HOST_PRIVILEGES{0, ~uint64_t(0)};
 
 // Puts the fixed answers and the failing start check in force.
 void forbidHostPrograms();

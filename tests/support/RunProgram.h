@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -18,12 +19,16 @@ struct ProgramRun {
     std::string err;
 };
 
+// Runs as the caller's user, or as `user` (no extra groups; changing user needs root).
+constexpr int SAME_USER = -1;
+
 // Standard input is /dev/null unless `input` is given; the working directory is `cwd`
 // when not empty; standard output goes to the file `output` (opened for writing) when one
-// is named, and is captured otherwise.
+// is named, and is captured otherwise. A program that could not be started, or not as
+// `user`, exits with 127.
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::string& cwd = "", const std::string* input = nullptr,
-                             const std::string& output = "")
+                             const std::string& output = "", int user = SAME_USER)
 {
     ProgramRun run;
     int outPipe[2], errPipe[2], inPipe[2];
@@ -50,6 +55,11 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
         ::close(inPipe[1]);
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0)
             ::_exit(127);
+        if (user != SAME_USER) {
+            const auto id = static_cast<uid_t>(user);
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0)
+                ::_exit(127);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& a : args)
@@ -103,16 +113,16 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
 // strings) starts them.
 inline ProgramRun runBuiltProgram(const std::string& program, const std::vector<std::string>& args,
                                   const std::string& cwd = "", const std::string* input = nullptr,
-                                  const std::string& output = "")
+                                  const std::string& output = "", int user = SAME_USER)
 {
 #ifdef PELMORA_EMULATOR
     const std::vector<std::string> emulator = {PELMORA_EMULATOR};
     std::vector<std::string> all(emulator.begin() + 1, emulator.end());
     all.push_back(program);
     all.insert(all.end(), args.begin(), args.end());
-    return runProgram(emulator.front(), all, cwd, input, output);
+    return runProgram(emulator.front(), all, cwd, input, output, user);
 #else
-    return runProgram(program, args, cwd, input, output);
+    return runProgram(program, args, cwd, input, output, user);
 #endif
 }
 

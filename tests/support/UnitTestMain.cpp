@@ -12,7 +12,8 @@ namespace testsupport {
 void forbidHostPrograms()
 {
     sxv::core::System::setQueries({[] { return std::vector<std::string>{HOST_KERNEL_RELEASE}; },
-                                   [] { return std::vector<std::string>{HOST_DISTRIBUTION}; }});
+                                   [] { return std::vector<std::string>{HOST_DISTRIBUTION}; },
+                                   [] { return HOST_PRIVILEGES; }});
     sxv::core::process::setStartCheck([](const std::vector<std::string>& arguments) {
         std::string command;
         for (const std::string& argument : arguments)

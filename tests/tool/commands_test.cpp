@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,6 +17,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "core/System.h"
 #include "device_finders/linux/PlatformDeviceFinder.h"
 #include "interfaces/cli/cliframework/ObjectResult.h"
 #include "tests/tool/ToolFakes.h"
@@ -459,6 +462,148 @@ TEST(ConfirmationPrompt, ConsumesTheRestOfTheAnswerLine)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(rest, "next");
     EXPECT_EQ(prompt.str(), "m\nq? (Y|N): ");
+}
+
+// ------------------------------------------------------------- rights
+
+// The privileges the process seems to run with, for one test.
+class FixedPrivileges {
+public:
+    explicit FixedPrivileges(const sxv::core::Privileges& privileges)
+        : before(sxv::core::System::setQueries({nullptr, nullptr, [privileges] { return privileges; }}))
+    {
+    }
+    ~FixedPrivileges() { sxv::core::System::setQueries(before); }
+    FixedPrivileges(const FixedPrivileges&) = delete;
+    FixedPrivileges& operator=(const FixedPrivileges&) = delete;
+
+private:
+    sxv::core::SystemQueries before;
+};
+
+constexpr uint64_t SYS_RAWIO = uint64_t(1) << sxv::core::Privileges::CAPABILITY_SYS_RAWIO;
+constexpr uint64_t SYS_ADMIN = uint64_t(1) << sxv::core::Privileges::CAPABILITY_SYS_ADMIN;
+
+// Without root or both pass-through capabilities, every drive command stops before any
+// drive is looked for (no request, no erase prompt) with its own code and the one line
+// saying what it needs; with them, the request goes out.
+TEST_F(DriveCommands, WithoutRootOrBothCapabilitiesNoDriveCommandRuns)
+{
+    const struct {
+        const char* who;
+        sxv::core::Privileges privileges;
+        bool runs;
+    } users[] = {
+        {"user", {1000, 0}, false},
+        {"user with CAP_SYS_ADMIN only", {1000, SYS_ADMIN}, false},
+        {"user with CAP_SYS_RAWIO only", {1000, SYS_RAWIO}, false},
+        {"user with every other capability", {1000, ~(SYS_ADMIN | SYS_RAWIO)}, false},
+        {"user with both", {1000, SYS_ADMIN | SYS_RAWIO}, true},
+        {"root", {0, 0}, true},
+    };
+    const std::pair<int, ParsedCommand> commands[] = {
+        {0, command("show", {}, {{"-tavlossd", ""}})},
+        {1, command("start", {}, {{"-scan", "Health"}})},
+        {2, command("delete", {{"-force", ""}}, {{"-tavlossd", "0"}})},
+        {3, command("show", {}, {{"-smart", ""}, {"-tavlossd", "0"}})},
+    };
+    for (const auto& user : users) {
+        FixedPrivileges fixed(user.privileges);
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(user.who) + ", command " + std::to_string(c.first));
+            script->requests.clear();
+            auto result = run(c.first, c.second);
+            if (user.runs) {
+                EXPECT_EQ(script->requests.size(), 1u);
+                continue;
+            }
+            EXPECT_EQ(result->getErrorCode(), 77);
+            EXPECT_EQ(result->outputText(), "Error: " + plm::NEEDS_ROOT);
+            EXPECT_TRUE(script->requests.empty());
+        }
+    }
+}
+
+// An erase asked without -force by a user without the rights is refused before the prompt:
+// nothing is read from standard input.
+TEST_F(DriveCommands, WithoutTheRightsTheErasePromptIsNotShown)
+{
+    FixedPrivileges fixed({1000, 0});
+    std::istringstream answer("y\n");
+    std::ostringstream prompt;
+    std::streambuf* input = std::cin.rdbuf(answer.rdbuf());
+    std::streambuf* errors = std::cerr.rdbuf(prompt.rdbuf());
+    auto result = run(2, command("delete", {}, {{"-tavlossd", "0"}}));
+    std::cin.rdbuf(input);
+    std::cerr.rdbuf(errors);
+    EXPECT_EQ(result->getErrorCode(), 77);
+    EXPECT_EQ(prompt.str(), "");
+    EXPECT_EQ(answer.tellg(), 0);
+    EXPECT_TRUE(script->requests.empty());
+}
+
+// A drive the system refused fails the command with the code of missing rights. The list
+// still shows every drive (the refused one with the refusal as its status, which the job
+// put there); the other commands answer the refusal.
+TEST_F(DriveCommands, ADriveTheSystemRefusedFailsWithTheCodeOfMissingRights)
+{
+    const sxv::core::Status refusal = sxv::core::accessRefused("/dev/nvme0", EACCES);
+    script->status = refusal;
+    script->output = std::make_unique<XmlObject>();
+    for (const char* serial : {"", "SER2"}) {
+        auto drive = std::make_unique<XmlObject>();
+        (*drive)["name"] = "Drive";
+        (*drive)["key"] = serial;
+        drive->properties.push_back(
+            tooltest::makeProperty("DeviceStatus", *serial ? "Healthy" : refusal.getMessage().c_str()));
+        script->output->objects.push_back(std::move(drive));
+    }
+    auto list = run(0, command("show", {}, {{"-tavlossd", ""}}));
+    EXPECT_EQ(list->getErrorCode(), 77);
+    const std::string text = list->outputText();
+    EXPECT_NE(text.find("DeviceStatus : Permission denied: the system refused access to /dev/nvme0."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Drive SER2"), std::string::npos) << text;
+
+    for (const auto& c : {std::make_pair(3, command("show", {}, {{"-smart", ""}, {"-tavlossd", "0"}})),
+                          std::make_pair(2, command("delete", {{"-force", ""}}, {{"-tavlossd", "0"}}))}) {
+        auto result = run(c.first, c.second);
+        EXPECT_EQ(result->getErrorCode(), 77);
+        EXPECT_EQ(result->outputText(), "Error: Permission denied: the system refused access to /dev/nvme0.");
+    }
+
+    // Any other failure of the list is still the job's failure, shown alone.
+    script->status = sxv::core::Status(1, EIO, "Input/output error");
+    auto failed = run(0, command("show", {}, {{"-tavlossd", ""}}));
+    EXPECT_EQ(failed->getErrorCode(), 2);
+    EXPECT_EQ(failed->outputText(), "Error: Input/output error");
+}
+
+// A scan of which a drive was refused shows every drive and fails with the code of missing
+// rights, read from that drive's status.
+TEST_F(DriveCommands, AScanWithARefusedDriveShowsEveryDriveAndFailsWithTheCodeOfMissingRights)
+{
+    const sxv::core::Status refusal = sxv::core::accessRefused("/dev/sg0", EPERM);
+    script->output = std::make_unique<XmlObject>();
+    auto refused = std::make_unique<XmlObject>();
+    (*refused)["name"] = "Tavlo SSD";
+    (*refused)["key"] = "";
+    refused->objects.push_back(tooltest::makeStatus("1", std::to_string(EPERM), refusal.getMessage()));
+    script->output->objects.push_back(std::move(refused));
+    auto good = std::make_unique<XmlObject>();
+    (*good)["name"] = "Tavlo SSD";
+    (*good)["key"] = "SER2";
+    good->objects.push_back(tooltest::makeStatus("0", "0", "Completed successfully."));
+    script->output->objects.push_back(std::move(good));
+    script->status = refusal;
+
+    auto result = run(1, command("start", {}, {{"-scan", "Health"}}));
+    EXPECT_EQ(result->getErrorCode(), 77);
+    const std::string text = result->outputText();
+    EXPECT_NE(text.find("Tavlo SSD SER2"), std::string::npos) << text;
+    EXPECT_NE(text.find("Status : Permission denied: the system refused access to /dev/sg0."), std::string::npos)
+        << text;
 }
 
 // ---------------------------------------------------------- job replies

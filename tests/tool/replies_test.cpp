@@ -2,6 +2,7 @@
 // of the output tree, and the exit status a result's error code gives.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +227,40 @@ TEST(ConvertXmlObject, FirstFailingChildCodeIsKept)
             object.objects.push_back(objectWithStatus("Drive" + std::to_string(i), c.codes[i]));
         std::unique_ptr<ObjectResult> result(PelmoraFeature::convertXmlObject(object));
         EXPECT_EQ(result->getErrorCode(), c.expected) << c.codes[0] << "," << c.codes[1];
+    }
+}
+
+// The system's refusal of a drive (category 1, EACCES or EPERM) is a lack of rights,
+// code 77, in a reply's status and in a drive's status alike; the same numbers in another
+// category, and other system errors, keep their own meaning.
+TEST(ConvertXmlObject, TheSystemsRefusalOfADriveIsTheCodeOfMissingRights)
+{
+    const struct {
+        const char* category;
+        std::string code;
+        int32_t driveCode;
+        int32_t replyCode;
+    } cases[] = {
+        {"1", std::to_string(EACCES), 77, 77},
+        {"1", std::to_string(EPERM), 77, 77},
+        {"1", std::to_string(EIO), EIO, 2},
+        {"10", std::to_string(EACCES), EACCES, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.category) + "/" + c.code);
+        XmlObject object;
+        auto drive = makeObject("Drive");
+        drive->objects.push_back(makeStatus(c.category, c.code, "Permission denied: /dev/sg0"));
+        object.objects.push_back(std::move(drive));
+        std::unique_ptr<ObjectResult> result(PelmoraFeature::convertXmlObject(object));
+        EXPECT_EQ(result->getErrorCode(), c.driveCode);
+
+        XmlObject reply;
+        reply.objects.push_back(makeStatus(c.category, c.code, "Permission denied: /dev/sg0"));
+        Status status;
+        std::unique_ptr<ErrorResult> error(PelmoraFeature::checkReplyStatus(&reply, status));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->getErrorCode(), c.replyCode);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -39,14 +40,38 @@ core::Status Connection::open()
     }
     const int descriptor = ::open(devicePath.c_str(), O_RDWR | O_DSYNC);
     if (descriptor < 0) {
-        const int error = errno;
-        status.set(core::Status::CATEGORY_SYSTEM, error, "Failed to open connection.");
+        status = openFailure(errno);
         fileDescriptor = 0;
         SXV_LOG_ERROR << "::open error: " << status.getCode();
         return status;
     }
     fileDescriptor = descriptor;
     return status;
+}
+
+core::Status Connection::getAccessRefusal() const
+{
+    std::lock_guard<std::mutex> hold(refusalLock);
+    return accessRefusal;
+}
+
+core::Status Connection::requestFailure(int error)
+{
+    if (!core::isAccessRefused(core::Status(core::Status::CATEGORY_SYSTEM, error, ""))) {
+        return core::Status(core::Status::CATEGORY_SYSTEM, error, std::strerror(error));
+    }
+    const core::Status refusal = core::accessRefused(devicePath, error);
+    std::lock_guard<std::mutex> hold(refusalLock);
+    if (accessRefusal.succeeded()) {
+        accessRefusal = refusal;
+    }
+    return refusal;
+}
+
+core::Status Connection::openFailure(int error)
+{
+    requestFailure(error);
+    return core::Status(core::Status::CATEGORY_SYSTEM, error, "Failed to open connection.");
 }
 
 core::Status Connection::close()

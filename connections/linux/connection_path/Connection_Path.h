@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/Connection.h"
@@ -36,6 +37,15 @@ public:
     void setIoctlFunction(IoctlFunction function) { ioctlFunction = function; }
     std::string getPath() const { return devicePath; }
 
+    // The first refusal of this node by the system (core::accessRefused naming it): its open
+    // or a pass-through request through it failed with EACCES or EPERM. Success when none.
+    core::Status getAccessRefusal() const override;
+
+    // The status of a pass-through request through this node that failed with `error`: the
+    // refusal naming the node (kept for getAccessRefusal) for EACCES and EPERM, else the
+    // system's error number and text.
+    core::Status requestFailure(int error);
+
     // Numbers a pass-through request about to go to this node: the count of requests sent to
     // the node's path in this process so far, this one included, across every connection to
     // it. The debug log gets "Request <n> to <path>", which is how a run's commands per drive
@@ -51,13 +61,19 @@ public:
     core::Status checkPartitions(const std::string& rootDirectory) const;
 
 protected:
-    Connection(const Connection&) = default;
+    Connection(const Connection&) = delete;
     void setFileDescriptor(int32_t descriptor) { fileDescriptor = descriptor; }
+    // The status of an open that failed with `error` ("Failed to open connection.", the error
+    // number as code); a refusal is kept for getAccessRefusal.
+    core::Status openFailure(int error);
 
 private:
     int32_t fileDescriptor = 0;
     std::string devicePath;
     IoctlFunction ioctlFunction;
+    // Requests go through the node from the engine's threads too.
+    mutable std::mutex refusalLock;
+    core::Status accessRefusal;
 };
 
 } // namespace path

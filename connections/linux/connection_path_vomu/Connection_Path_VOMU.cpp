@@ -29,8 +29,7 @@ core::Status Connection::open()
     }
     const int descriptor = user_ioctl_connect(getPath().c_str());
     if (descriptor < 0) {
-        const int error = errno;
-        status.set(core::Status::CATEGORY_SYSTEM, error, "Failed to open connection.");
+        status = openFailure(errno);
         setFileDescriptor(0);
         SXV_LOG_ERROR << "uni_open error: " << status.getCode();
         return status;

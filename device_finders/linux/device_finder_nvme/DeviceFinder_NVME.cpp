@@ -201,8 +201,29 @@ void DeviceFinder::examineController(const std::string& controllerPath,
                                      std::vector<std::unique_ptr<core::Device>>& devices)
 {
     std::shared_ptr<core::Connection> controllerConnection = getConnectionFromDevicePath(controllerPath);
-    if (!controllerConnection || !controllerConnection->open().succeeded()) {
+    if (!controllerConnection) {
         SXV_LOG_ERROR << "Unable to connect to " << controllerPath;
+        return;
+    }
+    // A controller the system refused is listed as its namespaces (or itself), each with
+    // the refusal, where a root run lists its drives.
+    const auto listRefused = [this, &controllerPath, &controllerConnection, &devices]() {
+        const core::Status refusal = controllerConnection->getAccessRefusal();
+        if (refusal.succeeded()) {
+            return false;
+        }
+        const std::vector<std::string> namespaces = listChildren(controllerPath, 'n', true);
+        for (const std::string& namespacePath : namespaces) {
+            devices.push_back(refusedDevice(namespacePath, refusal));
+        }
+        if (namespaces.empty()) {
+            devices.push_back(refusedDevice(controllerPath, refusal));
+        }
+        return true;
+    };
+    if (!controllerConnection->open().succeeded()) {
+        SXV_LOG_ERROR << "Unable to connect to " << controllerPath;
+        listRefused();
         return;
     }
     SXV_LOG_DEBUG << "Checking for NVMe support";
@@ -212,6 +233,7 @@ void DeviceFinder::examineController(const std::string& controllerPath,
         platform->createCommandPath(command_paths::nvme::commandPathName, controllerConnection);
     core::AttributeList noOptions;
     if (!nvmePath || !nvmePath->test(noOptions)) {
+        listRefused();
         return;
     }
     SXV_LOG_INFO << "Found a supported command path: " << nvmePath->getName();
@@ -222,6 +244,9 @@ void DeviceFinder::examineController(const std::string& controllerPath,
         std::shared_ptr<core::Connection> connection = getConnectionFromDevicePath(namespacePath);
         if (!connection || !connection->open().succeeded()) {
             SXV_LOG_ERROR << "Unable to connect to " << namespacePath;
+            if (connection && !connection->getAccessRefusal().succeeded()) {
+                devices.push_back(refusedDevice(namespacePath, connection->getAccessRefusal()));
+            }
             continue;
         }
 

@@ -137,8 +137,13 @@ std::unique_ptr<core::Device> DeviceFinder::examineNode(const std::string& node)
     device->setAttributeValue(properties::ModelNumber(), model);
 
     std::shared_ptr<core::Connection> connection = platform->createConnection(devicePath, false);
-    if (connection && connection->open().succeeded()) {
-        detectCommandPath(*device, connection);
+    if (connection) {
+        if (connection->open().succeeded()) {
+            detectCommandPath(*device, connection);
+        }
+        // A probe the system refused leaves the protocol unknown, even where a later one
+        // passed: the drive is reported as refused.
+        keepAccessRefusal(*device, *connection);
     }
 
     device->getProductIdentifiers() = getProductIdentifiers();

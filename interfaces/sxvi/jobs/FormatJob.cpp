@@ -86,6 +86,11 @@ core::Status FormatJob::runner(std::unique_ptr<core::xml::XmlObject>& output, co
     const std::string family = device->getAttributes().getString(core::properties::ProductFamily());
     const std::string serial = device->getAttributes().getString(core::properties::SerialNumber());
 
+    if (!device->getAccessRefusal().succeeded()) {
+        // Nothing reaches a drive the system refused; nothing is erased.
+        return device->getAccessRefusal();
+    }
+
     SXV_LOG_INFO << "Determine Format to run";
     std::unique_ptr<fmt::Format> erase;
     if (type == types::ATA_SECURE_ERASE) {

@@ -130,6 +130,11 @@ core::Status HealthScanJob::runMethod(std::unique_ptr<core::xml::XmlObject>& out
                 SXV_LOG_INFO << "Drive " << serial << " holds the operating system; not scanned.";
                 drive->objects.push_back(core::XmlConverter::statusToXml(skipped));
                 job_helpers::keepFirstFailure(result, skipped);
+            } else if (!device->getAccessRefusal().succeeded()) {
+                // Nothing of a drive the system refused can be scanned or saved.
+                const core::Status& refusal = device->getAccessRefusal();
+                drive->objects.push_back(core::XmlConverter::statusToXml(refusal));
+                job_helpers::keepFirstFailure(result, refusal);
             } else {
                 for (const auto& scan : scans) {
                     scan->setCallbacks(getFeatureCallbacks());

@@ -56,7 +56,9 @@ core::Status SMARTJob::getProperties(std::unique_ptr<core::xml::XmlObject>& outp
 
         features::smart::SMART smart(device);
         smart.setCallbacks(getFeatureCallbacks());
-        const core::Status read = smart.readSmart();
+        // A drive the system refused has nothing to read: the refusal is its answer.
+        const core::Status& refusal = device->getAccessRefusal();
+        const core::Status read = refusal.succeeded() ? smart.readSmart() : refusal;
         job_helpers::keepFirstFailure(result, read);
 
         if (!read.succeeded()) {

@@ -172,6 +172,10 @@ core::Status TavloSSDJob::getProperties(std::unique_ptr<core::xml::XmlObject>& o
     for (const auto& device : getDevices()) {
         core::AttributeList out;
         const core::AttributeList& own = device->getAttributes();
+        // A drive the system refused is still listed, with what is known of it, and every
+        // property that would be read from it answers the refusal; the list fails with it.
+        const core::Status& refusal = device->getAccessRefusal();
+        job_helpers::keepFirstFailure(result, refusal);
         if (allProperties) {
             requested.addAll(own);
             for (const auto& route : propertyJobs) {
@@ -190,6 +194,8 @@ core::Status TavloSSDJob::getProperties(std::unique_ptr<core::xml::XmlObject>& o
                 if (found != own.end()) {
                     out.set(found->second);
                 }
+            } else if (!refusal.succeeded()) {
+                out.set(job_helpers::textProperty(wanted, refusal.getMessage()));
             } else {
                 // The serving job gets this job's request (type, selectors,
                 // parameters) with its own name, one drive and one property.

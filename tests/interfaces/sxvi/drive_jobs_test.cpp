@@ -98,6 +98,24 @@ TEST(SMARTJob, FailingDriveIsAnsweredByItsStatusInPlace)
     EXPECT_EQ(status, job.getStatus());
 }
 
+// A drive the system refused is answered by the refusal in its place, without a command;
+// the refusal decides the job's status.
+TEST(SMARTJob, RefusedDriveIsAnsweredByTheRefusalWithoutACommand)
+{
+    AtaSmartDrive refused("REF1", HEALTHY);
+    refused.device->setAccessRefusal(sxv::core::accessRefused("/dev/sg0", EPERM));
+    AtaSmartDrive good("GOOD1", HEALTHY);
+    sxvi::SMARTJob job;
+    Status status;
+    auto output = runJob(job, {refused.device, good.device}, types::GetProperties, {}, status);
+    EXPECT_TRUE(refused.script->sent.empty());
+    ASSERT_EQ(2u, output->objects.size());
+    EXPECT_EQ(Status(1, EPERM, ""), statusOf(*output->objects[0]));
+    EXPECT_EQ("Permission denied: the system refused access to /dev/sg0.", status.getMessage());
+    EXPECT_EQ(Status(1, EPERM, ""), status);
+    EXPECT_EQ(HEALTHY.size(), output->objects[1]->objects.size());
+}
+
 TEST(SMARTJob, IdSelectsOneAttributeIgnoringCase)
 {
     AtaSmartDrive drive("S1", HEALTHY);

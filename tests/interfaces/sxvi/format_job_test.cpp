@@ -85,6 +85,21 @@ TEST_F(FormatJobFixture, ASuccessfulFormatAnswersOneStatusObjectKeyedByTheSerial
     EXPECT_EQ("NVMeFormat successful.", messageOf(answer));
 }
 
+// Nothing is sent to a drive the system refused, whatever the erase asked for; the job
+// answers the refusal.
+TEST_F(FormatJobFixture, ARefusedDriveIsNotErased)
+{
+    nvme->setAccessRefusal(sxv::core::accessRefused("/dev/nvme0", EACCES));
+    for (const std::string& type : {types::DELETE_TYPE, types::NVME_FORMAT}) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<XmlObject> output;
+        const Status result = run({{fprops::Type(), type}, {fprops::Force(), "true"}}, {nvme}, output);
+        EXPECT_EQ(Status(1, EACCES, ""), result);
+        EXPECT_EQ("Permission denied: the system refused access to /dev/nvme0.", result.getMessage());
+        EXPECT_TRUE(drive->sent.empty());
+    }
+}
+
 TEST_F(FormatJobFixture, WithoutATypeTheFrontChoosesAndForceReachesTheErase)
 {
     nvme->addPartition(sxv::core::Partition());

@@ -182,6 +182,24 @@ TEST(HealthScanJob, TheOperatingSystemDriveIsLeftAloneUnlessIncluded)
     }
 }
 
+// Nothing of a drive the system refused is scanned; its result is the refusal, which fails
+// the run, and the drives after it are still scanned.
+TEST(HealthScanJob, ARefusedDriveIsAnsweredByTheRefusalAndNotScanned)
+{
+    Drive refused("R1");
+    refused.device->setAccessRefusal(sxv::core::accessRefused("/dev/nvme0", EACCES));
+    Drive good("G1");
+    Status status;
+    auto output = runJob({refused.device, good.device}, FULL_READ, status);
+    EXPECT_EQ(Status(1, EACCES, ""), status);
+    EXPECT_EQ("Permission denied: the system refused access to /dev/nvme0.", status.getMessage());
+    EXPECT_TRUE(refused.script->sent.empty());
+    ASSERT_EQ(2u, output->objects.size());
+    ASSERT_EQ(1u, output->objects[0]->objects.size());
+    EXPECT_EQ("status", output->objects[0]->objects[0]->getAttribute(tags::Category));
+    EXPECT_EQ(2u, good.reads());
+}
+
 TEST(HealthScanJob, TheFirstFailingDriveDecidesAndLaterDrivesStillRun)
 {
     Drive foreign("F1", false);

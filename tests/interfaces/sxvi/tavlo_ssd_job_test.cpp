@@ -173,6 +173,32 @@ TEST_F(TavloSSDFixture, WithoutNamedPropertiesEverythingAvailableIsListed)
     EXPECT_EQ(2u, health->requestsSeen.size());
 }
 
+// A drive the system refused is listed with what is known of it; every property a serving
+// job would read from it answers the refusal, which no serving job is run for, and the list
+// fails with it. The drive after it is listed as ever.
+TEST_F(TavloSSDFixture, RefusedDriveAnswersTheRefusalAndFailsTheList)
+{
+    const Status refusal = sxv::core::accessRefused("/dev/sg0", EACCES);
+    first->setAccessRefusal(refusal);
+    auto health = std::make_shared<Script>();
+    job.setPropertyJob(props::DeviceStatus(), servingJob("HealthMetrics", "Healthy", health));
+
+    const Status result = getProperties(
+        {props::DevicePath(), props::DeviceStatus(), sxv::features::max_address::properties::NativeMaxLBA()});
+    EXPECT_EQ(refusal, result);
+    EXPECT_EQ(refusal.getMessage(), result.getMessage());
+    ASSERT_EQ(2u, output->objects.size());
+    const AttributeList refused = drive(0);
+    EXPECT_EQ("/dev/sg0", refused.getString(props::DevicePath()));
+    EXPECT_EQ("Permission denied: the system refused access to /dev/sg0.", refused.getString(props::DeviceStatus()));
+    EXPECT_EQ("Permission denied: the system refused access to /dev/sg0.",
+              refused.getString(sxv::features::max_address::properties::NativeMaxLBA()));
+    EXPECT_EQ("Healthy", drive(1).getString(props::DeviceStatus()));
+    EXPECT_EQ("123456", drive(1).getString(sxv::features::max_address::properties::NativeMaxLBA()));
+    ASSERT_EQ(1u, health->devicesSeen.size());
+    EXPECT_EQ(second, health->devicesSeen[0][0]);
+}
+
 TEST_F(TavloSSDFixture, NoDeviceGivesAnEmptyAnswer)
 {
     job.setDevices({});

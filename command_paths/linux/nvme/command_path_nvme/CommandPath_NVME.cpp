@@ -84,7 +84,7 @@ core::CommandResult CommandPath::sendDriverRequest(const core::Command& command)
     const int error = errno;
     support::markEnd(result, start);
     if (returned < 0) {
-        status = support::systemError(error);
+        status = node->requestFailure(error);
         SXV_LOG_ERROR << "IOCTL returned a negative, it returned " << returned << " (" << status.getMessage() << ")";
     } else {
         SXV_LOG_DEBUG << "IOCTL returned a nonnegative, it returned " << returned;
@@ -196,7 +196,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
             SXV_LOG_ERROR << "Manually changing errno to a non-zero number to reflect IOCTL failure.";
             error = returned;
         }
-        status = support::systemError(error);
+        status = node->requestFailure(error);
         result.setOutputPayload(core::Payload());
         SXV_LOG_ERROR << "IOCTL failed: " << status.getCode() << " = " << status.getMessage();
         result.setStatus(status);

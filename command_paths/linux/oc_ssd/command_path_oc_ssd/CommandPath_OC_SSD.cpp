@@ -115,7 +115,7 @@ core::CommandResult CommandPath::sendCommand(const core::Command& command, const
     support::markEnd(result, start);
 
     if (returned < 0) {
-        status = support::systemError(error);
+        status = node->requestFailure(error);
         SXV_LOG_ERROR << "IOCTL failed: " << status.getCode() << " = " << status.getMessage();
         result.setStatus(status);
         return result;

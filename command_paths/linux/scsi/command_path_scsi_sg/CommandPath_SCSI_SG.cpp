@@ -133,7 +133,7 @@ core::CommandResult CommandPath::sendScsiCommand(const core::Command& command, c
     const boost::posix_time::ptime start = support::markStart(result);
     const int returned = node->getIoctlFunction()(node->getFileDescriptor(), SG_IO, &header);
     if (returned != 0) {
-        status = support::systemError(errno);
+        status = node->requestFailure(errno);
         result.setOutputPayload(core::Payload());
         SXV_LOG_ERROR << "IOCTL failed: " << status.getCode() << " = " << status.getMessage();
         result.setStatus(status);
