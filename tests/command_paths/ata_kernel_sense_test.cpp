@@ -137,8 +137,9 @@ TEST(AtaKernelSense, RegistersComeOutOfWhatTheKernelSends)
 
 // Fixed format has no room for the high-order registers of a 48-bit command. The SAT layout's
 // flags byte (byte 8: EXTEND, COUNT UPPER NONZERO, LBA UPPER NONZERO) says whether they were
-// zero: only then does the reply stand, with a zero previous task file. The older layout is
-// read as before, its flags unread.
+// zero: only then does the reply of a successful command stand, with a zero previous task
+// file. A failed command (ERR set) needs no upper registers. The older layout is read as
+// before, its flags unread.
 TEST(AtaKernelSense, UpperRegistersOfAnExtendedCommandInFixedFormat)
 {
     struct ExtendedCase {
@@ -173,6 +174,23 @@ TEST(AtaKernelSense, UpperRegistersOfAnExtendedCommandInFixedFormat)
          true,
          RegisterReading::Read,
          {0x00, 0x00, 0x2F, 0x7C, 0xEE, 0x40, 0x50, 0x00}},
+        // A drive that aborts READ NATIVE MAX ADDRESS EXT (ERROR 04h, STATUS 51h): the
+        // abort is all in the lower registers, so it stands whatever the flags say.
+        {"aborted 48-bit command, LBA upper nonzero",
+         {0xF0, 0x00, 0x0B, 0x04, 0x51, 0x40, 0x00, 0x0A, 0xA0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+         true,
+         RegisterReading::Read,
+         {0x04, 0x00, 0x00, 0x00, 0x00, 0x40, 0x51, 0x00}},
+        {"aborted 48-bit command, COUNT upper nonzero",
+         {0xF0, 0x00, 0x0B, 0x04, 0x51, 0x40, 0x00, 0x0A, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+         true,
+         RegisterReading::Read,
+         {0x04, 0x00, 0x00, 0x00, 0x00, 0x40, 0x51, 0x00}},
+        {"aborted 48-bit command, both upper nonzero",
+         {0xF0, 0x00, 0x0B, 0x04, 0x51, 0x40, 0x00, 0x0A, 0xE0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+         true,
+         RegisterReading::Read,
+         {0x04, 0x00, 0x00, 0x00, 0x00, 0x40, 0x51, 0x00}},
         // The flags speak of the upper registers of a 48-bit command only.
         {"28-bit command, flags set",
          {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x01, 0x0A, 0xE0, 0x10, 0x20, 0x30},
