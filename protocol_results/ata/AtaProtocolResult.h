@@ -15,6 +15,8 @@ inline const std::string protocolName = "ATA";
 namespace constants {
 // Status register bits 7 (BSY) and 0 (ERR): either set means the command failed.
 const uint8_t Status_81 = 0x81;
+// Status register bit 0 (ERR): the drive ran the command and refused or failed it.
+const uint8_t Status_ERR = 0x01;
 } // namespace constants
 
 // Size of one task file: features/error, count, LBA low, mid, high, device, command/status and

@@ -23,12 +23,8 @@ Two ways to use it:
       Boots the default drive set and runs `pelmora ARGS...` inside, printing its
       output as the tool printed it. Exits with the tool's exit code.
 
-A drive is {"kind": "ata"|"scsi"|"nvme", "serial": ..., "model": ..., "firmware": ...,
-"vendor": ..., "size_mib": ...}; NVMe controllers take only the serial (QEMU fixes
-their model and firmware texts), SCSI disks take vendor, model (the product text),
-firmware and serial. Drives of one kind appear inside in the order given: the SATA
-disks first (/dev/sda, /dev/sg0, ...), then the SCSI disks, then the NVMe controllers
-(/dev/nvme0, /dev/nvme1, ...).
+`run-vm.py --help` shows the job file's form, with an example (job_help() below): the
+keys of a drive and the limits of its texts, and where each kind of drive appears inside.
 
 Either way, --kernel bookworm (the default: Debian 12's 6.1) or --kernel trixie (Debian
 13's 6.12) chooses the kernel. Each release's kernel package is fetched once into
@@ -50,6 +46,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import textwrap
 import time
 
 SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
@@ -139,6 +136,10 @@ poweroff -f
 
 # Seconds one command may run in the machine unless the job says otherwise ("command_timeout").
 COMMAND_TIMEOUT = 120
+# The machine's processors ("cpus") and a drive's size in MiB ("size_mib") unless the job
+# says otherwise.
+DEFAULT_CPUS = 1
+DEFAULT_SIZE_MIB = 1024
 
 
 class VmError(Exception):
@@ -609,7 +610,7 @@ def qemu_drive_args(work, drives):
     for i, d in enumerate(ordered):
         image = os.path.join(work, "disk%d.img" % i)
         with open(image, "wb") as fh:
-            fh.truncate(int(d.get("size_mib", 1024)) * 1024 * 1024)
+            fh.truncate(int(d.get("size_mib", DEFAULT_SIZE_MIB)) * 1024 * 1024)
         args += ["-drive", "if=none,id=disk%d,format=raw,file=%s" % (i, qemu_text(image))]
         props = []
         if d["kind"] == "ata":
@@ -689,7 +690,7 @@ def boot(job, tool, cache, timeout, keep=None, kernel_release=DEFAULT_KERNEL):
                                     job.get("command_timeout", COMMAND_TIMEOUT))
         console = os.path.join(work, "console.log")
         results_file = os.path.join(work, "results.txt")
-        args = [qemu, "-machine", "pc", "-accel", "tcg", "-m", "1024", "-smp", str(int(job.get("cpus", 1))),
+        args = [qemu, "-machine", "pc", "-accel", "tcg", "-m", "1024", "-smp", str(int(job.get("cpus", DEFAULT_CPUS))),
                 "-nodefaults", "-no-user-config", "-display", "none", "-no-reboot",
                 "-kernel", kernel, "-initrd", initramfs,
                 "-append", "console=ttyS0 panic=-1 quiet loglevel=3",
@@ -745,8 +746,67 @@ def shell_quote(word):
     return "'" + word.replace("'", "'\\''") + "'"
 
 
+def job_help():
+    """The job file's form for --help, worked out from what boot() reads: the drive kinds
+    and their texts' limits (DRIVE_LIMITS), the defaults, the programs in the machine."""
+    def indented(text):
+        return textwrap.fill(text, width=88, initial_indent=" " * 19, subsequent_indent=" " * 19)
+
+    limits = "; ".join("%s: %s" % (kind, ", ".join("%s %d" % item for item in texts.items()))
+                       for kind, texts in DRIVE_LIMITS.items())
+    texts = indented("its identity texts; the kinds take these, up to so many characters: %s. A SCSI "
+                     "disk's model is its product text; QEMU fixes an NVMe controller's model and "
+                     "firmware texts." % limits)
+    commands = indented("a list of shell command lines, run one after another by sh in the machine: "
+                        "the tool as pelmora, beside busybox's programs and " +
+                        " ".join(REFERENCE_TOOLS + sorted(RENAMED_TOOLS)))
+    example = ('{"drives": [\n' + ",\n".join("   " + json.dumps(d) for d in DEFAULT_DRIVES) + '\n ],\n'
+               ' "commands": ["pelmora show -tavlossd", "pelmora show -smart -tavlossd 0", "smartctl -i /dev/sda"],\n'
+               ' "command_timeout": %d,\n "cpus": %d}' % (COMMAND_TIMEOUT, DEFAULT_CPUS))
+    return """\
+The job file (--job) holds one JSON object; every key may be left out:
+
+  drives           a list of the emulated drives (none when left out), each an object:
+    kind           "ata" (a SATA disk), "scsi" (a SCSI disk) or "nvme" (an NVMe controller)
+    size_mib       its size in MiB (default {size})
+    model, serial, firmware, vendor
+{texts}
+  commands
+{commands}
+  command_timeout  the seconds one command may run before it is killed (default {timeout})
+  cpus             the machine's processors (default {cpus})
+
+Drives of one kind appear inside in the order given: the SATA disks first (/dev/sda,
+/dev/sg0, ...), then the SCSI disks, then the NVMe controllers (/dev/nvme0, ...).
+For example:
+
+{example}
+
+The results come out as JSON on standard output: "machine" (kernel and nodes found),
+"seconds", and "results", one per command with its "command", "index", "exit_code",
+"stdout" and "stderr".
+""".format(size=DEFAULT_SIZE_MIB, texts=texts, commands=commands, timeout=COMMAND_TIMEOUT, cpus=DEFAULT_CPUS,
+           example=example)
+
+
+def read_job(parser, path):
+    """The job file's object; a file that cannot be read, or holds no JSON object, ends the
+    run as a wrong argument does (exit code 2), naming the file and the reason."""
+    try:
+        with open(path) as fh:
+            job = json.load(fh)
+    except OSError as e:
+        parser.error("cannot read job file %s: %s" % (path, e.strerror or e))
+    except ValueError as e:  # bad JSON (with its line and column), or bytes no text
+        parser.error("job file %s is not valid JSON: %s" % (path, e))
+    if not isinstance(job, dict):
+        parser.error("job file %s holds no JSON object" % path)
+    return job
+
+
 def make_parser():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0], epilog=job_help(),
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--job", help="JSON file with the drives and the command lines to run")
     parser.add_argument("--out-dir", help="also write each command's output into this folder")
     parser.add_argument("--build-dir", default=os.path.join(REPO_DIR, "build"),
@@ -773,8 +833,7 @@ def main(argv):
         if options.job:
             if tool_args:
                 parser.error("give either --job or the tool's arguments")
-            with open(options.job) as fh:
-                job = json.load(fh)
+            job = read_job(parser, options.job)
             summary = boot(job, tool, options.cache, options.timeout, options.keep, options.kernel)
             if options.out_dir:
                 write_out_dir(options.out_dir, summary)

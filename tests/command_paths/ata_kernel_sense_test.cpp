@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "command_paths/linux/ata/command_path_ata_scsi_sg/CommandPath_ATA_SCSI_SG.h"
 #include "core/Payload.h"
+#include "core/Strings.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
 
 namespace {
@@ -137,18 +139,19 @@ TEST(AtaKernelSense, RegistersComeOutOfWhatTheKernelSends)
 
 // Fixed format has no room for the high-order registers of a 48-bit command. The SAT layout's
 // flags byte (byte 8: EXTEND, COUNT UPPER NONZERO, LBA UPPER NONZERO) says whether they were
-// zero: only then does the reply stand, with a zero previous task file. The older layout is
-// read as before, its flags unread.
+// zero: only then does the reply of a successful command stand, with a zero previous task
+// file. A failed command (ERR set) needs no upper registers. The older layout is read as
+// before, its flags unread.
 TEST(AtaKernelSense, UpperRegistersOfAnExtendedCommandInFixedFormat)
 {
     struct ExtendedCase {
-        const char* name;
+        std::string name;
         std::vector<uint8_t> sense;
         bool extended;
         RegisterReading reading;
         uint8_t current[8];
     };
-    const ExtendedCase cases[] = {
+    std::vector<ExtendedCase> cases = {
         // A 240 GB drive (max LBA 1BF244AFh) through a layer that honours D_SENSE=0: LBA 23:0
         // alone would make a native maximum of F244AFh, some 8 GB.
         {"READ NATIVE MAX ADDRESS EXT, LBA upper nonzero",
@@ -186,6 +189,16 @@ TEST(AtaKernelSense, UpperRegistersOfAnExtendedCommandInFixedFormat)
          RegisterReading::Read,
          {0x00, 0x01, 0x10, 0x20, 0x30, 0x40, 0x50, 0x00}},
     };
+    // A drive that aborts READ NATIVE MAX ADDRESS EXT (ERROR 04h, STATUS 51h): the abort is
+    // all in the lower registers, so it stands whatever the flags say.
+    for (const uint8_t flags : {0xA0, 0xC0, 0xE0}) {
+        cases.push_back({"aborted 48-bit command, flags " + sxv::core::strings::toHexString(flags, 2) + "h",
+                         {0xF0, 0x00, 0x0B, 0x04, 0x51, 0x40, 0x00, 0x0A, flags, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0x00},
+                         true,
+                         RegisterReading::Read,
+                         {0x04, 0x00, 0x00, 0x00, 0x00, 0x40, 0x51, 0x00}});
+    }
     const uint8_t zero[8] = {};
     for (const ExtendedCase& c : cases) {
         SCOPED_TRACE(c.name);

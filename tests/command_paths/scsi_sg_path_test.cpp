@@ -532,7 +532,8 @@ TEST_F(SgPaths, MalformedDescriptorOnAGoodTransferIsReported)
 
 // Fixed-format sense for a successful 48-bit command, from a layer that honours D_SENSE=0:
 // the upper registers are not in the buffer, and byte 8 says whether they are zero. When they
-// are not, the command fails instead of returning the lower half of a number.
+// are not, the command fails instead of returning the lower half of a number. A command the
+// drive failed needs none of them and is reported with its registers.
 TEST_F(SgPaths, ExtendedCommandInFixedFormatFailsWhenItsUpperRegistersAreNotZero)
 {
     namespace gl = core::global_logging;
@@ -568,6 +569,12 @@ TEST_F(SgPaths, ExtendedCommandInFixedFormatFailsWhenItsUpperRegistersAreNotZero
          {0xF0, 0x00, 0x01, 0x00, 0x50, 0x40, 0x00, 0x0A, 0x80, 0x2F, 0x7C, 0xEE, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00},
          core::statuses::completedSuccessfully(),
          {0x2F, 0x7C, 0xEE}},
+        // An abort needs no upper registers: it is reported as one, with its registers.
+        {"READ NATIVE MAX ADDRESS EXT aborted, LBA upper nonzero",
+         std::make_unique<commands::ata::ReadNativeMaxAddressExtended>(),
+         {0xF0, 0x00, 0x0B, 0x04, 0x51, 0x40, 0x00, 0x0A, 0xA0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+         core::statuses::ataCommandProblem(),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -577,12 +584,14 @@ TEST_F(SgPaths, ExtendedCommandInFixedFormatFailsWhenItsUpperRegistersAreNotZero
         EXPECT_EQ(c.expected, result.getStatus()) << result.getStatus().toString();
         EXPECT_EQ(16, header().cmd_len);
         const auto* registers = dynamic_cast<const protocol_results::ata::ProtocolResult*>(result.getProtocolResult());
-        if (!c.expected.succeeded()) {
+        if (c.expected == core::statuses::noAtaReturnDescriptor()) {
             EXPECT_EQ(nullptr, registers);
             EXPECT_NE(std::string::npos, logText().find("upper registers are not zero")) << logText();
             continue;
         }
         ASSERT_NE(nullptr, registers);
+        EXPECT_EQ(c.sense[3], registers->getCurrentTaskFile()[0]); // ERROR
+        EXPECT_EQ(c.sense[4], registers->getCurrentTaskFile()[protocol_results::ata::STATUS_REGISTER]);
         EXPECT_EQ(0, std::memcmp(c.lba, registers->getCurrentTaskFile() + 2, 3));
         const uint8_t zero[8] = {};
         EXPECT_EQ(0, std::memcmp(zero, registers->getPreviousTaskFile(), 8));

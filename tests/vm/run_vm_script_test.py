@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
 """The parts of scripts/vm/run-vm.py that need no virtual machine: reading the result
 port, turning a drive set into QEMU options, choosing and fetching the kernel (with apt
-and dpkg stood in for), and finding the kernel modules and their load order."""
+and dpkg stood in for), finding the kernel modules and their load order, and the job
+file (its form in --help, and the errors for one that cannot be read)."""
 
 import base64
+import contextlib
 import importlib.util
+import inspect
+import io
+import json
 import lzma
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -110,6 +116,71 @@ class DriveOptions(unittest.TestCase):
         with self.assertRaises(run_vm.VmError):
             run_vm.qemu_text("line\nbreak")
         run_vm.check_drive({"kind": "ata", "model": "A" * 40, "serial": "S" * 20, "firmware": "F" * 8})
+
+
+# --- the job file ---------------------------------------------------------------------
+
+class JobFile(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+        self.saved_boot = run_vm.boot
+
+        def no_boot(*args, **kwargs):
+            raise AssertionError("a job file that cannot be read must not boot the machine")
+        run_vm.boot = no_boot
+
+    def tearDown(self):
+        run_vm.boot = self.saved_boot
+        shutil.rmtree(self.work)
+
+    def main(self, args):
+        """run-vm.py's exit code, standard output and standard error for `args`."""
+        out, err = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            try:
+                code = run_vm.main(args)
+            except SystemExit as e:
+                code = e.code
+        return code, out.getvalue(), err.getvalue()
+
+    def test_a_job_file_that_cannot_be_read_is_a_usage_error_naming_it(self):
+        missing = os.path.join(self.work, "missing.json")
+        cases = [
+            ("missing", missing, None, "cannot read job file %s: No such file or directory" % missing),
+            ("a folder", self.work, None, "cannot read job file %s: Is a directory" % self.work),
+            ("cut short", "cut.json", '{"drives": [\n', r"job file \S*cut.json is not valid JSON: .*line 2 column 1"),
+            ("a trailing comma", "comma.json", '{"commands": ["pelmora show"],}',
+             r"job file \S*comma.json is not valid JSON: .*line 1 column 31"),
+            ("no object", "list.json", '["pelmora show"]', r"job file \S*list.json holds no JSON object"),
+        ]
+        for label, name, content, message in cases:
+            with self.subTest(label):
+                path = os.path.join(self.work, name)
+                if content is not None:
+                    with open(path, "w") as fh:
+                        fh.write(content)
+                code, out, err = self.main(["--job", path])
+                self.assertEqual(code, 2, err)
+                self.assertEqual(out, "")
+                # The program's name, then the reason: argparse's form, no traceback.
+                self.assertRegex(err.splitlines()[-1], r"^\S+: error: " + (
+                    re.escape(message) if content is None else message))
+
+    def test_help_gives_every_key_that_boot_reads_and_an_example_that_holds(self):
+        code, out, _ = self.main(["--help"])
+        self.assertEqual(code, 0)
+        job_keys = set(re.findall(r'job\.get\("(\w+)"', inspect.getsource(self.saved_boot)))
+        self.assertEqual(job_keys, {"drives", "commands", "command_timeout", "cpus"})
+        drive_keys = {"kind", "size_mib"} | {key for texts in run_vm.DRIVE_LIMITS.values() for key in texts}
+        for key in job_keys | drive_keys:
+            self.assertRegex(out, r"\n +(\w+, )*%s\b" % key, "the key %s starts a line of --help" % key)
+        self.assertIn("(default %d)" % run_vm.COMMAND_TIMEOUT, out)
+        # The example is a job the script takes, and shows every key of one.
+        example, _ = json.JSONDecoder().raw_decode(out.split("For example:", 1)[1].lstrip())
+        self.assertEqual(set(example), job_keys)
+        for drive in example["drives"]:
+            run_vm.check_drive(drive)
+        self.assertEqual({d["kind"] for d in example["drives"]}, set(run_vm.DRIVE_LIMITS))
 
 
 # --- kernel modules -------------------------------------------------------------------

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <scsi/sg.h>
+
+#include "command_paths/linux/ata/command_path_ata_scsi_sg/CommandPath_ATA_SCSI_SG.h"
 #include "commands/ata/AtaCommands.h"
 #include "core/Properties.h"
 #include "features/FeatureStatuses.h"
 #include "features/max_address/Properties.h"
 #include "protocol_results/ata/AtaProtocolResult.h"
 #include "protocol_results/nvme/NvmeProtocolResult.h"
+#include "tests/command_paths/FakeIoctl.h"
 #include "tests/support/DriveLogFakes.h"
 #include "tests/support/EraseFakes.h"
 #include "tests/support/FeatureFakes.h"
@@ -169,6 +173,51 @@ TEST_F(AtaDrive, ExtendedReadWithoutItsUpperRegistersFailsWithoutFallingBack)
     script->sent.clear();
     EXPECT_EQ(fs::invalidMaxAddress(), maxAddress.setMaxAddress(0x1BF244AF));
     EXPECT_TRUE(script->sent.empty());
+}
+
+// A drive behind a SCSI generic node whose kernel answers in fixed-format sense (the SAT
+// layout), read by the real pass-through path: it aborts READ NATIVE MAX ADDRESS EXT (ERROR 04h,
+// STATUS 51h) with the flags byte given, and answers READ NATIVE MAX ADDRESS with 0ABCDEF1h.
+// An abort is a refusal whatever the "upper nonzero" flags say, so the 28-bit read follows.
+TEST(MaxAddressOverSg, AbortedExtendedReadFallsBackTo28BitWhateverItsUpperFlags)
+{
+    for (const uint8_t flags : {0x80, 0xA0, 0xC0, 0xE0}) {
+        SCOPED_TRACE(static_cast<int>(flags));
+        fake_ioctl::reset(sizeof(sg_io_hdr_t));
+        std::vector<int> sent;
+        fake_ioctl::state().respond = [&sent, flags](unsigned long, void* argument) {
+            auto* h = static_cast<sg_io_hdr_t*>(argument);
+            const int opcode = h->cmd_len == 16 ? h->cmdp[14] : h->cmdp[9];
+            sent.push_back(opcode);
+            const std::vector<uint8_t> sense =
+                opcode == READ_NATIVE_MAX_EXT
+                    ? std::vector<uint8_t>{0xF0, 0x00, 0x0B, 0x04, 0x51, 0x40, 0x00, 0x0A, flags,
+                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}
+                    : std::vector<uint8_t>{0xF0, 0x00, 0x01, 0x00, 0x50, 0x4A, 0x00, 0x0A, 0x00,
+                                           0xF1, 0xDE, 0xBC, 0x00, 0x1D, 0x00, 0x00, 0x00, 0x00};
+            h->masked_status = 0x01;
+            h->status = 0x02;
+            h->driver_status = 0x08; // sense data present
+            std::memcpy(h->sbp, sense.data(), sense.size());
+            h->sb_len_wr = static_cast<unsigned char>(sense.size());
+            return 0;
+        };
+        auto path = std::make_shared<sxv::command_paths::ata::scsi_sg::CommandPath>(fake_ioctl::connection());
+        auto device = std::make_shared<core::Device>();
+        device->addCommandPath(path);
+        device->addCommandSet("ATA", path->getName());
+        setFlag(*device, props::Tavlo(), true);
+        MaxAddress maxAddress(
+            device, [] { return std::vector<std::string>(); }, AtaDrive::genericNodeSystem().root);
+
+        const Status result = maxAddress.readNativeMaxLBA();
+        EXPECT_EQ(Status(), result) << result.toString();
+        EXPECT_EQ((std::vector<int>{READ_NATIVE_MAX_EXT, READ_NATIVE_MAX}), sent);
+        core::AttributeList read;
+        EXPECT_TRUE(maxAddress.getNativeMaxLBAProperty(read).succeeded());
+        EXPECT_EQ(0x0ABCDEF1u, read.getUInt64(ma::properties::NativeMaxLBA()));
+    }
+    fake_ioctl::reset(0);
 }
 
 TEST_F(AtaDrive, AccessibleMaxAddressDrivesUseOnlyThatFeatureSet)

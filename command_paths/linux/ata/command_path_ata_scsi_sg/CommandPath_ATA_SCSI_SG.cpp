@@ -90,7 +90,10 @@ RegisterReading readReturnedRegisters(const core::Payload& sense, bool extended,
         if (!readFixedFormatRegisters(sense, current, upperFlags)) {
             return RegisterReading::NoRegisters;
         }
-        if (extended && (upperFlags & sense_records::FIXED_FORMAT_ATA_UPPER_NONZERO) != 0) {
+        const bool upperNonzero = extended && (upperFlags & sense_records::FIXED_FORMAT_ATA_UPPER_NONZERO) != 0;
+        const bool failed =
+            (current[protocol_results::ata::STATUS_REGISTER] & protocol_results::ata::constants::Status_ERR) != 0;
+        if (upperNonzero && !failed) {
             // Fixed format has no room for COUNT 15:8 and LBA 47:24; the flags only say they
             // are not zero. Taking them as zero would hand out another number (a native
             // maximum cut to its low 24 bits, a sanitize state without its bits).
@@ -100,7 +103,13 @@ RegisterReading readReturnedRegisters(const core::Payload& sense, bool extended,
                           << "), but holds only the lower ones: the returned registers are unknown.";
             return RegisterReading::UpperRegistersUnknown;
         }
-        if (extended && (upperFlags & sense_records::FIXED_FORMAT_ATA_EXTEND) != 0) {
+        if (upperNonzero) {
+            // A failed command's answer is its ERROR and STATUS, both among the lower
+            // registers: an abort stays an abort (and a caller may try another command)
+            // whatever the upper ones held.
+            SXV_LOG_DEBUG << "Command was extended and failed; its upper registers (flags 0x"
+                          << core::strings::toHexString(upperFlags, 2) << ") are not read.";
+        } else if (extended && (upperFlags & sense_records::FIXED_FORMAT_ATA_EXTEND) != 0) {
             SXV_LOG_DEBUG << "Command was extended; the fixed-format sense data says its upper registers are zero.";
         } else if (extended) {
             SXV_LOG_WARNING << "Command was extended, though returned Fixed Sense data, so the driver returned no "

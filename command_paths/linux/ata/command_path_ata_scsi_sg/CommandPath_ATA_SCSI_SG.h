@@ -40,7 +40,7 @@ public:
 enum class RegisterReading {
     Read,                  // both task files are in the result
     NoRegisters,           // the sense data holds no complete register set
-    UpperRegistersUnknown, // a 48-bit command in fixed format whose upper registers are not zero
+    UpperRegistersUnknown, // a successful 48-bit command in fixed format whose upper registers are not zero
 };
 
 // Reads the returned task files out of ATA PASS-THROUGH sense data: fixed format (70h/71h,
@@ -48,7 +48,9 @@ enum class RegisterReading {
 // return descriptor as the first descriptor of descriptor format (72h/73h). Fixed format
 // cannot carry a 48-bit command's upper registers: the previous task file is zero, which the
 // SAT layout's flags confirm with EXTEND set and both "upper nonzero" flags clear; with either
-// of those flags set the upper registers are unknown and nothing is read.
+// of those flags set the upper registers are unknown and nothing is read, unless the returned
+// STATUS has ERR set: a failed command's lower registers are read as they are, the previous
+// task file zero.
 // `result` is written only when the answer is Read.
 RegisterReading readReturnedRegisters(const core::Payload& sense, bool extended,
                                       protocol_results::ata::ProtocolResult& result);
