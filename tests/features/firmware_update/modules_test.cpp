@@ -228,8 +228,9 @@ TEST(FirmwareModules, MappingCallsGetTheDriveAndAnAskedForBuffer)
     }
 }
 
-// A module whose answer holds a number its type cannot hold is kept out like one that fails
-// the trust checks (no module found: 71); the same answer at the type's limit is read whole.
+// A module whose answer holds a number its type cannot hold, or a text that is not one whole
+// number, is kept out like one that fails the trust checks (no module found: 71); the same
+// answer at the type's limit is read whole.
 TEST(FirmwareModules, ANumberItsTypeCannotHoldKeepsTheModuleOut)
 {
     using AddProperty = void (*)(const char*, const char*, const char*);
@@ -258,13 +259,13 @@ TEST(FirmwareModules, ANumberItsTypeCannotHoldKeepsTheModuleOut)
     const char* const MAPPING = "fake_module_add_mapping_property";
 
     for (const sxv::test::NumberWidth& w : sxv::test::NUMBER_WIDTHS) {
-        SCOPED_TRACE(std::string(w.type) + " " + w.limit + " / " + w.beyond);
+        SCOPED_TRACE(std::string(w.type) + " " + w.read + " / " + w.refused);
         std::vector<uint32_t> images;
-        EXPECT_EQ(65, mappingWith({CONFIGURATION, "Probe", w.type, w.limit}, false, images));
+        EXPECT_EQ(65, mappingWith({CONFIGURATION, "Probe", w.type, w.read}, false, images));
         EXPECT_EQ((std::vector<uint32_t>{10, 3000}), images);
-        EXPECT_EQ(71, mappingWith({CONFIGURATION, "Probe", w.type, w.beyond}, false, images));
+        EXPECT_EQ(71, mappingWith({CONFIGURATION, "Probe", w.type, w.refused}, false, images));
         EXPECT_TRUE(images.empty());
-        EXPECT_EQ(71, mappingWith({MAPPING, "Probe", w.type, w.beyond}, false, images));
+        EXPECT_EQ(71, mappingWith({MAPPING, "Probe", w.type, w.refused}, false, images));
         EXPECT_TRUE(images.empty());
     }
 

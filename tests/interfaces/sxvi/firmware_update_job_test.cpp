@@ -265,8 +265,9 @@ TEST(FirmwareUpdateJob, AVolumesRefusalCountsOnlyWithoutMembers)
 }
 
 // A request number its type cannot hold used to reach the update cut to the type's width
-// ("FirmwareSlot" 258 as slot 2): the request is refused with "Invalid input", the property
-// named in the log, and nothing reaches the drive. At each width the limit itself passes.
+// ("FirmwareSlot" 258 as slot 2), and a text that is not one whole number in part ("12.9" as
+// 12): the request is refused with "Invalid input", the property named in the log, and
+// nothing reaches the drive. At each width the limit itself passes.
 TEST(FirmwareUpdateJob, ANumberItsTypeCannotHoldRefusesTheRequest)
 {
     NoWait noWait;
@@ -294,13 +295,13 @@ TEST(FirmwareUpdateJob, ANumberItsTypeCannotHoldRefusesTheRequest)
     };
     std::shared_ptr<Drive> drive;
     for (const sxv::test::NumberWidth& w : sxv::test::NUMBER_WIDTHS) {
-        SCOPED_TRACE(std::string(w.type) + " " + w.limit + " / " + w.beyond);
+        SCOPED_TRACE(std::string(w.type) + " " + w.read + " / " + w.refused);
         const Attribute probe("Probe", "Probe", w.type);
-        const auto passed = updateWith(probe, w.limit, drive);
+        const auto passed = updateWith(probe, w.read, drive);
         EXPECT_EQ(Status(), passed.first) << passed.first.toString();
         EXPECT_EQ(1u, drive->named("FirmwareImageDownload").size());
 
-        const auto refused = updateWith(probe, w.beyond, drive);
+        const auto refused = updateWith(probe, w.refused, drive);
         EXPECT_EQ(sxvi::statuses::invalidInput(), refused.first) << refused.first.toString();
         EXPECT_EQ(0u, refused.second);
         EXPECT_TRUE(drive->sent.empty());
