@@ -228,9 +228,9 @@ TEST(FirmwareModules, MappingCallsGetTheDriveAndAnAskedForBuffer)
     }
 }
 
-// A module whose answer holds a number its type cannot hold, or a text that is not one whole
-// number, is kept out like one that fails the trust checks (no module found: 71); the same
-// answer at the type's limit is read whole.
+// A module whose answer holds a number the type it is declared or read at cannot hold, or a
+// text that is not one whole number, is kept out like one that fails the trust checks (no
+// module found: 71); the same answer at the type's limit is read whole.
 TEST(FirmwareModules, ANumberItsTypeCannotHoldKeepsTheModuleOut)
 {
     using AddProperty = void (*)(const char*, const char*, const char*);
@@ -283,6 +283,13 @@ TEST(FirmwareModules, ANumberItsTypeCannotHoldKeepsTheModuleOut)
         {"mapping status past 64 bits", {MAPPING, "Status", "uint64", "18446744073709551681"}, false, 71, {}},
         {"the module beside it is chosen", {CONFIGURATION, "ModuleType", "uint8", "256"}, true, 65, {600}},
         {"a mapping's number beside it", {MAPPING, "Date", "uint64", "18446744073709551616"}, true, 65, {600}},
+        // Declared wider than the type the module is read at: 256 is no uint8 module type
+        // (it read as type 0), 4294967297 no 32-bit date (it read as 1). At the limits of
+        // the types read at, the same declarations are read whole.
+        {"module type 256 declared uint16", {CONFIGURATION, "ModuleType", "uint16", "256"}, false, 71, {}},
+        {"module type 0 declared uint16", {CONFIGURATION, "ModuleType", "uint16", "0"}, false, 65, {10, 3000}},
+        {"date 4294967297 declared uint64", {CONFIGURATION, "Date", "uint64", "4294967297"}, false, 71, {}},
+        {"date 4294967295 declared uint64", {CONFIGURATION, "Date", "uint64", "4294967295"}, true, 65, {10, 3000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
