@@ -20,7 +20,7 @@
     P(FirmwareBinaryPayloads, vectorOfPayloads)                                                                        \
     N(ModuleType, uint8, "Module Type")                                                                                \
     N(Audience, string, "Audience")                                                                                    \
-    N(Date, uint32, "Date")
+    N(Date, uint64, "Date")
 
 namespace sxv::features::firmware_update {
 
