@@ -120,18 +120,36 @@ void setInteger(Attribute& attribute, const std::string& text, unsigned widthBit
     }
 }
 
-// The number the reader takes from a value text of an integer type, as text: the whole text
-// when it is all decimal or all hexadecimal digits (an optional "0x" before the latter), else
-// its leading decimal number with its sign; the rest of such a text is not read. Empty when
-// the text holds no digit, which reads as 0.
-std::string xmlIntegerNumberText(const std::string& text)
+bool isIntegerReading(const TypeReading* reading)
 {
+    return reading != nullptr &&
+           (reading->reading == ValueReading::Signed || reading->reading == ValueReading::Unsigned);
+}
+
+// What the reader finds in the value text of an integer type.
+enum class NumberText {
+    None,    // no number: reads as 0
+    Whole,   // the text is one number
+    Partial, // a leading number with more after it; the rest is not read
+};
+
+// The number the reader takes from a value text of an integer type, as text in `number`: the
+// whole text when it is all decimal or all hexadecimal digits (an optional "0x" before the
+// latter), else its leading decimal number with its sign. Only that leading number is read, so
+// a text is one whole number only when nothing but blanks follows it: "0x100 ", " 0x100" and
+// "+0x1F" read as 0, "12.9" as 12 and "2.6e2" as 2.
+NumberText xmlIntegerNumberText(const std::string& text, std::string& number)
+{
+    const auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     if (strings::isDigits(text) || strings::isHex(text)) {
         const bool prefixed = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-        return text.size() > (prefixed ? 2u : 0u) ? text : std::string();
+        if (text.size() <= (prefixed ? 2u : 0u))
+            return NumberText::None;
+        number = text;
+        return NumberText::Whole;
     }
     std::size_t first = 0;
-    while (first < text.size() && (text[first] == ' ' || (text[first] >= '\t' && text[first] <= '\r')))
+    while (first < text.size() && isBlank(text[first]))
         ++first;
     std::size_t end = first;
     if (end < text.size() && (text[end] == '+' || text[end] == '-'))
@@ -139,37 +157,64 @@ std::string xmlIntegerNumberText(const std::string& text)
     const std::size_t digitsStart = end;
     while (end < text.size() && text[end] >= '0' && text[end] <= '9')
         ++end;
-    return end > digitsStart ? text.substr(first, end - first) : std::string();
+    if (end == digitsStart)
+        return NumberText::None;
+    number = text.substr(first, end - first);
+    std::size_t rest = end;
+    while (rest < text.size() && isBlank(text[rest]))
+        ++rest;
+    return rest == text.size() ? NumberText::Whole : NumberText::Partial;
 }
 
-// Whether the property is an attribute of an integer type whose value text gives a number the
-// type cannot hold.
-bool xmlNumberOutOfRange(const XmlProperty& property)
+// The type that cannot take the number the property gives, or null when every type it is read
+// at holds it. An attribute of an integer type is read at the type the document declares, and
+// then, when a definition of `readAs` has its key (matched without regard to case, as the
+// lists' look-ups match), at the definition's type: the type the reader asks for. Only a text
+// that is one whole number is taken; any other text that holds a number is refused at the
+// type the property is asked for at. A text without a number is not judged.
+const char* unfitType(const XmlProperty& property, const std::vector<property_table::Rows>& readAs)
 {
     if (property.getAttribute(xml::tags::Category) != xml::categories::Attribute)
-        return false;
-    const TypeReading* reading = findTypeReading(property.getAttribute(xml::tags::Type));
-    if (reading == nullptr || (reading->reading != ValueReading::Signed && reading->reading != ValueReading::Unsigned))
-        return false;
-    const std::string number = xmlIntegerNumberText(property.getAttribute(xml::tags::Value));
-    uint64_t bits = 0;
-    return !number.empty() &&
-           !strings::tryParseInteger(number, reading->widthBits, reading->reading == ValueReading::Signed, bits);
+        return nullptr;
+    const TypeReading* declared = findTypeReading(property.getAttribute(xml::tags::Type));
+    if (!isIntegerReading(declared))
+        return nullptr;
+    std::vector<const TypeReading*> readings = {declared};
+    const std::string name = property.getAttribute(xml::tags::Name);
+    for (const property_table::Rows& rows : readAs) {
+        for (const property_table::Row& row : rows) {
+            const TypeReading* own = findTypeReading(row.type);
+            if (isIntegerReading(own) && strings::equals(row.key, name, true))
+                readings.push_back(own);
+        }
+    }
+    std::string number;
+    switch (xmlIntegerNumberText(property.getAttribute(xml::tags::Value), number)) {
+    case NumberText::None: return nullptr;
+    case NumberText::Partial: return readings.back()->type;
+    case NumberText::Whole: break;
+    }
+    for (const TypeReading* reading : readings) {
+        uint64_t bits = 0;
+        if (!strings::tryParseInteger(number, reading->widthBits, reading->reading == ValueReading::Signed, bits))
+            return reading->type;
+    }
+    return nullptr;
 }
 
 template <class Container>
-const XmlProperty* findNumberOutOfRangeIn(const Container& container)
+const XmlProperty* findNumberOutOfRangeIn(const Container& container, const std::vector<property_table::Rows>& readAs)
 {
     for (const auto& property : container.properties) {
-        if (xmlNumberOutOfRange(*property))
+        if (unfitType(*property, readAs) != nullptr)
             return property.get();
     }
     for (const auto& object : container.objects) {
-        if (const XmlProperty* found = XmlConverter::findNumberOutOfRange(*object))
+        if (const XmlProperty* found = XmlConverter::findNumberOutOfRange(*object, readAs))
             return found;
     }
     for (const auto& list : container.lists) {
-        if (const XmlProperty* found = XmlConverter::findNumberOutOfRange(*list))
+        if (const XmlProperty* found = XmlConverter::findNumberOutOfRange(*list, readAs))
             return found;
     }
     return nullptr;
@@ -436,26 +481,30 @@ std::unique_ptr<Attribute> XmlConverter::toAttribute(const XmlProperty& property
     return attribute;
 }
 
-const XmlProperty* XmlConverter::findNumberOutOfRange(const XmlElement& element)
+const XmlProperty* XmlConverter::findNumberOutOfRange(const XmlElement& element,
+                                                      const std::vector<property_table::Rows>& readAs)
 {
     if (const auto* property = dynamic_cast<const XmlProperty*>(&element))
-        return xmlNumberOutOfRange(*property) ? property : nullptr;
+        return unfitType(*property, readAs) != nullptr ? property : nullptr;
     if (const auto* object = dynamic_cast<const XmlObject*>(&element))
-        return findNumberOutOfRangeIn(*object);
+        return findNumberOutOfRangeIn(*object, readAs);
     if (const auto* message = dynamic_cast<const XmlMessage*>(&element))
-        return findNumberOutOfRangeIn(*message);
+        return findNumberOutOfRangeIn(*message, readAs);
     if (const auto* list = dynamic_cast<const XmlList*>(&element)) {
         for (const auto& child : list->children) {
-            if (const XmlProperty* found = findNumberOutOfRange(*child))
+            if (const XmlProperty* found = findNumberOutOfRange(*child, readAs))
                 return found;
         }
     }
     return nullptr;
 }
 
-std::string XmlConverter::describeNumberOutOfRange(const XmlProperty& property)
+std::string XmlConverter::describeNumberOutOfRange(const XmlProperty& property,
+                                                   const std::vector<property_table::Rows>& readAs)
 {
-    return "\"" + property.getAttribute(xml::tags::Name) + "\" of type " + property.getAttribute(xml::tags::Type) +
+    const char* unfit = unfitType(property, readAs);
+    return "\"" + property.getAttribute(xml::tags::Name) + "\" of type " +
+           (unfit != nullptr ? std::string(unfit) : property.getAttribute(xml::tags::Type)) +
            " cannot hold the value " + property.getAttribute(xml::tags::Value);
 }
 

@@ -11,6 +11,7 @@
 #include "core/Attribute.h"
 #include "core/AttributeList.h"
 #include "core/Payload.h"
+#include "core/PropertiesTable.h"
 #include "core/Status.h"
 #include "core/xml/XmlElement.h"
 
@@ -67,18 +68,25 @@ public:
 
     // The attribute a property of category "attribute" describes, or null when the category
     // or the type is not one the kit reads. Every number is kept, so that whatever the writer
-    // wrote reaches the reader: a text without a number reads as 0, and a number the type
-    // cannot hold is cut to the type's width. A document from outside (a request, a firmware
-    // module's answer) is therefore checked with findNumberOutOfRange before it is acted on.
+    // wrote reaches the reader: a text without a number reads as 0, a text with more after its
+    // leading number reads as that number, and a number the type cannot hold is cut to the
+    // type's width. A document from outside (a request, a firmware module's answer) is
+    // therefore checked with findNumberOutOfRange before it is acted on.
     static std::unique_ptr<Attribute> toAttribute(const xml::XmlProperty& property);
     // The first attribute property of the element, or of any element below it, whose value
-    // text gives a number its integer type cannot hold ("256" or "0x100" for a "uint8", "-1"
-    // for any unsigned type, "32768" for a "sint16"); null when every number fits. The number
-    // judged is the one toAttribute reads; a text without a number is not judged.
-    static const xml::XmlProperty* findNumberOutOfRange(const xml::XmlElement& element);
-    // What is wrong with such a property, for a log line:
+    // text would reach its reader as another number; null when none would. An integer is read
+    // at the type the document declares and, when one of `readAs` (the definitions its reader
+    // asks for it with) defines its key, ignoring case, with an integer type, at that type
+    // too. Such a property gives a number one of these types cannot hold ("256" or "0x100"
+    // for a "uint8", "-1" for any unsigned type, "32768" for a "sint16"), or a text that is
+    // not one whole number ("12.9", "2.6e2", "0x100 ", "+0x1F"); a decimal number may have
+    // blanks around it. A text without a number is not judged.
+    static const xml::XmlProperty* findNumberOutOfRange(const xml::XmlElement& element,
+                                                        const std::vector<property_table::Rows>& readAs = {});
+    // What is wrong with such a property, for a log line, naming the type that cannot hold it:
     // "<name>" of type <type> cannot hold the value <value>
-    static std::string describeNumberOutOfRange(const xml::XmlProperty& property);
+    static std::string describeNumberOutOfRange(const xml::XmlProperty& property,
+                                                const std::vector<property_table::Rows>& readAs = {});
     // The readable attribute properties of an object (its lists and objects are not read); a
     // later property with the same exact key replaces an earlier one.
     static AttributeList toAttributeList(const xml::XmlObject& object);

@@ -143,10 +143,14 @@ std::unique_ptr<core::AttributeList> FirmwareUpdate::retrieveMappingAttributes(F
         const std::string text = core::strings::fromBytes(answer.data(), answer.size());
         std::unique_ptr<core::xml::XmlElement> tree = core::XmlConverter::toXml(text);
         if (auto object = dynamic_cast<core::xml::XmlObject*>(tree.get())) {
-            // Read cut to its type's width, such a number would be another one than the
-            // module gave ("ModuleType" 256 taken for type 0).
-            if (const core::xml::XmlProperty* unfit = core::XmlConverter::findNumberOutOfRange(*object)) {
-                refused = core::XmlConverter::describeNumberOutOfRange(*unfit);
+            // Read cut to the width of the type it is declared or asked for at, or read in
+            // part, such a number would be another one than the module gave ("ModuleType" 256
+            // taken for type 0, a "Date" of 4294967297 for 1: the choice of a module reads
+            // only a date's first four bytes, whatever width its definition allows).
+            static const core::property_table::Row DATE_AS_READ[] = {{"Date", "Date", "uint32", nullptr, nullptr}};
+            const std::vector<core::property_table::Rows> readAs = {propertyRows(), {DATE_AS_READ, 1}};
+            if (const core::xml::XmlProperty* unfit = core::XmlConverter::findNumberOutOfRange(*object, readAs)) {
+                refused = core::XmlConverter::describeNumberOutOfRange(*unfit, readAs);
                 return std::make_unique<core::AttributeList>();
             }
             return std::make_unique<core::AttributeList>(core::XmlConverter::toAttributeList(*object));

@@ -14,6 +14,7 @@
 #include "core/Logging.h"
 #include "core/ProtocolResult.h"
 #include "core/xml/Vocabulary.h"
+#include "tests/support/NumberWidths.h"
 
 using namespace sxv::core;
 using namespace sxv::core::xml;
@@ -311,6 +312,7 @@ TEST(XmlConverterRead, ValueTable)
         {"uint8", "255", true, "FF"},
         {"uint8", "FF", true, "FF"},
         {"uint8", "12", true, "0C"}, // digits alone are decimal
+        {"uint8", " 12 ", true, "0C"},
         {"uint16", "0x100", true, "0001"},
         {"uint32", "4294967295", true, "FFFFFFFF"},
         {"uint64", "18446744073709551615", true, "FFFFFFFFFFFFFFFF"},
@@ -518,10 +520,12 @@ TEST(XmlConverterRead, NumbersOutOfTheirTypesRange)
         {"sint64", "9223372036854775808", true},
         {"sint64", "-9223372036854775808", false},
         {"sint64", "-9223372036854775809", true},
-        // The reader takes a leading decimal number from other text, and judges that.
+        // The reader would take only the leading decimal number of other text: a text with
+        // more after its number is refused, whatever the number.
         {"uint8", " 300 apples", true},
         {"uint8", "+255", false},
-        {"uint16", "12 34", false},
+        {"uint16", "12 34", true},
+        {"uint16", "1x", true},
         // No number at all reads as 0: nothing to judge.
         {"uint32", "", false},
         {"uint16", "0x", false},
@@ -537,9 +541,73 @@ TEST(XmlConverterRead, NumbersOutOfTheirTypesRange)
         EXPECT_EQ(XmlConverter::findNumberOutOfRange(*property) != nullptr, c.outOfRange)
             << c.type << " '" << c.value << "'";
     }
+    for (const sxv::test::NumberWidth& w : sxv::test::NUMBER_WIDTHS) {
+        EXPECT_EQ(XmlConverter::findNumberOutOfRange(*attributeProperty(w.type, w.read)), nullptr)
+            << w.type << " '" << w.read << "'";
+        EXPECT_NE(XmlConverter::findNumberOutOfRange(*attributeProperty(w.type, w.refused)), nullptr)
+            << w.type << " '" << w.refused << "'";
+    }
     auto other = attributeProperty("uint8", "300");
     (*other)[tags::Category] = "status";
     EXPECT_EQ(XmlConverter::findNumberOutOfRange(*other), nullptr);
+}
+
+// The reader asks for a property at the type of its definition, whatever type the document
+// declares: a number is judged at both, and the one that cannot hold it is named.
+TEST(XmlConverterRead, NumbersAreJudgedAtTheTypeTheReaderAsksFor)
+{
+    const property_table::Row rows[] = {
+        {"Slot", "Slot", "uint8", nullptr, nullptr},
+        {"Date", "Date", "uint32", nullptr, nullptr},
+        {"Offset", "Offset", "sint16", nullptr, nullptr},
+        {"Label", "Label", "string", nullptr, nullptr},
+    };
+    const std::vector<property_table::Rows> readAs = {{rows, sizeof rows / sizeof rows[0]}};
+    struct Case {
+        std::string name, type, value;
+        const char* unfit; // the type named; null: read whole
+    };
+    const std::vector<Case> cases = {
+        {"Slot", "uint16", "258", "uint8"},
+        {"Slot", "uint16", "255", nullptr},
+        {"slot", "uint32", "256", "uint8"}, // keys match as the lists' look-ups match them
+        {"Slot", "sint16", "-1", "uint8"},
+        {"Slot", "uint16", "0x100", "uint8"},
+        {"Slot", "uint16", "12.9", "uint8"},
+        {"Slot", "uint8", "300", "uint8"},
+        {"Date", "uint64", "4294967297", "uint32"},
+        {"Date", "uint64", "4294967295", nullptr},
+        {"Date", "uint16", "70000", "uint16"}, // the declared type cannot hold it first
+        {"Date", "uint64", "", nullptr},       // no number: nothing to judge
+        {"Offset", "uint16", "40000", "sint16"},
+        {"Offset", "sint32", "-32769", "sint16"},
+        {"Offset", "sint32", "-32768", nullptr},
+        {"Label", "uint16", "258", nullptr}, // a text has no range
+        {"Other", "uint16", "258", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.type + " '" + c.value + "'");
+        const auto property = attributeProperty(c.type, c.value, c.name);
+        EXPECT_EQ(XmlConverter::findNumberOutOfRange(*property, readAs) != nullptr, c.unfit != nullptr);
+        if (c.unfit != nullptr) {
+            EXPECT_EQ(XmlConverter::describeNumberOutOfRange(*property, readAs),
+                      "\"" + c.name + "\" of type " + c.unfit + " cannot hold the value " + c.value);
+        }
+    }
+
+    // The definitions reach every element below the one searched.
+    XmlMessage message;
+    auto object = std::make_unique<XmlObject>();
+    object->properties.push_back(attributeProperty("uint16", "258", "Slot"));
+    auto list = std::make_unique<XmlList>();
+    list->children.push_back(std::move(object));
+    auto outer = std::make_unique<XmlObject>();
+    outer->lists.push_back(std::move(list));
+    message.objects.push_back(std::move(outer));
+    const XmlProperty* found = XmlConverter::findNumberOutOfRange(message, readAs);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->getAttribute(tags::Name), "Slot");
+    EXPECT_EQ(XmlConverter::findNumberOutOfRange(message), nullptr);
 }
 
 // The whole tree is searched, and the first such property found is the one named.

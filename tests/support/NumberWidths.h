@@ -1,7 +1,8 @@
 #pragma once
-// The integer types of a document, each with a value at its limit (read whole) and one just
-// past it (refused, never cut to the type's width), for the tests of what reads documents
-// from outside: job requests and firmware modules' answers.
+// The integer types of a document, each with a text read whole and one refused, for the tests
+// of what reads documents from outside: job requests and firmware modules' answers. The
+// refused text is a number just past the type's limit (never cut to the type's width) or a
+// text that is not one whole number (never read in part).
 
 #include <string>
 
@@ -10,8 +11,8 @@ namespace test {
 
 struct NumberWidth {
     const char* type;
-    std::string limit;
-    std::string beyond;
+    std::string read;
+    std::string refused;
 };
 
 inline const NumberWidth NUMBER_WIDTHS[] = {
@@ -27,6 +28,14 @@ inline const NumberWidth NUMBER_WIDTHS[] = {
     {"sint32", "-2147483648", "-2147483649"},
     {"sint64", "9223372036854775807", "9223372036854775808"},
     {"sint64", "-9223372036854775808", "-9223372036854775809"},
+    // Only the leading number of these would be read: "0x100 " and " 0x100" as 0, "+0x1F"
+    // and "-0x1" as 0, "12.9" as 12, "2.6e2" as 2. A decimal number may have blanks around it.
+    {"uint16", "0x100", "0x100 "},
+    {"uint16", "256", " 0x100"},
+    {"uint8", "0x1F", "+0x1F"},
+    {"sint32", "-1", "-0x1"},
+    {"uint8", " 12 ", "12.9"},
+    {"uint16", "260", "2.6e2"},
 };
 
 } // namespace test

@@ -69,12 +69,13 @@ core::Status Job::run(std::unique_ptr<core::xml::XmlObject>& output)
         SXV_LOG_INFO << "Type = " << type;
         SXV_LOG_INFO << "Method Name = " << requestedName;
         result = statuses::invalidJobName();
-        // A number its type cannot hold would reach the job cut to the type's width, another
-        // number than the one asked for: the request is refused before anything is done.
+        // A number the type it is read at cannot hold, or a text that is not one whole number,
+        // would reach the job as another number than the one asked for: the request is
+        // refused before anything is done.
         const cx::XmlProperty* unfit =
-            requestedName == name ? core::XmlConverter::findNumberOutOfRange(*request) : nullptr;
+            requestedName == name ? core::XmlConverter::findNumberOutOfRange(*request, requestDefinitions) : nullptr;
         if (unfit != nullptr) {
-            SXV_LOG_ERROR << "Property " << core::XmlConverter::describeNumberOutOfRange(*unfit);
+            SXV_LOG_ERROR << "Property " << core::XmlConverter::describeNumberOutOfRange(*unfit, requestDefinitions);
             result = statuses::invalidInput();
         } else if (requestedName == name) {
             result = statuses::invalidMethodType();

@@ -28,6 +28,7 @@
 #include "core/Attribute.h"
 #include "core/AttributeList.h"
 #include "core/Device.h"
+#include "core/PropertiesTable.h"
 #include "core/Status.h"
 #include "core/xml/XmlElement.h"
 #include "features/Feature.h"
@@ -139,6 +140,10 @@ protected:
     // For the constructors of jobs that change these defaults.
     void setExclusive(bool value) { exclusive.store(value); }
     void setSendsProgressReplies(bool value) { progressReplies = value; }
+    // The definitions the job's operations read the request's properties with. A number one
+    // of them cannot hold would reach the operation as another number: the request is
+    // refused as one whose number its declared type cannot hold. None by default.
+    void setRequestDefinitions(const std::vector<core::property_table::Rows>& areas) { requestDefinitions = areas; }
 
 private:
     static JobId nextId();
@@ -146,6 +151,7 @@ private:
     const JobId id;
     DeviceList devices;
     std::unique_ptr<core::xml::XmlObject> request;
+    std::vector<core::property_table::Rows> requestDefinitions;
     std::string name;
     bool progressReplies;
     JobMailCallback mailCallback;

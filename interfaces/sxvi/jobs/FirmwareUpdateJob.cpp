@@ -65,6 +65,7 @@ bool volumeStandsForItsMembers(const core::Device& device)
 FirmwareUpdateJob::FirmwareUpdateJob() : Job(jobs::FirmwareUpdate)
 {
     setSendsProgressReplies(true);
+    setRequestDefinitions({fw::propertyRows()});
 }
 
 FirmwareUpdateJob::~FirmwareUpdateJob() = default;

@@ -228,8 +228,9 @@ TEST(FirmwareModules, MappingCallsGetTheDriveAndAnAskedForBuffer)
     }
 }
 
-// A module whose answer holds a number its type cannot hold is kept out like one that fails
-// the trust checks (no module found: 71); the same answer at the type's limit is read whole.
+// A module whose answer holds a number the type it is declared or read at cannot hold, or a
+// text that is not one whole number, is kept out like one that fails the trust checks (no
+// module found: 71); the same answer at the type's limit is read whole.
 TEST(FirmwareModules, ANumberItsTypeCannotHoldKeepsTheModuleOut)
 {
     using AddProperty = void (*)(const char*, const char*, const char*);
@@ -258,13 +259,13 @@ TEST(FirmwareModules, ANumberItsTypeCannotHoldKeepsTheModuleOut)
     const char* const MAPPING = "fake_module_add_mapping_property";
 
     for (const sxv::test::NumberWidth& w : sxv::test::NUMBER_WIDTHS) {
-        SCOPED_TRACE(std::string(w.type) + " " + w.limit + " / " + w.beyond);
+        SCOPED_TRACE(std::string(w.type) + " " + w.read + " / " + w.refused);
         std::vector<uint32_t> images;
-        EXPECT_EQ(65, mappingWith({CONFIGURATION, "Probe", w.type, w.limit}, false, images));
+        EXPECT_EQ(65, mappingWith({CONFIGURATION, "Probe", w.type, w.read}, false, images));
         EXPECT_EQ((std::vector<uint32_t>{10, 3000}), images);
-        EXPECT_EQ(71, mappingWith({CONFIGURATION, "Probe", w.type, w.beyond}, false, images));
+        EXPECT_EQ(71, mappingWith({CONFIGURATION, "Probe", w.type, w.refused}, false, images));
         EXPECT_TRUE(images.empty());
-        EXPECT_EQ(71, mappingWith({MAPPING, "Probe", w.type, w.beyond}, false, images));
+        EXPECT_EQ(71, mappingWith({MAPPING, "Probe", w.type, w.refused}, false, images));
         EXPECT_TRUE(images.empty());
     }
 
@@ -282,6 +283,13 @@ TEST(FirmwareModules, ANumberItsTypeCannotHoldKeepsTheModuleOut)
         {"mapping status past 64 bits", {MAPPING, "Status", "uint64", "18446744073709551681"}, false, 71, {}},
         {"the module beside it is chosen", {CONFIGURATION, "ModuleType", "uint8", "256"}, true, 65, {600}},
         {"a mapping's number beside it", {MAPPING, "Date", "uint64", "18446744073709551616"}, true, 65, {600}},
+        // Declared wider than the type the module is read at: 256 is no uint8 module type
+        // (it read as type 0), 4294967297 no 32-bit date (it read as 1). At the limits of
+        // the types read at, the same declarations are read whole.
+        {"module type 256 declared uint16", {CONFIGURATION, "ModuleType", "uint16", "256"}, false, 71, {}},
+        {"module type 0 declared uint16", {CONFIGURATION, "ModuleType", "uint16", "0"}, false, 65, {10, 3000}},
+        {"date 4294967297 declared uint64", {CONFIGURATION, "Date", "uint64", "4294967297"}, false, 71, {}},
+        {"date 4294967295 declared uint64", {CONFIGURATION, "Date", "uint64", "4294967295"}, true, 65, {10, 3000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "core/XmlConverter.h"
 #include "features/FeatureStatuses.h"
 #include "features/firmware_update/Properties.h"
+#include "features/product_identifiers/ProductNames.h"
 #include "interfaces/sxvi/interface/JobRequest.h"
 #include "interfaces/sxvi/interface/JobStatuses.h"
 #include "interfaces/sxvi/jobs/FirmwareUpdateJob.h"
@@ -265,8 +266,9 @@ TEST(FirmwareUpdateJob, AVolumesRefusalCountsOnlyWithoutMembers)
 }
 
 // A request number its type cannot hold used to reach the update cut to the type's width
-// ("FirmwareSlot" 258 as slot 2): the request is refused with "Invalid input", the property
-// named in the log, and nothing reaches the drive. At each width the limit itself passes.
+// ("FirmwareSlot" 258 as slot 2), and a text that is not one whole number in part ("12.9" as
+// 12): the request is refused with "Invalid input", the property named in the log, and
+// nothing reaches the drive. At each width the limit itself passes.
 TEST(FirmwareUpdateJob, ANumberItsTypeCannotHoldRefusesTheRequest)
 {
     NoWait noWait;
@@ -294,27 +296,57 @@ TEST(FirmwareUpdateJob, ANumberItsTypeCannotHoldRefusesTheRequest)
     };
     std::shared_ptr<Drive> drive;
     for (const sxv::test::NumberWidth& w : sxv::test::NUMBER_WIDTHS) {
-        SCOPED_TRACE(std::string(w.type) + " " + w.limit + " / " + w.beyond);
+        SCOPED_TRACE(std::string(w.type) + " " + w.read + " / " + w.refused);
         const Attribute probe("Probe", "Probe", w.type);
-        const auto passed = updateWith(probe, w.limit, drive);
+        const auto passed = updateWith(probe, w.read, drive);
         EXPECT_EQ(Status(), passed.first) << passed.first.toString();
         EXPECT_EQ(1u, drive->named("FirmwareImageDownload").size());
 
-        const auto refused = updateWith(probe, w.beyond, drive);
+        const auto refused = updateWith(probe, w.refused, drive);
         EXPECT_EQ(sxvi::statuses::invalidInput(), refused.first) << refused.first.toString();
         EXPECT_EQ(0u, refused.second);
         EXPECT_TRUE(drive->sent.empty());
         EXPECT_NE(std::string::npos, logText().find("Property \"Probe\" of type " + std::string(w.type))) << logText();
     }
-    for (const Attribute& property : {fw::properties::FirmwareSlot(), fw::properties::CommitAction()}) {
-        SCOPED_TRACE(property.getKey());
-        const auto refused = updateWith(property, "258", drive);
+    // The slot and the action are read as uint8 whatever type the request declares: declared
+    // wider, 258 and 257 used to reach the commit as slot 2 and action 1.
+    struct Case {
+        Attribute (*definition)();
+        const char* declared;
+        const char* value;
+    };
+    const Case cases[] = {
+        {fw::properties::FirmwareSlot, "uint8", "258"},
+        {fw::properties::CommitAction, "uint8", "258"},
+        {fw::properties::FirmwareSlot, "uint16", "258"},
+        {fw::properties::CommitAction, "uint32", "257"},
+    };
+    for (const Case& c : cases) {
+        const std::string key = c.definition().getKey();
+        SCOPED_TRACE(key + " " + c.declared + " " + c.value);
+        const auto refused = updateWith(Attribute(key, key, c.declared), c.value, drive);
         EXPECT_EQ(sxvi::statuses::invalidInput(), refused.first) << refused.first.toString();
         EXPECT_TRUE(drive->sent.empty());
-        EXPECT_NE(std::string::npos, logText().find("Property \"" + property.getKey() +
-                                                    "\" of type uint8 cannot "
-                                                    "hold the value 258"))
+        EXPECT_NE(std::string::npos,
+                  logText().find("Property \"" + key + "\" of type uint8 cannot hold the value " + c.value))
             << logText();
+    }
+    {
+        SCOPED_TRACE("declared wider, within uint8: read whole");
+        auto takesSlots = std::make_shared<Drive>();
+        auto device = member(takesSlots, "S1");
+        device->setAttribute(Attribute(cp::Product(), sxv::features::product_identifiers::tavlo_ssd::products::Vangun));
+        sxvi::FirmwareUpdateJob job;
+        Status status;
+        run(job, {device}, "Method",
+            {{fw::properties::FirmwareFile(), file.path},
+             {Attribute("FirmwareSlot", "FirmwareSlot", "uint16"), "2"},
+             {Attribute("CommitAction", "CommitAction", "uint32"), "3"}},
+            status);
+        EXPECT_EQ(Status(), status) << status.toString();
+        const auto commits = takesSlots->named("FirmwareActivate");
+        ASSERT_EQ(1u, commits.size());
+        EXPECT_EQ(2u | 3u << 3, commits[0]->nvme()->getSubmissionQueueEntry()->cdw10); // slot 2, action 3
     }
     gl::disableStringLog();
     gl::disableLogging();
