@@ -6,31 +6,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <new>
 
+#include "core/Logging.h"
+
 namespace sxv {
 namespace core {
 namespace files {
-
-namespace {
-
-bool writeBytes(const std::string& path, const char* data, std::size_t size, bool append, std::ios::openmode mode)
-{
-    std::ofstream out(path, mode | std::ios::out | (append ? std::ios::app : std::ios::trunc));
-    if (!out.is_open())
-        return false;
-    if (data == nullptr)
-        return false;
-    out.write(data, static_cast<std::streamsize>(size));
-    // Closing flushes; a full disk shows up there rather than in write().
-    out.close();
-    return !out.fail();
-}
-
-} // namespace
 
 bool getSize(const std::string& path, uint64_t& size)
 {
@@ -40,16 +27,6 @@ bool getSize(const std::string& path, uint64_t& size)
     const std::streamoff end = in.tellg();
     size = end < 0 ? 0 : static_cast<uint64_t>(end);
     return true;
-}
-
-bool writePayload(const std::string& path, const Payload& payload, bool append)
-{
-    return writeBytes(path, reinterpret_cast<const char*>(payload.data()), payload.size(), append, std::ios::binary);
-}
-
-bool writeText(const std::string& path, const std::string& text, bool append)
-{
-    return writeBytes(path, text.data(), text.size(), append, std::ios::openmode());
 }
 
 std::string readText(const std::string& path)
@@ -130,6 +107,102 @@ constexpr uint32_t PSEUDO_FILE_SYSTEMS[] = {
     0x00009fa1, // openprom
 };
 
+// Why a write was refused, where a rule of the tool's and not the system refused it. Each
+// rule sets its errno, as the callers knew it before the reasons were told apart, and says
+// what was found in the words the user reads.
+enum class Rule {
+    None,
+    NotOneName,
+    LinkOfAnother,
+    FileOfAnother,
+    FolderOfAnother,
+    OpenToOthers,
+    PseudoFile,
+    PseudoFolder,
+    LinkAtFileName,
+    LinkAtFolderName,
+    Fifo,
+    Device,
+    Folder,
+    Socket,
+    HardLink,
+    Taken,
+    TooManyLinks,
+};
+
+struct RuleText {
+    Rule rule;
+    int error;
+    const char* text;
+};
+
+const RuleText RULE_TEXTS[] = {
+    {Rule::NotOneName, EINVAL, "not one file name"},
+    {Rule::LinkOfAnother, EACCES, "a link another user placed in a shared folder"},
+    {Rule::FileOfAnother, EACCES, "a file another user placed in a shared folder"},
+    {Rule::FolderOfAnother, EACCES, "a folder another user placed in a shared folder"},
+    {Rule::OpenToOthers, EACCES, "a folder others may write into"},
+    {Rule::PseudoFile, EPERM, "a file on a pseudo file system"},
+    {Rule::PseudoFolder, EPERM, "a folder on a pseudo file system"},
+    {Rule::LinkAtFileName, ELOOP, "a link, which is never followed at a file's name"},
+    {Rule::LinkAtFolderName, ENOTDIR, "a link, which is never followed at a folder the tool makes"},
+    {Rule::Fifo, EEXIST, "a FIFO, not a regular file"},
+    {Rule::Device, EEXIST, "a device, not a regular file"},
+    {Rule::Folder, EEXIST, "a folder, not a regular file"},
+    {Rule::Socket, EEXIST, "a socket, not a regular file"},
+    {Rule::HardLink, EMLINK, "a file with more than one name (a hard link)"},
+    {Rule::Taken, EEXIST, "a name taken already"},
+    {Rule::TooManyLinks, ELOOP, "more than 40 links on the way"},
+};
+
+const RuleText* textOf(Rule rule)
+{
+    for (const RuleText& entry : RULE_TEXTS) {
+        if (entry.rule == rule)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The rule that refused the last opening routine to fail in this thread; None from the
+// start of each routine, so that a rule never outlives the call it refused.
+thread_local Rule lastRule = Rule::None;
+
+void clearRule()
+{
+    lastRule = Rule::None;
+}
+
+int fail(int descriptor, int error)
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+    errno = error;
+    return -1;
+}
+
+// Fails by `rule`: its errno, and its reason kept for refusalReason.
+int refuse(int descriptor, Rule rule)
+{
+    lastRule = rule;
+    const RuleText* entry = textOf(rule);
+    return fail(descriptor, entry != nullptr ? entry->error : EPERM);
+}
+
+// The rule for what is at a name and is not a regular file.
+Rule notRegular(const struct stat& info)
+{
+    if (S_ISLNK(info.st_mode))
+        return Rule::LinkAtFileName;
+    if (S_ISDIR(info.st_mode))
+        return Rule::Folder;
+    if (S_ISFIFO(info.st_mode))
+        return Rule::Fifo;
+    if (S_ISSOCK(info.st_mode))
+        return Rule::Socket;
+    return Rule::Device;
+}
+
 bool isOneComponent(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
@@ -144,23 +217,15 @@ bool placedByAnother(const struct stat& folder, const struct stat& entry)
     return (folder.st_mode & shared) == shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
 }
 
-// Why `entry`, found in the open folder `folder` (which may be AT_FDCWD), must not be
-// followed or written: EACCES when another user placed it there, the error of reading the
-// folder's status, or 0 when it may be used.
-int refusalInFolder(int folder, const struct stat& entry)
+// 0 when `entry`, found in the open folder `folder` (which may be AT_FDCWD), may be
+// followed or written; else closes `descriptor` and fails: by `rule` when another user
+// placed it there, with the error of reading the folder's status when that fails.
+int checkPlacement(int folder, const struct stat& entry, int descriptor, Rule rule)
 {
     struct stat where;
     if (::fstatat(folder, ".", &where, 0) != 0)
-        return errno;
-    return placedByAnother(where, entry) ? EACCES : 0;
-}
-
-int fail(int descriptor, int error)
-{
-    if (descriptor >= 0)
-        ::close(descriptor);
-    errno = error;
-    return -1;
+        return fail(descriptor, errno);
+    return placedByAnother(where, entry) ? refuse(descriptor, rule) : 0;
 }
 
 // The text of the link open (O_PATH | O_NOFOLLOW) at `link`; false with errno set.
@@ -201,9 +266,9 @@ int stepInto(int folder, const std::string& name, int& links)
     if (!S_ISLNK(info.st_mode))
         return fail(entry, ENOTDIR);
     if (++links > MAX_LINKS)
-        return fail(entry, ELOOP);
-    if (const int refusal = refusalInFolder(folder, info))
-        return fail(entry, refusal);
+        return refuse(entry, Rule::TooManyLinks);
+    if (checkPlacement(folder, info, entry, Rule::LinkOfAnother) != 0)
+        return -1;
     // Read through the descriptor just checked: the text belongs to the link whose owner
     // was looked at, whatever has happened to the name since.
     std::string target;
@@ -256,25 +321,19 @@ enum class Existing { Empty, Append, Refuse };
 
 int openFile(int folder, const std::string& name, Existing existing)
 {
-    if (!isOneComponent(name)) {
-        errno = EINVAL;
-        return -1;
-    }
+    if (!isOneComponent(name))
+        return refuse(-1, Rule::NotOneName);
     // Not even opened there: opening can have effects of its own on such a file system.
-    if (onPseudoFileSystem(folder)) {
-        errno = EPERM;
-        return -1;
-    }
+    if (onPseudoFileSystem(folder))
+        return refuse(-1, Rule::PseudoFile);
     // Something already there that is not a regular file is not opened either: opening a
     // device can have effects of its own.
     struct stat before;
     if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0) {
         if (existing == Existing::Refuse)
-            return fail(-1, EEXIST);
-        if (S_ISLNK(before.st_mode))
-            return fail(-1, ELOOP);
+            return refuse(-1, Rule::Taken);
         if (!S_ISREG(before.st_mode))
-            return fail(-1, EEXIST);
+            return refuse(-1, notRegular(before));
     } else if (errno != ENOENT) {
         return -1;
     }
@@ -283,23 +342,29 @@ int openFile(int folder, const std::string& name, Existing existing)
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
                       (existing == Existing::Append ? O_APPEND : 0) | (existing == Existing::Refuse ? O_EXCL : 0);
     const int fd = ::openat(folder, name.c_str(), flags, FILE_MODE);
-    if (fd < 0)
+    if (fd < 0) {
+        // Taken between the look above and the open.
+        if (errno == EEXIST && existing == Existing::Refuse)
+            return refuse(-1, Rule::Taken);
+        if (errno == ELOOP)
+            return refuse(-1, Rule::LinkAtFileName);
         return -1;
+    }
     // Checked on what was opened, which is what will be written: the name may have been
     // taken between the look above and the open.
     struct stat info;
     if (::fstat(fd, &info) != 0)
         return fail(fd, errno);
     if (!S_ISREG(info.st_mode))
-        return fail(fd, EEXIST);
+        return refuse(fd, notRegular(info));
     if (info.st_nlink != 1)
-        return fail(fd, EMLINK);
-    if (const int refusal = refusalInFolder(folder, info))
-        return fail(fd, refusal);
+        return refuse(fd, Rule::HardLink);
+    if (checkPlacement(folder, info, fd, Rule::FileOfAnother) != 0)
+        return -1;
     // Before any write, the zero-length one below included: some of these files act on a
-    // write of nothing.
+    // write of nothing. This check alone guards a pseudo file bound into an ordinary folder.
     if (onPseudoFileSystem(fd))
-        return fail(fd, EPERM);
+        return refuse(fd, Rule::PseudoFile);
     if (::write(fd, "", 0) != 0)
         return fail(fd, errno);
     const int status = ::fcntl(fd, F_GETFL);
@@ -312,32 +377,58 @@ int openFile(int folder, const std::string& name, Existing existing)
 
 } // namespace rules
 
-bool onPseudoFileSystem(int descriptor)
+namespace {
+
+FileSystemTypeQuery fileSystemTypeQuery;
+
+bool fileSystemTypeOf(int descriptor, uint64_t& type)
 {
+    if (fileSystemTypeQuery)
+        return fileSystemTypeQuery(descriptor, type);
     struct statfs info;
     const int found = descriptor == AT_FDCWD ? ::statfs(".", &info) : ::fstatfs(descriptor, &info);
     if (found != 0)
+        return false;
+    type = static_cast<uint64_t>(info.f_type);
+    return true;
+}
+
+} // namespace
+
+bool onPseudoFileSystem(int descriptor)
+{
+    uint64_t type = 0;
+    if (!fileSystemTypeOf(descriptor, type))
         return true;
-    const uint32_t type = static_cast<uint32_t>(info.f_type);
     for (const uint32_t pseudo : rules::PSEUDO_FILE_SYSTEMS) {
-        if (type == pseudo)
+        if (static_cast<uint32_t>(type) == pseudo)
             return true;
     }
     return false;
 }
 
+FileSystemTypeQuery setFileSystemTypeQuery(FileSystemTypeQuery query)
+{
+    FileSystemTypeQuery before = std::move(fileSystemTypeQuery);
+    fileSystemTypeQuery = std::move(query);
+    return before;
+}
+
 int openForWriting(int folder, const std::string& name, bool append)
 {
+    rules::clearRule();
     return rules::openFile(folder, name, append ? rules::Existing::Append : rules::Existing::Empty);
 }
 
 int createForWriting(int folder, const std::string& name)
 {
+    rules::clearRule();
     return rules::openFile(folder, name, rules::Existing::Refuse);
 }
 
 int openPathForWriting(const std::string& path, bool append)
 {
+    rules::clearRule();
     const std::string::size_type slash = path.rfind('/');
     const std::string folders = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -355,17 +446,18 @@ int openPathForWriting(const std::string& path, bool append)
 
 int openFolder(int folder, const std::string& name, FolderUse use)
 {
-    if (!rules::isOneComponent(name)) {
-        errno = EINVAL;
-        return -1;
-    }
+    rules::clearRule();
+    if (!rules::isOneComponent(name))
+        return rules::refuse(-1, rules::Rule::NotOneName);
     // Making a folder on such a file system can act too (a new cgroup, a trace instance).
-    if (onPseudoFileSystem(folder)) {
-        errno = EPERM;
-        return -1;
+    if (onPseudoFileSystem(folder))
+        return rules::refuse(-1, rules::Rule::PseudoFolder);
+    if (::mkdirat(folder, name.c_str(), rules::FOLDER_MODE) != 0) {
+        if (errno != EEXIST)
+            return -1;
+        if (use == FolderUse::MakeNew)
+            return rules::refuse(-1, rules::Rule::Taken);
     }
-    if (::mkdirat(folder, name.c_str(), rules::FOLDER_MODE) != 0 && (errno != EEXIST || use == FolderUse::MakeNew))
-        return -1;
 
     int fd = -1;
     if (use == FolderUse::Output) {
@@ -373,9 +465,18 @@ int openFolder(int folder, const std::string& name, FolderUse use)
         fd = rules::stepInto(folder, name, links);
     } else {
         fd = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        // O_PATH | O_NOFOLLOW opens a link itself rather than failing.
         struct stat info;
-        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)))
+        if (fd < 0) {
+            // A link at the name fails as anything else that is not a folder does; it is
+            // told apart for the reason alone.
+            const int error = errno;
+            if (error == ENOTDIR && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(info.st_mode))
+                return rules::refuse(-1, rules::Rule::LinkAtFolderName);
+            return rules::fail(-1, error);
+        }
+        // Should O_PATH | O_NOFOLLOW open a link itself rather than fail, it is refused here.
+        if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode))
             return rules::fail(fd, ENOTDIR);
     }
     if (fd < 0)
@@ -389,12 +490,32 @@ int openFolder(int folder, const std::string& name, FolderUse use)
     if (::fstatat(fd, "..", &where, 0) != 0)
         return rules::fail(fd, errno);
     if (rules::placedByAnother(where, info))
-        return rules::fail(fd, EACCES);
+        return rules::refuse(fd, rules::Rule::FolderOfAnother);
     if (use == FolderUse::Output && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return rules::fail(fd, EACCES);
+        return rules::refuse(fd, rules::Rule::OpenToOthers);
     if (onPseudoFileSystem(fd))
-        return rules::fail(fd, EPERM);
+        return rules::refuse(fd, rules::Rule::PseudoFolder);
     return fd;
+}
+
+std::string refusalReason(int error)
+{
+    const rules::RuleText* entry = rules::textOf(rules::lastRule);
+    if (entry != nullptr && entry->error == error)
+        return entry->text;
+    return std::strerror(error);
+}
+
+void reportRefusal(const std::string& path, const std::string& reason)
+{
+    const std::string line = "Error: cannot write " + path + ": " + reason;
+    SXV_LOG_ERROR << line;
+    std::cerr << line << std::endl;
+}
+
+void reportRefusal(const std::string& path, int error)
+{
+    reportRefusal(path, refusalReason(error));
 }
 
 } // namespace files

@@ -1,10 +1,13 @@
 #pragma once
-// Whole-file reads and writes. None of these throws or logs: they answer false, an empty
-// text or the empty payload, and the caller decides what to report.
+// Whole-file reads, and the opening of every file and folder the tool writes. None of these
+// throws or logs: they answer false, an empty text, the empty payload or -1, and the caller
+// decides what to report. reportRefusal, at the end, is the one that speaks: it says why a
+// path was not written, in one form for every writer.
 
 #include "core/Payload.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace sxv {
@@ -13,14 +16,6 @@ namespace files {
 
 // The file's size in bytes; false (size untouched) when it cannot be opened.
 bool getSize(const std::string& path, uint64_t& size);
-
-// Writes all bytes of `payload`, appending or truncating (creating) the file. False when
-// the file cannot be opened, when the payload is the empty payload (no data; the file has
-// been created or truncated by then) or when the write fails.
-bool writePayload(const std::string& path, const Payload& payload, bool append);
-
-// The same for text, in text mode.
-bool writeText(const std::string& path, const std::string& text, bool append);
 
 // The whole file as text; "" when it cannot be opened or read.
 std::string readText(const std::string& path);
@@ -54,6 +49,13 @@ bool exists(const std::string& path);
 // working folder) lies on a pseudo file system, one whose files are the kernel's interfaces
 // rather than stored data, or when its file system cannot be told.
 bool onPseudoFileSystem(int descriptor);
+
+// The question onPseudoFileSystem puts to the system: the type (statfs's f_type) of the file
+// system that holds the open descriptor (AT_FDCWD: the working folder); false when it cannot
+// be told. Tests answer it for files that cannot be placed on such a file system by hand.
+using FileSystemTypeQuery = std::function<bool(int descriptor, uint64_t& type)>;
+// Puts `query` in force (nullptr: fstatfs, the default) and returns the one in force before.
+FileSystemTypeQuery setFileSystemTypeQuery(FileSystemTypeQuery query);
 
 // Opens the file `name` inside the open folder `folder` (AT_FDCWD: the working folder) for
 // writing, creating it when missing.
@@ -99,6 +101,19 @@ enum class FolderUse {
 // Returns the descriptor, which the caller owns, or -1 with errno set (EINVAL when `name`
 // is not one path component, ENOTDIR when it holds something else).
 int openFolder(int folder, const std::string& name, FolderUse use);
+
+// Why a write failed with `error` (errno just after it), in words: the rule above that
+// refused it, when the last of the four opening routines to fail in this thread failed by
+// a rule with that error ("a folder others may write into"), else the system's text for
+// the error (strerror: "No such file or directory").
+std::string refusalReason(int error);
+
+// Says that `path` (as the user knows it: "output", the "-log" value) was not written and
+// why, as "Error: cannot write <path>: <reason>", on standard error and, at error severity,
+// in the kit's log. The one form every writer uses; `error` gives the reason as
+// refusalReason does.
+void reportRefusal(const std::string& path, const std::string& reason);
+void reportRefusal(const std::string& path, int error);
 
 } // namespace files
 } // namespace core

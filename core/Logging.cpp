@@ -10,11 +10,13 @@
 #include <boost/log/support/date_time.hpp>
 #include <boost/log/utility/setup/common_attributes.hpp>
 
-#include <ext/stdio_filebuf.h>
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
+#include <streambuf>
+
+#include "core/Files.h"
 
 namespace logging = boost::log;
 namespace sinks = boost::log::sinks;
@@ -132,30 +134,74 @@ void installFilter(int level)
                                      static_cast<logging::trivial::severity_level>(level));
 }
 
-// The log file's stream, over a descriptor it owns and closes.
-class FileStream : public std::ostream {
+FileLogWrite fileLogWrite;
+
+// The bytes of one write to the log file, all of them or false with errno set.
+bool writeAll(int descriptor, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = fileLogWrite ? fileLogWrite(descriptor, data, size) : ::write(descriptor, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// The log file's buffer, over a descriptor it owns and closes. The backend flushes after
+// every record, so a record that did not reach the file fails its stream at once.
+class FileBuffer : public std::streambuf {
 public:
-    explicit FileStream(int descriptor) : std::ostream(nullptr), buffer(descriptor, std::ios::out)
+    explicit FileBuffer(int descriptor) : descriptor(descriptor) { setp(space, space + sizeof space); }
+    ~FileBuffer() override
     {
-        rdbuf(&buffer);
-        if (!buffer.is_open()) {
-            ::close(descriptor);
-            setstate(std::ios::badbit);
+        sync();
+        ::close(descriptor);
+    }
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+protected:
+    int overflow(int c) override
+    {
+        if (sync() != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
         }
+        return traits_type::not_eof(c);
+    }
+
+    // What could not be written is dropped, not offered again with the next record.
+    int sync() override
+    {
+        const bool written = writeAll(descriptor, pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        setp(space, space + sizeof space);
+        return written ? 0 : -1;
     }
 
 private:
-    __gnu_cxx::stdio_filebuf<char> buffer;
+    int descriptor;
+    char space[4096];
+};
+
+class FileStream : public std::ostream {
+public:
+    explicit FileStream(int descriptor) : std::ostream(nullptr), buffer(descriptor) { rdbuf(&buffer); }
+
+private:
+    FileBuffer buffer;
 };
 
 bool attachFileLog(int descriptor)
 {
     if (descriptor < 0)
         return false;
-    auto stream = std::make_shared<FileStream>(descriptor);
-    if (!*stream)
-        return false;
-    fileLog = stream;
+    fileLog = std::make_shared<FileStream>(descriptor);
     attach(fileLog);
     fileEnabled = true;
     return true;
@@ -296,8 +342,8 @@ bool enableFileLog()
         return false;
     if (fileLog)
         disableFileLog();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fileLogAppend ? O_APPEND : O_TRUNC);
-    return attachFileLog(::open(fileLogName.c_str(), flags, 0666));
+    // By the rules every file the tool writes follows: a regular file of its own, mode 0644.
+    return attachFileLog(files::openPathForWriting(fileLogName, fileLogAppend));
 }
 
 bool setFileLogDescriptor(int descriptor, const std::string& path)
@@ -319,6 +365,13 @@ void disableFileLog()
     detach(fileLog.get());
     fileLog.reset();
     fileEnabled = false;
+}
+
+FileLogWrite setFileLogWrite(FileLogWrite write)
+{
+    FileLogWrite before = std::move(fileLogWrite);
+    fileLogWrite = std::move(write);
+    return before;
 }
 
 bool fileLogFailed()

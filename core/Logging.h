@@ -16,9 +16,12 @@
 #include <boost/log/sinks/text_ostream_backend.hpp>
 #include <boost/log/trivial.hpp>
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstddef>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -70,9 +73,11 @@ void clearStringLog();
 // Stores the log file's path and open mode; when the file log is enabled it is reopened
 // at once. Returns false when that reopening failed (see enableFileLog), true otherwise.
 bool setFileLog(const std::string& path, bool append);
-// Opens fileLogName (appending or truncating as fileLogAppend says) and attaches it.
-// Returns false, and leaves the file log disabled, when the name is empty or the file
-// cannot be opened: the caller reports that instead of losing the records unseen.
+// Opens fileLogName (appending or emptying it as fileLogAppend says) and attaches it. The
+// file is opened as every file the tool writes is (core::files::openPathForWriting): only a
+// regular file of its own, made with mode 0644. Returns false, and leaves the file log
+// disabled, when the name is empty or the file cannot be opened (errno set): the caller
+// reports that instead of losing the records unseen.
 bool enableFileLog();
 // Attaches a file the caller has opened for writing (core::files::openForWriting) as the
 // file log, so that what was checked is what receives the records; `path` is its name for
@@ -83,6 +88,11 @@ void disableFileLog();
 // True when the log file lost a record: a write to it failed (a full disk, say) since it
 // was opened. The caller says so instead of ending as if the log were complete.
 bool fileLogFailed();
+// How the log file's bytes reach its descriptor: write(2), unless a test puts a stand-in
+// in force (a disk that fills up). Returns what write(2) would. nullptr: write(2) again.
+// Returns the one in force before.
+using FileLogWrite = std::function<ssize_t(int descriptor, const char* data, std::size_t size)>;
+FileLogWrite setFileLogWrite(FileLogWrite write);
 
 bool isConsoleEnabled();
 bool isStringEnabled();

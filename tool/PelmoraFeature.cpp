@@ -1,7 +1,6 @@
 #include "tool/PelmoraFeature.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <string>
 
 #include "core/Files.h"
@@ -147,11 +146,10 @@ void PelmoraFeature::getDeviceSelection(const ParsedCommand& command, std::strin
 
 namespace {
 
-bool isDirectory(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+// What "-log" accepts as the file's name; the folders before it may be anything the path
+// rules of core::files let through.
+const std::string LOG_FILE_NAME_RULE = "the file name may hold only letters, digits, \".\", \"_\" and \"-\", and "
+                                       "may not begin with \".\" or \"-\" or end with \".\"";
 
 bool isPortableFileName(const std::string& name)
 {
@@ -164,22 +162,6 @@ bool isPortableFileName(const std::string& name)
             return false;
     }
     return true;
-}
-
-// A log path the tool is willing to write: an existing parent directory (or
-// none), not a directory itself, and a plain portable file name.
-bool isAcceptableLogPath(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (!parent.empty() && !isDirectory(parent))
-        return false;
-    if (isDirectory(path))
-        return false;
-    if (!isPortableFileName(fileName))
-        return false;
-    return fileName != "." && fileName != "..";
 }
 
 } // namespace
@@ -195,19 +177,24 @@ ErrorResult* PelmoraFeature::applyLogOption(const ParsedCommand& command)
     if (path.empty())
         return nullptr;
 
-    const auto refuse = [&path]() {
+    // The result says the path was refused; standard error and the log say why.
+    const auto refuse = [&path](const std::string& reason) {
+        sxv::core::files::reportRefusal(path, reason);
         return new ErrorResult(error_codes::BAD_LOG_FILE, "Invalid debug LogFile given: " + path, "");
     };
-    if (!isAcceptableLogPath(path))
-        return refuse();
+    const std::string::size_type slash = path.rfind('/');
+    if (!isPortableFileName(slash == std::string::npos ? path : path.substr(slash + 1)))
+        return refuse(LOG_FILE_NAME_RULE);
 
-    // Opened here, before any command runs, as a regular file of its own: no link at
-    // its name or any folder of its path, no FIFO or device, no hard link's target, and
-    // a file that takes writes. The logger writes through this very descriptor.
+    // Opened here, before any command runs, as a regular file of its own: no missing
+    // folder, no link at its name or another user's in a shared folder of its path, no
+    // folder, FIFO or device, no hard link's target, and a file that takes writes. The
+    // logger writes through this very descriptor.
     const int fd = sxv::core::files::openPathForWriting(path, false);
+    const int error = errno;
     if (fd < 0 || !logging::setFileLogDescriptor(fd, path)) {
         logging::setFileLog("", false);
-        return refuse();
+        return refuse(sxv::core::files::refusalReason(error));
     }
     logging::disableStringLog();
     return nullptr;

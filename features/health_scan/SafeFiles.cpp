@@ -115,21 +115,24 @@ bool Directory::writeFile(const std::string& name, const void* data, size_t leng
         return false;
     const char* next = static_cast<const char*>(data);
     size_t left = length;
-    bool written = true;
+    int error = 0;
     while (left > 0) {
         const ssize_t done = ::write(file, next, left);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0) {
-            written = false;
+            error = done < 0 ? errno : EIO;
             break;
         }
         next += done;
         left -= static_cast<size_t>(done);
     }
-    if (::close(file) != 0)
-        written = false;
-    return written;
+    if (::close(file) != 0 && error == 0)
+        error = errno;
+    // Left in errno for the caller to tell why.
+    if (error != 0)
+        errno = error;
+    return error == 0;
 }
 
 bool Directory::writeFile(const std::string& name, const core::Payload& data) const

@@ -65,8 +65,8 @@ public:
     // Creates or empties the file `name` inside this directory (only a
     // regular file of one link, see core::files::openForWriting) and writes
     // all of `data`. Inside a new directory the file must be new too
-    // (core::files::createForWriting): a taken name is refused. False when
-    // anything fails.
+    // (core::files::createForWriting): a taken name is refused. False, with
+    // errno set, when anything fails.
     bool writeFile(const std::string& name, const void* data, size_t length) const;
     bool writeFile(const std::string& name, const core::Payload& data) const;
     bool writeFile(const std::string& name, const std::string& text) const;

@@ -4,6 +4,7 @@
 
 #include "commands/ata/AtaCommands.h"
 #include "commands/nvme/NvmeCommands.h"
+#include "core/Files.h"
 #include "core/Logging.h"
 #include "core/Properties.h"
 #include "core/xml/Vocabulary.h"
@@ -188,20 +189,38 @@ core::Status StoreLogs::run(std::unique_ptr<core::xml::XmlObject>& output)
     if (result.succeeded()) {
         // Each level is opened inside the one before it. The run's folder is the one the
         // health-scan job has just made, so the serial folder in it is made new: a name
-        // someone else took first is refused, never written into.
+        // someone else took first is refused, never written into. `where` names the folder
+        // last opened as the user finds it from the working folder, for the refusal's line.
+        std::string where = OUTPUT_FOLDER;
         safe_files::Directory folder = safe_files::Directory::current().openOutputFolder(OUTPUT_FOLDER);
-        if (folder.isOpen() && !folderName.empty())
+        if (folder.isOpen() && !folderName.empty()) {
+            where += "/" + folderName;
             folder = folder.openChild(folderName);
+        }
         serialFolder = chooseSerialFolder();
         bool taken = false;
         if (folder.isOpen()) {
+            where += "/" + serialFolder;
             safe_files::Directory serial =
                 folderName.empty() ? folder.openChild(serialFolder) : folder.createChild(serialFolder);
             taken = !serial.isOpen() && errno == EEXIST && !folderName.empty();
             folder = std::move(serial);
         }
+        const int folderError = errno;
         if (takenNames)
             takenNames->insert(serialFolder);
+        if (!folder.isOpen())
+            core::files::reportRefusal(where, folderError);
+        // Saves one file, or says why it could not be saved and lists it.
+        const auto save = [&](const std::string& name, const auto& bytes) {
+            if (folder.writeFile(name, bytes))
+                return true;
+            const int error = errno;
+            SXV_LOG_ERROR << "Could not save " << name;
+            core::files::reportRefusal(where + "/" + name, error);
+            notSaved.push_back(name);
+            return false;
+        };
         if (taken) {
             SXV_LOG_ERROR << "The folder " << serialFolder << " in " << OUTPUT_FOLDER << "/" << folderName
                           << " is taken already";
@@ -212,9 +231,7 @@ core::Status StoreLogs::run(std::unique_ptr<core::xml::XmlObject>& output)
                           << folderName;
             result = statuses::failedToCreateDirectory();
         } else {
-            const std::string triageName = serialFolder + TRIAGE_SUFFIX;
-            if (!folder.writeFile(triageName, buildTriageText()))
-                notSaved.push_back(triageName);
+            save(serialFolder + TRIAGE_SUFFIX, buildTriageText());
 
             size_t saved = 0;
             bool writeFailed = !notSaved.empty();
@@ -225,13 +242,10 @@ core::Status StoreLogs::run(std::unique_ptr<core::xml::XmlObject>& output)
                 if (data.size() == 0)
                     continue;
                 const std::string name = serialFolder + entry.suffix;
-                if (folder.writeFile(name, data)) {
+                if (save(name, data))
                     ++saved;
-                } else {
-                    SXV_LOG_ERROR << "Could not save " << name;
-                    notSaved.push_back(name);
+                else
                     writeFailed = true;
-                }
                 // What was read is kept; the parts that could not be read are named.
                 for (const std::string& part : missingParts) {
                     SXV_LOG_ERROR << "Saved " << name << " without its " << part;

@@ -4,6 +4,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "core/Files.h"
 #include "core/Logging.h"
 #include "core/System.h"
 #include "features/FeatureStatuses.h"
@@ -51,13 +52,22 @@ core::Status SystemParser::storeToolLogging(const std::string& folderName)
 
     // The run's folder is the one the health-scan job has just made: "SystemInfo" and the
     // log inside it are made new, never taken over from whoever made them first.
+    // `where` names the folder or file last opened, as the user finds it from the working
+    // folder, for the line that says why it was refused.
+    std::string where = OUTPUT_FOLDER;
     safe_files::Directory folder = safe_files::Directory::current().openOutputFolder(OUTPUT_FOLDER);
-    if (folder.isOpen())
+    if (folder.isOpen()) {
+        where += "/" + folderName;
         folder = folder.openChild(folderName);
-    if (folder.isOpen())
+    }
+    if (folder.isOpen()) {
+        where += "/" + SYSTEM_INFO_FOLDER;
         folder = folder.createChild(SYSTEM_INFO_FOLDER);
-    if (!folder.isOpen())
+    }
+    if (!folder.isOpen()) {
+        core::files::reportRefusal(where, errno);
         return statuses::failedToCreateDirectory();
+    }
 
     boost::system::error_code error;
     const boost::filesystem::path base = boost::filesystem::current_path(error);
@@ -69,7 +79,9 @@ core::Status SystemParser::storeToolLogging(const std::string& folderName)
     // already is refused); the logger writes to exactly that file.
     const int file = folder.createFile(TOOL_LOG_FILE);
     if (file < 0) {
+        const int refusal = errno;
         SXV_LOG_ERROR << "Cannot write the tool log " << path.string();
+        core::files::reportRefusal(where + "/" + TOOL_LOG_FILE, refusal);
         return statuses::failedToCreateDirectory();
     }
     if (!logging::setFileLogDescriptor(file, path.string())) {

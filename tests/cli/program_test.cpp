@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <boost/filesystem.hpp>
+#include <boost/property_tree/json_parser.hpp>
 
 #include "tests/support/DocumentCheck.h"
 #include "tests/support/RunProgram.h"
@@ -417,6 +418,36 @@ TEST_F(ProgramLog, UnusableLogFileExitsWith3)
         const ProgramRun result = run({"show", "-tavlossd", "-log", value}, dir.string());
         EXPECT_EQ(result.exitCode, 3) << value;
         EXPECT_EQ(result.out, std::string("Error: Invalid debug LogFile given: ") + value + "\n");
+    }
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.txt"));
+}
+
+// A refused "-log" said only "Invalid debug LogFile given", whatever the cause. Standard
+// output is as it was (one JSON document with "-output json"); standard error says why.
+TEST_F(ProgramLog, ARefusedLogSaysWhyOnStandardErrorAndTheJsonStaysOneDocument)
+{
+    fs::create_symlink(dir / "elsewhere.txt", dir / "link.log");
+    const struct {
+        const char* value;
+        std::string reason;
+    } cases[] = {
+        {".hidden", "the file name may hold only letters, digits, \".\", \"_\" and \"-\", and may not begin with "
+                    "\".\" or \"-\" or end with \".\""},
+        {"missing/x.log", "No such file or directory"},
+        {"link.log", "a link, which is never followed at a file's name"},
+        {"/dev/null", "a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const ProgramRun result = run({"show", "-output", "json", "-tavlossd", "-log", c.value}, dir.string());
+        EXPECT_EQ(result.exitCode, 3);
+        EXPECT_EQ(result.err, std::string("Error: cannot write ") + c.value + ": " + c.reason + "\n");
+        std::istringstream document(result.out);
+        boost::property_tree::ptree tree;
+        ASSERT_NO_THROW(boost::property_tree::read_json(document, tree)) << result.out;
+        EXPECT_EQ(tree.get<int>("Error_Type", 0), 3) << result.out;
+        EXPECT_EQ(tree.get<std::string>("Error_Description", ""),
+                  std::string("Error: Invalid debug LogFile given: ") + c.value);
     }
     EXPECT_FALSE(fs::exists(dir / "elsewhere.txt"));
 }

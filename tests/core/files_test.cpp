@@ -12,9 +12,12 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/Logging.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/OtherUsers.h"
 #include "tests/support/PlantedFiles.h"
 
@@ -38,56 +41,49 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // Writes `bytes` into `file` as the tool writes its files.
+    static void put(const std::string& file, const std::string& bytes, bool append = false)
+    {
+        const int fd = files::openPathForWriting(file, append);
+        ASSERT_GE(fd, 0) << file;
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    }
+
     fs::path dir;
 };
 
 TEST_F(FilesTest, PayloadRoundTripKeepsEveryByteValue)
 {
-    uint8_t bytes[256];
+    std::string bytes;
     for (int i = 0; i < 256; ++i)
-        bytes[i] = static_cast<uint8_t>(i);
-    ASSERT_TRUE(files::writePayload(path("all.bin"), Payload(bytes, sizeof bytes), false));
+        bytes.push_back(static_cast<char>(i));
+    put(path("all.bin"), bytes);
 
     const Payload back = files::readPayload(path("all.bin"));
     ASSERT_NE(back.data(), nullptr);
     ASSERT_EQ(back.size(), 256u);
-    EXPECT_TRUE(std::equal(bytes, bytes + 256, back.data()));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), back.data(),
+                           [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
 
     uint64_t size = 0;
     ASSERT_TRUE(files::getSize(path("all.bin"), size));
     EXPECT_EQ(size, 256u);
 }
 
-TEST_F(FilesTest, AppendKeepsBothWritesTruncateOnlyTheLast)
+TEST_F(FilesTest, AppendKeepsBothWritesEmptyingOnlyTheLast)
 {
     for (bool append : {true, false}) {
-        const std::string file = path(append ? "append.bin" : "truncate.bin");
-        ASSERT_TRUE(files::writePayload(file, Payload("ab", 2), append));
-        ASSERT_TRUE(files::writePayload(file, Payload("cde", 3), append));
-        EXPECT_EQ(bytesOf(file), append ? "abcde" : "cde");
-
-        const std::string text = path(append ? "append.txt" : "truncate.txt");
-        ASSERT_TRUE(files::writeText(text, "one\n", append));
-        ASSERT_TRUE(files::writeText(text, "two\n", append));
+        const std::string text = path(append ? "append.txt" : "empty.txt");
+        put(text, "one\n", append);
+        put(text, "two\n", append);
         EXPECT_EQ(files::readText(text), append ? "one\ntwo\n" : "two\n");
     }
 }
 
-TEST_F(FilesTest, EmptyPayloadIsRefusedAfterTheFileIsTruncated)
-{
-    const std::string file = path("x.bin");
-    ASSERT_TRUE(files::writeText(file, "old", false));
-    EXPECT_FALSE(files::writePayload(file, Payload(), false));
-    EXPECT_EQ(bytesOf(file), "");
-
-    // A payload of size 0 that has a buffer is a valid, empty write.
-    EXPECT_TRUE(files::writePayload(file, Payload(0u), false));
-}
-
 TEST_F(FilesTest, FailuresAnswerFalseEmptyTextOrEmptyPayload)
 {
-    EXPECT_FALSE(files::writePayload(missing(), Payload("a", 1), false));
-    EXPECT_FALSE(files::writeText(missing(), "a", true));
+    EXPECT_LT(files::openPathForWriting(missing(), false), 0);
     EXPECT_EQ(files::readText(missing()), "");
     EXPECT_EQ(files::readPayload(missing()).data(), nullptr);
     EXPECT_FALSE(files::exists(missing()));
@@ -95,14 +91,6 @@ TEST_F(FilesTest, FailuresAnswerFalseEmptyTextOrEmptyPayload)
     uint64_t size = 77;
     EXPECT_FALSE(files::getSize(missing(), size));
     EXPECT_EQ(size, 77u);
-}
-
-TEST_F(FilesTest, WriteThatCannotReachTheDiskIsReported)
-{
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    EXPECT_FALSE(files::writeText("/dev/full", std::string(100000, 'x'), false));
-    EXPECT_FALSE(files::writePayload("/dev/full", Payload(100000u), false));
 }
 
 TEST_F(FilesTest, EmptyFileReadsAsPayloadOfSizeZero)
@@ -139,7 +127,7 @@ TEST_F(FilesTest, FileLargerThanAPayloadIsRefusedNotCut)
 TEST_F(FilesTest, TextReadKeepsContentAsWritten)
 {
     const std::string text = "line one\r\nline two\n\ttabbed\n";
-    ASSERT_TRUE(files::writeText(path("t.txt"), text, false));
+    put(path("t.txt"), text);
     EXPECT_EQ(files::readText(path("t.txt")), text);
 }
 
@@ -178,22 +166,11 @@ TEST_F(OpenForWriting, ARegularFileOfItsOwnIsCreatedEmptiedOrAppendedTo)
 // or emptied (a hard link's target).
 TEST_F(OpenForWriting, AnythingButARegularFileOfOneLinkIsRefusedUntouched)
 {
-    for (const plantedtest::Planted& planted : plantedtest::allKinds()) {
-        for (bool append : {false, true}) {
-            SCOPED_TRACE(std::string(planted.name) + (append ? ", appending" : ""));
-            const fs::path at = dir / "planted.log";
-            const fs::path victim = dir / "victim.txt";
-            fs::remove_all(at);
-            if (!plantedtest::plant(planted.kind, at, victim)) {
-                std::cout << "[ NOTE     ] " << planted.name << " cannot be made here; case left out\n";
-                continue;
-            }
-            errno = 0;
-            EXPECT_FALSE(write("planted.log", "written\n", append));
-            EXPECT_NE(errno, 0);
-            EXPECT_TRUE(plantedtest::unchanged(planted.kind, at, victim));
-        }
-    }
+    plantedtest::tryEachKind(dir / "planted.log", dir / "victim.txt", [this](bool append) {
+        errno = 0;
+        EXPECT_FALSE(write("planted.log", "written\n", append));
+        EXPECT_NE(errno, 0);
+    });
 }
 
 TEST_F(OpenForWriting, ANameThatIsNotOneComponentIsRefused)
@@ -587,4 +564,188 @@ TEST_F(OpenForWriting, AFileOnAPseudoFileSystemIsRefusedBeforeAnythingIsWritten)
     const int folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     EXPECT_FALSE(files::onPseudoFileSystem(folder));
     ::close(folder);
+}
+
+// Each check on a pseudo file system stands alone: the one on the folder keeps a file from
+// being made or opened there at all, the one on the opened file is the only guard for a
+// pseudo file bound into an ordinary folder, and the same holds for a folder. The file
+// system's answer is given for the one file or folder named, the rest reading as a disk.
+TEST_F(OpenForWriting, EachPseudoFileSystemCheckRefusesOnItsOwn)
+{
+    const fs::path existing = dir / "existing.log";
+    const fs::path output = dir / "output";
+    const auto openFile = [this](const std::string& name) {
+        const int folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int fd = files::openForWriting(folder, name, false);
+        ::close(folder);
+        return fd;
+    };
+    const auto openOutput = [this]() {
+        const int folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int fd = files::openFolder(folder, "output", files::FolderUse::Output);
+        ::close(folder);
+        return fd;
+    };
+    struct Case {
+        const char* name;
+        fs::path pseudo; // the one that reads as a pseudo file system
+        std::function<int()> open;
+        const char* reason;
+        std::function<bool()> untouched;
+    };
+    const std::vector<Case> cases = {
+        {"a file made in a pseudo folder", dir, [&] { return openFile("new.log"); }, "a file on a pseudo file system",
+         [&] { return !fs::exists(dir / "new.log"); }},
+        {"a pseudo file bound into an ordinary folder", existing, [&] { return openFile("existing.log"); },
+         "a file on a pseudo file system", [&] { return bytesOf(existing.string()) == "kept\n"; }},
+        {"a folder made in a pseudo folder", dir, openOutput, "a folder on a pseudo file system",
+         [&] { return !fs::exists(output); }},
+        {"a pseudo folder bound into an ordinary folder", output, openOutput, "a folder on a pseudo file system",
+         [&] { return fs::is_empty(output); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(output);
+        std::ofstream(existing.string()) << "kept\n";
+        if (c.pseudo == output)
+            fs::create_directory(output);
+        const filefaults::PseudoFileSystemAt pseudo({c.pseudo.string()});
+        errno = 0;
+        const int fd = c.open();
+        EXPECT_LT(fd, 0);
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_EQ(errno, EPERM);
+        EXPECT_EQ(files::refusalReason(errno), c.reason);
+        EXPECT_TRUE(c.untouched());
+    }
+}
+
+// Every refusal was said as the same "Invalid debug LogFile given" or "Failed to create
+// directory.", whichever rule or error of the system stopped it. The reason is the rule's
+// words, or the system's text for what the system refused; a rule's errno that the system
+// gives for another cause (EACCES) reads as the system's, not as the last rule's.
+TEST_F(SharedMachine, EachRefusalGivesItsReason)
+{
+    const std::string tooLong(300, 'x');
+    const auto inFolder = [this](const fs::path& folder, const std::function<int(int)>& open) {
+        const int in = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int fd = open(in);
+        const int error = errno;
+        ::close(in);
+        errno = error;
+        return fd;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        std::function<int()> open;
+        int error;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"another user's link in a shared sticky folder",
+         [&] { others::makeLink(dir / "real", dir / "shared" / "link", others::OTHER); },
+         [&] { return files::openPathForWriting((dir / "shared" / "link" / "x.log").string(), false); }, EACCES,
+         "a link another user placed in a shared folder"},
+        {"another user's file in a shared sticky folder", [&] { placeFile(dir / "shared" / "pel.log", others::OTHER); },
+         [&] { return files::openPathForWriting((dir / "shared" / "pel.log").string(), true); }, EACCES,
+         "a file another user placed in a shared folder"},
+        {"another user's output folder in a shared sticky folder",
+         [&] { others::makeFolder(dir / "shared" / "output", 0755, others::OTHER); },
+         [&] {
+             return inFolder(dir / "shared",
+                             [](int in) { return files::openFolder(in, "output", files::FolderUse::Output); });
+         },
+         EACCES, "a folder another user placed in a shared folder"},
+        {"an output folder made by hand under umask 002",
+         [&] {
+             const others::Umask groupWrites(002);
+             fs::create_directory(dir / "real" / "output");
+         },
+         [&] {
+             return inFolder(dir / "real",
+                             [](int in) { return files::openFolder(in, "output", files::FolderUse::Output); });
+         },
+         EACCES, "a folder others may write into"},
+        {"a pseudo file", [] {},
+         [&] {
+             const filefaults::PseudoFileSystemAt pseudo({(dir / "real").string()});
+             return files::openPathForWriting((dir / "real" / "x.log").string(), false);
+         },
+         EPERM, "a file on a pseudo file system"},
+        {"a FIFO at the name", [&] { ASSERT_EQ(::mkfifo((dir / "real" / "pipe.log").c_str(), 0600), 0); },
+         [&] { return files::openPathForWriting((dir / "real" / "pipe.log").string(), false); }, EEXIST,
+         "a FIFO, not a regular file"},
+        {"a link at the name", [&] { others::makeLink(dir / "real" / "x.log", dir / "real" / "link.log", 0); },
+         [&] { return files::openPathForWriting((dir / "real" / "link.log").string(), true); }, ELOOP,
+         "a link, which is never followed at a file's name"},
+        {"a folder at the name", [&] { fs::create_directory(dir / "real" / "folder.log"); },
+         [&] { return files::openPathForWriting((dir / "real" / "folder.log").string(), false); }, EEXIST,
+         "a folder, not a regular file"},
+        {"a name taken in a folder just made", [&] { std::ofstream((dir / "real" / "taken.bin").string()) << "x"; },
+         [&] { return inFolder(dir / "real", [](int in) { return files::createForWriting(in, "taken.bin"); }); },
+         EEXIST, "a name taken already"},
+        {"a missing folder", [] {},
+         [&] { return files::openPathForWriting((dir / "real" / "gone" / "x.log").string(), false); }, ENOENT,
+         "No such file or directory"},
+        {"a name too long", [] {}, [&] { return files::openPathForWriting((dir / "real" / tooLong).string(), false); },
+         ENAMETOOLONG, "File name too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.place();
+        errno = 0;
+        const int fd = c.open();
+        const int error = errno;
+        EXPECT_LT(fd, 0);
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(files::refusalReason(error), c.reason);
+        for (const char* name : {"shared/link", "shared/pel.log", "shared/output", "real"})
+            fs::remove_all(dir / name);
+        others::makeFolder(dir / "real", 0755, 0);
+    }
+
+    // A folder the user may only read and search: the system's refusal, although a rule
+    // with the same errno refused the call before.
+    others::makeFolder(dir / "read-only", 0555, 0);
+    others::makeLink(dir / "real", dir / "shared" / "link", others::OTHER);
+    const fs::path refusedByRule = dir / "shared" / "link" / "x.log";
+    const fs::path refusedBySystem = dir / "read-only" / "x.log";
+    EXPECT_EQ(others::runAs(others::THIRD,
+                            [&] {
+                                if (files::openPathForWriting(refusedByRule.string(), false) >= 0 ||
+                                    files::refusalReason(errno) != "a link another user placed in a shared folder")
+                                    return 1;
+                                if (files::openPathForWriting(refusedBySystem.string(), false) >= 0 || errno != EACCES)
+                                    return 2;
+                                return files::refusalReason(errno) == "Permission denied" ? 0 : 3;
+                            }),
+              0);
+    EXPECT_FALSE(fs::exists(refusedBySystem));
+}
+
+// One line for every refused path, on standard error and in the tool's log alike.
+TEST_F(OpenForWriting, ARefusalIsSaidOnStandardErrorAndInTheLog)
+{
+    namespace gl = sxv::core::global_logging;
+    gl::setUp();
+    gl::enableLogging();
+    gl::enableStringLog();
+    ::testing::internal::CaptureStderr();
+    files::reportRefusal("output", "a folder others may write into");
+    errno = 0;
+    ASSERT_LT(files::openPathForWriting(missing(), false), 0);
+    files::reportRefusal("no-dir/file", errno);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string logged = std::static_pointer_cast<std::stringstream>(gl::getStringLog())->str();
+    gl::disableStringLog();
+    gl::disableLogging();
+    EXPECT_EQ(said, "Error: cannot write output: a folder others may write into\n"
+                    "Error: cannot write no-dir/file: No such file or directory\n");
+    EXPECT_NE(logged.find("[error] Files.cpp"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Error: cannot write output: a folder others may write into\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Error: cannot write no-dir/file: No such file or directory\n"), std::string::npos) << logged;
 }

@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FileFaults.h"
+#include "tests/support/OtherUsers.h"
+#include "tests/support/PlantedFiles.h"
+
 namespace gl = sxv::core::global_logging;
 namespace fs = boost::filesystem;
 using boost::log::trivial::severity_level;
@@ -402,10 +406,9 @@ TEST_F(LoggingTest, UnopenableLogFileIsReported)
 
 TEST_F(LoggingTest, StreamThatFailsIsSkippedWhileOthersGoOn)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    gl::setFileLog("/dev/full", true);
+    gl::setFileLog((dir / "full.log").string(), true);
     ASSERT_TRUE(gl::enableFileLog());
+    const filefaults::FullLogDisk full;
     SXV_LOG(info) << "one";
     SXV_LOG(info) << "two";
     EXPECT_EQ(linesOf(stringLog()).size(), 2u);
@@ -423,14 +426,44 @@ TEST_F(LoggingTest, LostRecordsOfTheLogFileAreReported)
     gl::disableFileLog();
     EXPECT_FALSE(gl::fileLogFailed()); // closed: nothing more to lose
 
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    gl::setFileLog("/dev/full", false);
+    gl::setFileLog((dir / "full.log").string(), false);
     ASSERT_TRUE(gl::enableFileLog());
+    const filefaults::FullLogDisk full;
     EXPECT_FALSE(gl::fileLogFailed()); // nothing written yet
     SXV_LOG(info) << "lost";
     EXPECT_TRUE(gl::fileLogFailed());
     gl::disableFileLog();
+}
+
+// The file log opened by name used to follow a link at the name, write into a hard link's
+// target or a device, and make the file with mode 0666, so that under a umask of 0 anyone
+// could rewrite the log. It is opened as every file the tool writes is. (A FIFO would have
+// held the open for ever; files_test covers it.)
+TEST_F(LoggingTest, TheFileLogIsOpenedByTheRulesOfEveryFileTheToolWrites)
+{
+    const otherusers::Umask open(0);
+    const fs::path made = dir / "sxv.log";
+    ASSERT_TRUE(gl::setFileLog(made.string(), true));
+    ASSERT_TRUE(gl::enableFileLog());
+    SXV_LOG(info) << "first";
+    gl::disableFileLog();
+    EXPECT_EQ(otherusers::modeOf(made), 0644u);
+    // The default file is appended to.
+    ASSERT_TRUE(gl::enableFileLog());
+    SXV_LOG(info) << "second";
+    gl::disableFileLog();
+    EXPECT_EQ(countOf(readFile(made), "first"), 1u);
+    EXPECT_EQ(countOf(readFile(made), "second"), 1u);
+
+    const fs::path at = dir / "planted.log";
+    plantedtest::tryEachKind(at, dir / "victim.txt",
+                             [&at](bool append) {
+                                 gl::setFileLog(at.string(), append);
+                                 EXPECT_FALSE(gl::enableFileLog());
+                                 EXPECT_FALSE(gl::isFileEnabled());
+                                 SXV_LOG(info) << "not for the planted file";
+                             },
+                             {plantedtest::Kind::Fifo});
 }
 
 // The in-memory log used to grow without limit over a long run.

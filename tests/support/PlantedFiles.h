@@ -10,8 +10,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -90,6 +92,28 @@ inline ::testing::AssertionResult unchanged(Kind kind, const fs::path& at, const
     if (contentOf(victim) != VICTIM_TEXT)
         return ::testing::AssertionFailure() << "the file behind " << at << " was written";
     return ::testing::AssertionSuccess();
+}
+
+// Plants each kind in turn at `at` (the links naming `victim`) and runs `attempt` on it,
+// emptying and appending, then checks that it was left as planted. A kind that cannot be
+// made here is noted and left out, and so is every kind in `without`.
+inline void tryEachKind(const fs::path& at, const fs::path& victim, const std::function<void(bool append)>& attempt,
+                        const std::vector<Kind>& without = {})
+{
+    for (const Planted& planted : allKinds()) {
+        if (std::find(without.begin(), without.end(), planted.kind) != without.end())
+            continue;
+        for (bool append : {false, true}) {
+            SCOPED_TRACE(std::string(planted.name) + (append ? ", appending" : ""));
+            fs::remove_all(at);
+            if (!plant(planted.kind, at, victim)) {
+                std::cout << "[ NOTE     ] " << planted.name << " cannot be made here; case left out\n";
+                continue;
+            }
+            attempt(append);
+            EXPECT_TRUE(unchanged(planted.kind, at, victim));
+        }
+    }
 }
 
 // A case of "what is at the name": how to place it and how to tell it was left alone.

@@ -2,19 +2,23 @@
 // stream and fails the run, whatever the command itself reported.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
+#include <memory>
 #include <sstream>
 #include <streambuf>
 #include <string>
 
 #include <boost/filesystem.hpp>
 
+#include "core/Files.h"
 #include "core/Logging.h"
+#include "interfaces/cli/cliframework/ErrorResult.h"
+#include "tests/support/FileFaults.h"
 #include "tool/ExitStatus.h"
+#include "tool/PelmoraFeature.h"
 
 namespace {
 
+namespace fs = boost::filesystem;
 namespace logging = sxv::core::global_logging;
 
 // A stream buffer that takes nothing, as a file on a full disk.
@@ -53,30 +57,38 @@ TEST(CheckWritten, AFailedWriteOfTheResultFailsTheRun)
 }
 
 // The line names the file that lost records. Without "-log" that is the scan's tool log,
-// which the line used to call "the debug log file".
+// which the line used to call "the debug log file". The "-log" file is opened as the tool
+// opens it; the disk then fills up under the log.
 TEST(CheckWritten, ALogFileThatLostRecordsFailsTheRunAndIsNamed)
 {
-    if (!boost::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    const std::string toolLog = "/work/output/12-15-2026_17-05-03-00/SystemInfo/PLM_log.txt";
-    for (bool given : {true, false}) {
-        SCOPED_TRACE(given ? "-log" : "the scan's tool log");
-        logging::setUp();
-        logging::enableLogging();
-        if (given) {
-            logging::setFileLog("/dev/full", false);
-            ASSERT_TRUE(logging::enableFileLog());
+    const fs::path dir = fs::temp_directory_path() / fs::unique_path("exit-status-%%%%-%%%%");
+    fs::create_directories(dir);
+    const std::string given = (dir / "pel.log").string();
+    const std::string toolLog = (dir / "PLM_log.txt").string();
+    plm::PelmoraFeature feature;
+    for (bool withOption : {true, false}) {
+        SCOPED_TRACE(withOption ? "-log" : "the scan's tool log");
+        if (withOption) {
+            cli::framework::ParsedCommand command;
+            command.targets["-log"] = given;
+            ASSERT_EQ(std::unique_ptr<cli::framework::ErrorResult>(feature.applyLogOption(command)), nullptr);
         } else {
+            logging::setUp();
+            logging::enableLogging();
             // As the scan attaches its log: a descriptor opened by the tool, and its name.
-            ASSERT_TRUE(logging::setFileLogDescriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC), toolLog));
+            ASSERT_TRUE(logging::setFileLogDescriptor(sxv::core::files::openPathForWriting(toolLog, false), toolLog));
         }
-        SXV_LOG_DEBUG << "a record for the full disk";
+        ASSERT_TRUE(logging::isFileEnabled());
+        {
+            const filefaults::FullLogDisk full;
+            SXV_LOG_DEBUG << "a record for the full disk";
+        }
 
         std::ostringstream out;
         std::ostringstream errors;
         EXPECT_EQ(plm::checkWritten(0, out, errors), plm::EXIT_STATUS_NOT_WRITTEN);
-        EXPECT_EQ(errors.str(), "Error: the log file " + std::string(given ? "/dev/full" : toolLog.c_str()) +
-                                    " could not be written in full\n");
+        EXPECT_EQ(errors.str(),
+                  "Error: the log file " + (withOption ? given : toolLog) + " could not be written in full\n");
 
         logging::disableFileLog();
         logging::setFileLog("", false);
@@ -85,6 +97,7 @@ TEST(CheckWritten, ALogFileThatLostRecordsFailsTheRunAndIsNamed)
         EXPECT_EQ(plm::checkWritten(0, out, quiet), 0);
         EXPECT_EQ(quiet.str(), "");
     }
+    fs::remove_all(dir);
 }
 
 } // namespace

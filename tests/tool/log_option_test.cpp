@@ -16,6 +16,7 @@
 
 #include "core/Logging.h"
 #include "interfaces/cli/cliframework/ErrorResult.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/OtherUsers.h"
 #include "tests/support/PlantedFiles.h"
 #include "tool/PelmoraFeature.h"
@@ -61,10 +62,13 @@ protected:
         fs::remove_all(dir);
     }
 
-    // The error of applyLogOption for the path, or "" when it was accepted.
+    // The error of applyLogOption for the path, or "" when it was accepted. What it said on
+    // standard error is kept in `said`.
     std::string apply(const std::string& path)
     {
+        ::testing::internal::CaptureStderr();
         std::unique_ptr<ErrorResult> error(feature.applyLogOption(withLog(path)));
+        said = ::testing::internal::GetCapturedStderr();
         if (!error)
             return "";
         EXPECT_EQ(error->getErrorCode(), 3) << path;
@@ -74,7 +78,50 @@ protected:
     plm::PelmoraFeature feature;
     fs::path dir;
     char savedCwd[4096];
+    std::string said;
 };
+
+// Every refusal said only "Invalid debug LogFile given", whether the file name broke the
+// rule, the folder was missing or a pseudo file was named. The result stays as it was; one
+// line on standard error, and the same in the in-memory log, says why.
+TEST_F(LogOption, ARefusalSaysWhyOnStandardErrorAndInTheLog)
+{
+    const std::string nameRule = "the file name may hold only letters, digits, \".\", \"_\" and \"-\", and may not "
+                                 "begin with \".\" or \"-\" or end with \".\"";
+    fs::create_directories(dir / "existing");
+    std::ofstream((dir / "bound.log").string()) << "kept\n";
+    ASSERT_EQ(::mkfifo((dir / "pipe.log").c_str(), 0600), 0);
+    const filefaults::PseudoFileSystemAt pseudo({(dir / "bound.log").string()});
+    const struct {
+        const char* value;
+        std::string reason;
+    } cases[] = {
+        {".hidden", nameRule},
+        {"-dash.log", nameRule},
+        {"trailing.", nameRule},
+        {"star*.log", nameRule},
+        {"existing/", nameRule},
+        {"missing/dir/x.log", "No such file or directory"},
+        {"existing", "a folder, not a regular file"},
+        {"bound.log", "a file on a pseudo file system"},
+        {"pipe.log", "a FIFO, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string line = std::string("Error: cannot write ") + c.value + ": " + c.reason;
+        EXPECT_EQ(apply(c.value), std::string("Error: Invalid debug LogFile given: ") + c.value);
+        EXPECT_EQ(said, line + "\n");
+        const auto* memory = dynamic_cast<std::stringstream*>(logging::getStringLog().get());
+        ASSERT_NE(memory, nullptr);
+        EXPECT_NE(memory->str().find("[error] "), std::string::npos) << memory->str();
+        EXPECT_NE(memory->str().find(line + "\n"), std::string::npos) << memory->str();
+    }
+    EXPECT_EQ(readFile(dir / "bound.log"), "kept\n");
+
+    // An accepted path says nothing.
+    EXPECT_EQ(apply("fine.log"), "");
+    EXPECT_EQ(said, "");
+}
 
 TEST_F(LogOption, NoLogTargetLogsIntoMemory)
 {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Logging.h"
 #include "core/Time.h"
 #include "core/XmlConverter.h"
@@ -48,19 +49,27 @@ std::string HealthScanJob::makeFolder() const
     const health::safe_files::Directory output =
         health::safe_files::Directory::current().openOutputFolder(OUTPUT_FOLDER);
     if (!output.isOpen()) {
+        const int error = errno;
         SXV_LOG_ERROR << "Cannot make the folder " << OUTPUT_FOLDER;
+        core::files::reportRefusal(OUTPUT_FOLDER, error);
         return std::string();
     }
+    std::string name;
     for (stamp.fraction = 0; stamp.fraction <= LAST_FRACTION; ++stamp.fraction) {
-        const std::string name = stamp.toText(true, true);
+        name = stamp.toText(true, true);
         if (output.createChild(name).isOpen())
             return name;
-        if (errno != EEXIST) {
-            SXV_LOG_ERROR << "Cannot make the folder " << OUTPUT_FOLDER << "/" << name;
-            return std::string();
-        }
+        if (errno != EEXIST)
+            break;
     }
-    SXV_LOG_ERROR << "Every time-stamp folder of this second is taken";
+    // The folder that stopped the run: one that could not be made, or the last name of the
+    // second, taken like all the others.
+    const int error = errno;
+    if (error != EEXIST)
+        SXV_LOG_ERROR << "Cannot make the folder " << OUTPUT_FOLDER << "/" << name;
+    else
+        SXV_LOG_ERROR << "Every time-stamp folder of this second is taken";
+    core::files::reportRefusal(OUTPUT_FOLDER + "/" + name, error);
     return std::string();
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -109,13 +110,17 @@ struct LogDrive {
 struct Stored {
     Status status;
     std::vector<std::pair<std::string, std::string>> properties;
+    // What the run said on standard error.
+    std::string said;
 };
 
 Stored store(StoreLogs& logs)
 {
     std::unique_ptr<sxv::core::xml::XmlObject> output(new sxv::core::xml::XmlObject());
     Stored s;
+    ::testing::internal::CaptureStderr();
     s.status = logs.run(output);
+    s.said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ("StoreLogs", output->getAttribute(tags::Name));
     for (const auto& p : output->properties)
         s.properties.emplace_back(p->getAttribute(tags::Name), p->getAttribute(tags::Value));
@@ -310,31 +315,33 @@ TEST_F(InTempDir, TheFoldersOnTheWay)
     struct Case {
         const char* name;
         std::function<void()> prepare;
-        bool written; // into elsewhere, the rest refused with "Failed to create directory."
+        bool written;     // into elsewhere, the rest refused with "Failed to create directory."
+        std::string said; // why, on standard error
     };
     const std::vector<Case> cases = {
-        {"output is a link to another disk", [&elsewhere] { fs::create_directory_symlink(elsewhere, "output"); }, true},
-        {"output is a file", [] { std::ofstream("output") << "x"; }, false},
+        {"output is a link to another disk", [&elsewhere] { fs::create_directory_symlink(elsewhere, "output"); }, true,
+         ""},
+        {"output is a file", [] { std::ofstream("output") << "x"; }, false, "output: Not a directory"},
         {"output is a link to nowhere", [&elsewhere] { fs::create_directory_symlink(elsewhere / "gone", "output"); },
-         false},
+         false, "output: No such file or directory"},
         {"output may be written by others",
          [] {
              fs::create_directory("output");
              fs::permissions("output", fs::perms::all_all);
          },
-         false},
+         false, "output: a folder others may write into"},
         {"output leads to a folder others may write into",
          [&elsewhere] {
              fs::permissions(elsewhere, fs::perms::all_all);
              fs::create_directory_symlink(elsewhere, "output");
          },
-         false},
+         false, "output: a folder others may write into"},
         {"the stamp folder is a link",
          [&elsewhere] {
              fs::create_directory("output");
              fs::create_directory_symlink(elsewhere, fs::path("output") / STAMP);
          },
-         false},
+         false, "output/" + STAMP + ": a link, which is never followed at a folder the tool makes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,6 +353,7 @@ TEST_F(InTempDir, TheFoldersOnTheWay)
         StoreLogs logs(drive.device);
         logs.setFolderName(STAMP);
         const Stored stored = store(logs);
+        EXPECT_EQ(c.said.empty() ? "" : "Error: cannot write " + c.said + "\n", stored.said);
         if (c.written) {
             EXPECT_TRUE(stored.status.succeeded()) << stored.status.toString();
             EXPECT_EQ(1u, filesIn(elsewhere / STAMP / "LINKED").count("LINKED_LOG.txt"));
@@ -401,6 +409,7 @@ TEST_F(InTempDir, ASerialFolderTakenInTheNewRunFolderIsRefusedAndNamed)
         EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Result", "Failed to write to file."},
                                                                     {"NotSaved", "SER7"}}),
                   stored.properties);
+        EXPECT_EQ("Error: cannot write output/" + STAMP + "/SER7: a name taken already\n", stored.said);
         EXPECT_EQ(before, filesIn(run / "SER7"));
         EXPECT_TRUE(filesIn(elsewhere).empty());
         for (const std::string& name : before)
@@ -425,6 +434,11 @@ TEST_F(InTempDir, AFileThatCannotBeWrittenIsListedAndFailsTheRun)
                                                                 {"NotSaved", "SER5_EFUSE_LOG.bin"},
                                                                 {"NotSaved", "SER5_BLOCK_INFO.bin"}}),
               stored.properties);
+    EXPECT_EQ("Error: cannot write output/" + STAMP +
+                  "/SER5/SER5_EFUSE_LOG.bin: a name taken already\n"
+                  "Error: cannot write output/" +
+                  STAMP + "/SER5/SER5_BLOCK_INFO.bin: a name taken already\n",
+              stored.said);
     // Nothing went through the link.
     EXPECT_FALSE(fs::exists(dir / "victim"));
     EXPECT_EQ(1u, filesIn(folder).count("SER5_ERASE_INFO.bin"));
@@ -491,6 +505,10 @@ TEST_F(InTempDir, WhatIsPlantedAtAFileNameIsRefusedListedAndLeftAlone)
                 EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Result", "Failed to write to file."},
                                                                             {"NotSaved", name}}),
                           stored.properties);
+                // One line, naming the file.
+                EXPECT_EQ(0u, stored.said.find("Error: cannot write " + (folder / name).string() + ": "))
+                    << stored.said;
+                EXPECT_EQ(1, std::count(stored.said.begin(), stored.said.end(), '\n')) << stored.said;
                 EXPECT_TRUE(place.unchanged(folder / name, victim));
                 // The run went on with the next file.
                 EXPECT_TRUE(sameBytes(

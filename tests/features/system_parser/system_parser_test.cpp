@@ -120,31 +120,37 @@ TEST_F(ToolLog, WhenTheLogCannotBeSavedTheInMemoryLogIsKept)
         const char* name;
         std::string folder;
         std::function<void()> prepare;
+        std::string said; // why, on standard error
     };
     const fs::path victim = fs::temp_directory_path() / fs::unique_path("toollog-victim-%%%%");
+    const std::string systemInfoTaken = "output/" + STAMP + "/SystemInfo: a name taken already";
     const std::vector<Case> cases = {
-        {"output is a file", STAMP, [] { std::ofstream("output") << "x"; }},
-        {"the log's name is a folder", STAMP, [this] { fs::create_directories(logFile()); }},
+        {"output is a file", STAMP, [] { std::ofstream("output") << "x"; }, "output: Not a directory"},
+        {"the log's name is a folder", STAMP, [this] { fs::create_directories(logFile()); }, systemInfoTaken},
         {"the log's name is a link", STAMP,
          [this, &victim] {
              fs::create_directories(logFile().parent_path());
              fs::create_symlink(victim, logFile());
-         }},
+         },
+         systemInfoTaken},
         {"SystemInfo is a link", STAMP,
          [&victim] {
              fs::create_directories(fs::path("output") / STAMP);
              fs::create_directory_symlink(fs::temp_directory_path(), fs::path("output") / STAMP / "SystemInfo");
-         }},
-        {"a folder name that leaves the output folder", "..", [] {}},
-        {"a folder name with a separator", "a/b", [] {}},
-        {"an empty folder name", "", [] {}},
+         },
+         systemInfoTaken},
+        {"a folder name that leaves the output folder", "..", [] {}, "output/..: Invalid argument"},
+        {"a folder name with a separator", "a/b", [] {}, "output/a/b: Invalid argument"},
+        {"an empty folder name", "", [] {}, "output/: Invalid argument"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("output");
         c.prepare();
         SystemParser parser;
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(Status(10, 194, "Failed to create directory."), parser.storeToolLogging(c.folder));
+        EXPECT_EQ("Error: cannot write " + c.said + "\n", ::testing::internal::GetCapturedStderr());
         EXPECT_FALSE(gl::isFileEnabled());
         EXPECT_TRUE(gl::isStringEnabled());
         EXPECT_NE(std::string::npos, memoryLog().find("before the scan"));

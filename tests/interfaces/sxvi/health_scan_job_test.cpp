@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include <boost/filesystem.hpp>
 
@@ -338,7 +339,10 @@ TEST_F(ScanFolders, WhenEveryFolderOfTheSecondIsTakenTheRunFails)
 
     Drive drive("LAST");
     Status status;
+    ::testing::internal::CaptureStderr();
     auto output = runJob({drive.device}, LOGS, status, ScanFolders::second());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error: cannot write output/12-15-2026_17-05-03-99: a name taken already\n");
     EXPECT_EQ(Status(10, 194, "Failed to create directory."), status);
     EXPECT_TRUE(output->objects.empty());
     EXPECT_TRUE(drive.script->sent.empty());
@@ -410,4 +414,33 @@ TEST_F(ScanFolders, AnOutputFolderOthersCanChangeStopsTheRunBeforeAnyDriveIsTouc
         EXPECT_TRUE(fs::is_empty(dir / "work" / "output"));
         fs::remove_all(dir / "work");
     }
+}
+
+// A user whose umask is 002 makes "output" by hand and gets a folder of mode 0775, which the
+// scan refuses; it used to say no more than "Failed to create directory.". The result is as
+// it was, and one line on standard error and in the tool's log says why.
+TEST_F(ScanFolders, AnOutputFolderMadeUnderUmask002IsRefusedAndTheReasonSaid)
+{
+    {
+        const otherusers::Umask groupWrites(002);
+        fs::create_directory("output");
+    }
+    ASSERT_EQ(otherusers::modeOf("output"), 0775u);
+    Drive drive("ONE");
+    Status status;
+    ::testing::internal::CaptureStderr();
+    auto output = runJob({drive.device}, LOGS, status, ScanFolders::second());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const auto* memory = dynamic_cast<std::stringstream*>(sxv::core::global_logging::getStringLog().get());
+    ASSERT_NE(memory, nullptr);
+    const std::string logged = memory->str();
+    resetToolLog();
+
+    EXPECT_EQ(Status(10, 194, "Failed to create directory."), status);
+    EXPECT_TRUE(output->objects.empty());
+    EXPECT_TRUE(drive.script->sent.empty());
+    EXPECT_TRUE(fs::is_empty("output"));
+    EXPECT_EQ(said, "Error: cannot write output: a folder others may write into\n");
+    EXPECT_NE(logged.find("[error] Files.cpp"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Error: cannot write output: a folder others may write into\n"), std::string::npos) << logged;
 }
