@@ -138,7 +138,8 @@ TEST(VmRights, DrivesTheSystemRefusesAreListedWithTheRefusalAndFailTheRun)
 
     const CommandRun& list = runOf("refused list");
     EXPECT_EQ(list.exitCode, 77) << list.out << list.err;
-    EXPECT_TRUE(contains(list.out, "Index : 0\nDevice Path : /dev/nvme0n1\nDeviceStatus : " + REFUSED + "/dev/nvme0.\n"))
+    EXPECT_TRUE(
+        contains(list.out, "Index : 0\nDevice Path : /dev/nvme0n1\nDeviceStatus : " + REFUSED + "/dev/nvme0.\n"))
         << list.out;
     EXPECT_TRUE(contains(list.out, "Index : 1\nDevice Path : /dev/sg0\nDeviceStatus : " + REFUSED + "/dev/sg0.\n"))
         << list.out;
