@@ -74,11 +74,6 @@ const vmboot::NamedBoot& bed()
     return booted;
 }
 
-const CommandRun& runOf(const std::string& name)
-{
-    return bed().of(name);
-}
-
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -86,14 +81,14 @@ bool contains(const std::string& text, const std::string& part)
 
 #define REQUIRE_BED()                                                                                                  \
     ASSERT_EQ(bed().failure, "") << "the virtual machine could not run";                                               \
-    ASSERT_EQ(runOf("setup").out, "6\n") << runOf("setup").err
+    ASSERT_EQ(bed().of("setup").out, "6\n") << bed().of("setup").err
 
 // Root's list, for the order the refused list must keep: the NVMe drive, then the SATA and
 // SCSI disks.
 TEST(VmRights, RootListsEveryDrive)
 {
     REQUIRE_BED();
-    const CommandRun& run = runOf("root list");
+    const CommandRun& run = bed().of("root list");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(contains(run.out, "Index : 0\nDevice Path : /dev/nvme0n1\n")) << run.out;
     EXPECT_TRUE(contains(run.out, "Index : 1\nDevice Path : /dev/sg0\n")) << run.out;
@@ -108,24 +103,24 @@ TEST(VmRights, WithoutRootEveryDriveCommandStopsWithWhatItNeeds)
     REQUIRE_BED();
     for (const char* name : {"user list", "user smart", "disk member list", "disk member erase"}) {
         SCOPED_TRACE(name);
-        const CommandRun& run = runOf(name);
+        const CommandRun& run = bed().of(name);
         EXPECT_EQ(run.exitCode, 77) << run.err;
         EXPECT_EQ(run.out, NEEDS_ROOT);
     }
-    const CommandRun& scan = runOf("user scan");
+    const CommandRun& scan = bed().of("user scan");
     EXPECT_TRUE(contains(scan.out, NEEDS_ROOT + "rc=77\n")) << scan.out;
     EXPECT_TRUE(contains(scan.out, "No such file or directory")) << "no output folder was made\n" << scan.out;
 
-    const CommandRun& json = runOf("disk member json");
+    const CommandRun& json = bed().of("disk member json");
     EXPECT_EQ(json.exitCode, 77);
     boost::property_tree::ptree tree;
     ASSERT_TRUE(vmboot::parseJson(json.out, tree)) << json.out;
     EXPECT_EQ(tree.get<int>("Error_Type", 0), 77);
 
-    EXPECT_EQ(runOf("user version").exitCode, 0) << runOf("user version").out;
-    EXPECT_TRUE(contains(runOf("user version").out, "Version")) << runOf("user version").out;
+    EXPECT_EQ(bed().of("user version").exitCode, 0) << bed().of("user version").out;
+    EXPECT_TRUE(contains(bed().of("user version").out, "Version")) << bed().of("user version").out;
     // The reference tool refuses that user as well.
-    EXPECT_NE(runOf("user smartctl").exitCode, 0);
+    EXPECT_NE(bed().of("user smartctl").exitCode, 0);
 }
 
 // With root's rights, the nodes the system refuses were taken for drives of no known command
@@ -134,9 +129,9 @@ TEST(VmRights, WithoutRootEveryDriveCommandStopsWithWhatItNeeds)
 TEST(VmRights, DrivesTheSystemRefusesAreListedWithTheRefusalAndFailTheRun)
 {
     REQUIRE_BED();
-    ASSERT_EQ(runOf("refuse two nodes").out, "bound\n") << runOf("refuse two nodes").err;
+    ASSERT_EQ(bed().of("refuse two nodes").out, "bound\n") << bed().of("refuse two nodes").err;
 
-    const CommandRun& list = runOf("refused list");
+    const CommandRun& list = bed().of("refused list");
     EXPECT_EQ(list.exitCode, 77) << list.out << list.err;
     EXPECT_TRUE(
         contains(list.out, "Index : 0\nDevice Path : /dev/nvme0n1\nDeviceStatus : " + REFUSED + "/dev/nvme0.\n"))
@@ -146,7 +141,7 @@ TEST(VmRights, DrivesTheSystemRefusesAreListedWithTheRefusalAndFailTheRun)
     EXPECT_TRUE(contains(list.out, "Index : 2\nDevice Path : /dev/sg1\n")) << list.out;
     EXPECT_TRUE(contains(list.out, "Serial Number : SN0480S42")) << list.out;
 
-    const CommandRun& json = runOf("refused json");
+    const CommandRun& json = bed().of("refused json");
     EXPECT_EQ(json.exitCode, 77);
     boost::property_tree::ptree tree;
     EXPECT_TRUE(vmboot::parseJson(json.out, tree)) << json.out;
@@ -154,14 +149,14 @@ TEST(VmRights, DrivesTheSystemRefusesAreListedWithTheRefusalAndFailTheRun)
 
     for (const char* name : {"refused smart", "refused erase"}) {
         SCOPED_TRACE(name);
-        const CommandRun& run = runOf(name);
+        const CommandRun& run = bed().of(name);
         EXPECT_EQ(run.exitCode, 77) << run.out << run.err;
         EXPECT_TRUE(contains(run.out, "Error: " + REFUSED + "/dev/nvme0.\n")) << run.out;
         EXPECT_FALSE(contains(run.out, "successful")) << run.out;
     }
 
     // The scan goes on with the drive it may reach and fails with the refusal.
-    const CommandRun& scan = runOf("refused scan");
+    const CommandRun& scan = bed().of("refused scan");
     EXPECT_EQ(scan.exitCode, 77) << scan.out << scan.err;
     EXPECT_TRUE(contains(scan.out, "Status : " + REFUSED + "/dev/nvme0.")) << scan.out;
     EXPECT_TRUE(contains(scan.out, "SN0480S42")) << scan.out;
