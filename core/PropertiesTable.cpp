@@ -68,4 +68,13 @@ Attribute makeDefinition(const Row& row)
     return definition;
 }
 
+Rows rowNamed(const Rows& rows, const std::string& key)
+{
+    for (const Row& row : rows) {
+        if (key == row.key)
+            return {&row, 1};
+    }
+    return {rows.first, 0};
+}
+
 } // namespace sxv::core::property_table

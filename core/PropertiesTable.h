@@ -66,6 +66,11 @@ std::string displayNameOf(const Row& row);
 // the row has one, and an empty value. Nothing is cached between calls.
 Attribute makeDefinition(const Row& row);
 
+// The row of `rows` whose key is `key`, as a table of that one row; an empty
+// table when no row has it. For a reader that takes one property of an area
+// and none of the area's others.
+Rows rowNamed(const Rows& rows, const std::string& key);
+
 } // namespace sxv::core::property_table
 
 // --- Expansion helpers (used through the SXV_PROPERTY_AREA_* macros) -------

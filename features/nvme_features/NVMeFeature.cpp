@@ -273,6 +273,11 @@ core::Attribute file()
 }
 } // namespace properties
 
+core::property_table::Rows optionRows()
+{
+    return {OPTION_ROWS, sizeof(OPTION_ROWS) / sizeof(OPTION_ROWS[0])};
+}
+
 const FeatureDescription* findDescription(uint8_t featureId)
 {
     for (const FeatureDescription& description : DESCRIPTIONS) {

@@ -19,6 +19,7 @@
 #include "core/AttributeList.h"
 #include "core/Device.h"
 #include "core/Payload.h"
+#include "core/PropertiesTable.h"
 #include "core/Status.h"
 #include "core/xml/XmlElement.h"
 #include "features/Feature.h"
@@ -58,6 +59,9 @@ core::Attribute NumDWORDs();
 core::Attribute TransferBytes();
 core::Attribute file();
 } // namespace properties
+
+// The definitions of those options, as a table.
+core::property_table::Rows optionRows();
 
 // The text shown for an identifier; "Unknown" for one outside the table.
 std::string featureDisplayName(uint8_t featureId);

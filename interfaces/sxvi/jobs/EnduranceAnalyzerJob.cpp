@@ -32,7 +32,10 @@ std::string yearsText(double years)
 
 } // namespace
 
-EnduranceAnalyzerJob::EnduranceAnalyzerJob() : Job(jobs::EnduranceAnalyzer) {}
+EnduranceAnalyzerJob::EnduranceAnalyzerJob() : Job(jobs::EnduranceAnalyzer)
+{
+    setRequestDefinitions({ea::propertyRows()});
+}
 
 EnduranceAnalyzerJob::~EnduranceAnalyzerJob() = default;
 

@@ -35,7 +35,10 @@ const Timer TIMERS[] = {
 
 } // namespace
 
-ErrorRecoveryControlJob::ErrorRecoveryControlJob() : Job(jobs::ErrorRecoveryControl) {}
+ErrorRecoveryControlJob::ErrorRecoveryControlJob() : Job(jobs::ErrorRecoveryControl)
+{
+    setRequestDefinitions({features::error_recovery_control::propertyRows()});
+}
 
 ErrorRecoveryControlJob::~ErrorRecoveryControlJob() = default;
 

@@ -28,6 +28,9 @@ FormatJob::FormatJob() : Job(jobs::Format)
 {
     setSendsProgressReplies(true);
     setExclusive(true);
+    // The NVMe format takes its namespace from the drive's own definition.
+    setRequestDefinitions({fmt::propertyRows(), core::property_table::rowNamed(
+                                                    core::propertyRows(), fmt::properties::NamespaceId().getKey())});
 }
 
 FormatJob::~FormatJob() = default;

@@ -29,7 +29,10 @@ const std::string OUTPUT_FOLDER = "output";
 constexpr int32_t LAST_FRACTION = 99;
 } // namespace
 
-HealthScanJob::HealthScanJob() : Job(jobs::HealthScan) {}
+HealthScanJob::HealthScanJob() : Job(jobs::HealthScan)
+{
+    setRequestDefinitions({health::propertyRows()});
+}
 
 HealthScanJob::~HealthScanJob() = default;
 

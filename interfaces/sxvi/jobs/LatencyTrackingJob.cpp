@@ -29,7 +29,10 @@ bool booleanOf(const core::Attribute& property, bool& value)
 
 } // namespace
 
-LatencyTrackingJob::LatencyTrackingJob() : Job(jobs::LatencyTracking) {}
+LatencyTrackingJob::LatencyTrackingJob() : Job(jobs::LatencyTracking)
+{
+    setRequestDefinitions({lt::propertyRows()});
+}
 
 LatencyTrackingJob::~LatencyTrackingJob() = default;
 

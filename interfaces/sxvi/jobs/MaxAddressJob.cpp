@@ -149,7 +149,10 @@ core::Status newMaximum(const core::AttributeList& parameters, const core::Devic
 
 } // namespace
 
-MaxAddressJob::MaxAddressJob() : Job(jobs::MaxAddress) {}
+MaxAddressJob::MaxAddressJob() : Job(jobs::MaxAddress)
+{
+    setRequestDefinitions({ma::propertyRows()});
+}
 
 MaxAddressJob::~MaxAddressJob() = default;
 

@@ -79,7 +79,13 @@ std::unique_ptr<nf::NVMeFeature> createFeatureForProperty(const core::Attribute&
 
 } // namespace
 
-NVMeFeaturesJob::NVMeFeaturesJob() : Job(jobs::NVMeFeatures) {}
+NVMeFeaturesJob::NVMeFeaturesJob() : Job(jobs::NVMeFeatures)
+{
+    // Of the command options a request gives only the identifier; the others are the
+    // features' own.
+    setRequestDefinitions(
+        {nf::propertyRows(), core::property_table::rowNamed(nf::optionRows(), nf::properties::FeatureId().getKey())});
+}
 
 NVMeFeaturesJob::~NVMeFeaturesJob() = default;
 

@@ -36,7 +36,11 @@ core::Status configurationOf(const core::Attribute& property, uint16_t& config)
 
 } // namespace
 
-PhyConfigJob::PhyConfigJob() : Job(jobs::PhyConfig) {}
+PhyConfigJob::PhyConfigJob() : Job(jobs::PhyConfig)
+{
+    setRequestDefinitions({pc::propertyRows(),
+                           core::property_table::rowNamed(core::propertyRows(), pc::properties::PhyConfig().getKey())});
+}
 
 PhyConfigJob::~PhyConfigJob() = default;
 

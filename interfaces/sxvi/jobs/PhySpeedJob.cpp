@@ -42,7 +42,10 @@ std::string speedText(double speed)
 
 } // namespace
 
-PhySpeedJob::PhySpeedJob() : Job(jobs::PhySpeed) {}
+PhySpeedJob::PhySpeedJob() : Job(jobs::PhySpeed)
+{
+    setRequestDefinitions({ps::propertyRows()});
+}
 
 PhySpeedJob::~PhySpeedJob() = default;
 

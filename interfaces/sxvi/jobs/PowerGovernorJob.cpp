@@ -50,7 +50,10 @@ core::Status modeOf(const core::Attribute& property, uint32_t& mode)
 
 } // namespace
 
-PowerGovernorJob::PowerGovernorJob() : Job(jobs::PowerGovernor) {}
+PowerGovernorJob::PowerGovernorJob() : Job(jobs::PowerGovernor)
+{
+    setRequestDefinitions({pg::propertyRows()});
+}
 
 PowerGovernorJob::~PowerGovernorJob() = default;
 

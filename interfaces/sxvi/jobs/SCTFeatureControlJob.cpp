@@ -97,7 +97,10 @@ core::Status setSetting(const Setting& setting, const core::Attribute& property,
 
 } // namespace
 
-SCTFeatureControlJob::SCTFeatureControlJob() : Job(jobs::SCTFeatureControl) {}
+SCTFeatureControlJob::SCTFeatureControlJob() : Job(jobs::SCTFeatureControl)
+{
+    setRequestDefinitions({features::sct::propertyRows()});
+}
 
 SCTFeatureControlJob::~SCTFeatureControlJob() = default;
 

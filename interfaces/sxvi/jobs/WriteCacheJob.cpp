@@ -1,6 +1,7 @@
 #include "interfaces/sxvi/jobs/WriteCacheJob.h"
 
 #include "core/Logging.h"
+#include "core/Properties.h"
 #include "core/XmlConverter.h"
 #include "features/FeatureStatuses.h"
 #include "features/RequestValues.h"
@@ -89,7 +90,15 @@ core::Status runner(Job& job, const core::AttributeList& parameters)
 
 } // namespace
 
-WriteCacheJob::WriteCacheJob() : Job(jobs::WriteCache) {}
+WriteCacheJob::WriteCacheJob() : Job(jobs::WriteCache)
+{
+    // The switch is the drive's own definition, the volatile flag the SCT settings'.
+    setRequestDefinitions(
+        {wc::propertyRows(),
+         core::property_table::rowNamed(core::propertyRows(), wc::properties::WriteCacheEnabled().getKey()),
+         core::property_table::rowNamed(features::sct::propertyRows(),
+                                        features::sct::properties::VolatileFlag().getKey())});
+}
 
 WriteCacheJob::~WriteCacheJob() = default;
 

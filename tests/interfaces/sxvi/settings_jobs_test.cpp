@@ -213,11 +213,11 @@ TEST(NVMeFeaturesJob, MethodDumpsFeaturesAsObjectsKeyedBySerial)
     ASSERT_EQ(1u, unknown.output->objects.size());
     EXPECT_EQ("Unknown", unknown.output->objects[0]->getAttribute("name"));
 
-    // 450 is not the identifier of its low byte (194).
+    // 450 is not the identifier of its low byte (194): the request is refused.
     const Attribute wide("FeatureId", "Feature Id", "uint16");
     drive.script->sent.clear();
     const JobRun past = run(job, {drive.device}, types::Method, {{wide, "450"}});
-    EXPECT_EQ(17, past.status.getCode());
+    EXPECT_EQ(6, past.status.getCode());
     EXPECT_TRUE(drive.script->sent.empty());
 
     const JobRun none = run(job, {}, types::Method, {});
@@ -274,7 +274,7 @@ TEST(WriteCacheJob, SctSettingsWithTheirRangesAndTheVolatileFlag)
     const Case cases[] = {
         {"state 4", types::SetProperty, {{wcp::WriteCacheState(), "4"}}, 57, {}},
         {"state 0", types::SetProperty, {{wcp::WriteCacheState(), "0"}}, 57, {}},
-        {"state as uint32", types::SetProperty, {{stateAsUint32, "65537"}}, 36, {}},
+        {"state as uint32", types::SetProperty, {{stateAsUint32, "65537"}}, 6, {}},
         {"state 3", types::SetProperty, {{wcp::WriteCacheState(), "3"}}, 0, {4, 0, 1, 0, 1, 0, 3, 0, 1}},
         {"reordering off, kept",
          types::SetProperty,
@@ -450,7 +450,7 @@ TEST(ErrorRecoveryControlJob, TimersReadAndSetWhole)
 
     drive.script->sent.clear();
     const Attribute asUint32("ReadErrorRecoveryTimer", "Read Error Recovery Timer", "uint32");
-    EXPECT_EQ(36, run(job, {drive.device}, types::SetProperty, {{asUint32, "65541"}}).status.getCode());
+    EXPECT_EQ(6, run(job, {drive.device}, types::SetProperty, {{asUint32, "65541"}}).status.getCode());
     EXPECT_TRUE(drive.script->sent.empty());
 }
 

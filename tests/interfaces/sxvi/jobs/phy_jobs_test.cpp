@@ -9,6 +9,7 @@
 #include "features/phy_speed/Properties.h"
 #include "interfaces/sxvi/interface/JobNames.h"
 #include "interfaces/sxvi/interface/JobRequest.h"
+#include "interfaces/sxvi/interface/JobStatuses.h"
 #include "interfaces/sxvi/jobs/PhyConfigJob.h"
 #include "interfaces/sxvi/jobs/PhySpeedJob.h"
 #include "tests/support/SctFakes.h"
@@ -156,10 +157,10 @@ TEST(PhyConfigJob, MethodChecksKeyTypeAndRangeBeforeSending)
         {"custom value as text", with({{pcp::PhyConfig(), "6"}, {slewText, "5"}}, "SlewRateD2"),
          fs::invalidPhyConfigSettings(), false},
         {"custom value past 16 bits", with({{pcp::PhyConfig(), "6"}, {slewWide, "65538"}}, "SlewRateD2"),
-         fs::invalidPhyConfigSettings(), false},
+         sxvi::statuses::invalidInput(), false},
         {"no configuration", custom, fs::invalidProperty(), false},
         {"configuration as text", {{configText, "2"}}, fs::invalidProperty(), false},
-        {"configuration past 16 bits", {{configWide, "65538"}}, fs::invalidProperty(), false},
+        {"configuration past 16 bits", {{configWide, "65538"}}, sxvi::statuses::invalidInput(), false},
         {"configuration 4", {{pcp::PhyConfig(), "4"}}, fs::invalidPhyConfigValue(), false},
     };
     for (const Case& c : cases) {
