@@ -170,8 +170,9 @@ NumberText xmlIntegerNumberText(const std::string& text, std::string& number)
 // at holds it. An attribute of an integer type is read at the type the document declares, and
 // then, when a definition of `readAs` has its key (matched without regard to case, as the
 // lists' look-ups match), at the definition's type: the type the reader asks for. Only a text
-// that is one whole number is taken; any other text that holds a number is refused at the
-// type the property is asked for at. A text without a number is not judged.
+// that is one whole number is taken; any other text is refused at the type the property is
+// asked for at, but for the empty one, which a requested property without a value carries (the
+// kit itself writes every integer as a number, an empty one as "0" or "-1").
 const char* unfitType(const XmlProperty& property, const std::vector<property_table::Rows>& readAs)
 {
     if (property.getAttribute(xml::tags::Category) != xml::categories::Attribute)
@@ -188,9 +189,10 @@ const char* unfitType(const XmlProperty& property, const std::vector<property_ta
                 readings.push_back(own);
         }
     }
+    const std::string text = property.getAttribute(xml::tags::Value);
     std::string number;
-    switch (xmlIntegerNumberText(property.getAttribute(xml::tags::Value), number)) {
-    case NumberText::None: return nullptr;
+    switch (xmlIntegerNumberText(text, number)) {
+    case NumberText::None: return text.empty() ? nullptr : readings.back()->type;
     case NumberText::Partial: return readings.back()->type;
     case NumberText::Whole: break;
     }

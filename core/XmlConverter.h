@@ -79,8 +79,9 @@ public:
     // asks for it with) defines its key, ignoring case, with an integer type, at that type
     // too. Such a property gives a number one of these types cannot hold ("256" or "0x100"
     // for a "uint8", "-1" for any unsigned type, "32768" for a "sint16"), or a text that is
-    // not one whole number ("12.9", "2.6e2", "0x100 ", "+0x1F"); a decimal number may have
-    // blanks around it. A text without a number is not judged.
+    // not one whole number ("12.9", "2.6e2", "0x100 ", "+0x1F", "xyz", "0x", "-"); a decimal
+    // number may have blanks around it. The empty text is not judged: it is what a requested
+    // property without a value carries.
     static const xml::XmlProperty* findNumberOutOfRange(const xml::XmlElement& element,
                                                         const std::vector<property_table::Rows>& readAs = {});
     // What is wrong with such a property, for a log line, naming the type that cannot hold it:

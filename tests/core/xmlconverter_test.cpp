@@ -526,10 +526,16 @@ TEST(XmlConverterRead, NumbersOutOfTheirTypesRange)
         {"uint8", "+255", false},
         {"uint16", "12 34", true},
         {"uint16", "1x", true},
-        // No number at all reads as 0: nothing to judge.
+        // No number at all would read as 0: refused, but for the empty text a requested
+        // property carries.
         {"uint32", "", false},
-        {"uint16", "0x", false},
-        {"sint32", "abc-", false},
+        {"uint16", "0x", true},
+        {"sint32", "abc-", true},
+        {"uint8", "xyz", true},
+        {"uint16", "abc", false}, // hexadecimal digits: 0xABC
+        {"uint32", "x12", true},
+        {"sint16", "-", true},
+        {"uint16", " ", true},
         // Only integers have a range.
         {"boolean", "300", false},
         {"string", "300", false},
@@ -574,6 +580,7 @@ TEST(XmlConverterRead, NumbersAreJudgedAtTheTypeTheReaderAsksFor)
         {"Slot", "sint16", "-1", "uint8"},
         {"Slot", "uint16", "0x100", "uint8"},
         {"Slot", "uint16", "12.9", "uint8"},
+        {"Slot", "uint16", "xyz", "uint8"},
         {"Slot", "uint8", "300", "uint8"},
         {"Date", "uint64", "4294967297", "uint32"},
         {"Date", "uint64", "4294967295", nullptr},

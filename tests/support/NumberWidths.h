@@ -1,8 +1,8 @@
 #pragma once
 // The integer types of a document, each with a text read whole and one refused, for the tests
 // of what reads documents from outside: job requests and firmware modules' answers. The
-// refused text is a number just past the type's limit (never cut to the type's width) or a
-// text that is not one whole number (never read in part).
+// refused text is a number just past the type's limit (never cut to the type's width), a text
+// that is not one whole number (never read in part) or one without a number (never read as 0).
 
 #include <string>
 
@@ -36,6 +36,11 @@ inline const NumberWidth NUMBER_WIDTHS[] = {
     {"sint32", "-1", "-0x1"},
     {"uint8", " 12 ", "12.9"},
     {"uint16", "260", "2.6e2"},
+    // No number at all would read as 0: "xyz", a lone "0x", "x12", a lone sign.
+    {"uint8", "0", "xyz"},
+    {"uint16", "0x0", "0x"},
+    {"uint32", "12", "x12"},
+    {"sint32", "-12", "-"},
 };
 
 } // namespace test
