@@ -63,6 +63,22 @@ inline std::string jsonText(const std::string& text)
     return quoted + "\"";
 }
 
+// The job of one boot: the drives (each a JSON object) and the command lines (commandList).
+inline std::string jobOf(const std::vector<std::string>& drives, const std::string& commands)
+{
+    std::string list;
+    for (const std::string& drive : drives)
+        list += (list.empty() ? "" : ", ") + drive;
+    return "{\"drives\": [" + list + "], \"commands\": " + commands + "}";
+}
+
+// The SATA disk of the maker's catalogue that the tool's tests boot with (256 MiB).
+inline std::string catalogueSataDisk(const std::string& serial)
+{
+    return "{\"kind\": \"ata\", \"model\": \"TAVLO GPL0480S2AA1B\", \"serial\": " + jsonText(serial) +
+           ", \"firmware\": \"G201TV10\", \"size_mib\": 256}";
+}
+
 // The command lines as the job's JSON array.
 inline std::string commandList(const std::vector<std::string>& commands)
 {

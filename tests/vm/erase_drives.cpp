@@ -75,13 +75,9 @@ using vmboot::parseJson;
 
 std::string jobJson(const std::string& commands)
 {
-    std::ostringstream job;
-    job << "{\"drives\": ["
-        << "{\"kind\": \"ata\", \"model\": \"TAVLO GPL0480S2AA1B\", \"serial\": " << jsonText(SATA_SERIAL)
-        << ", \"firmware\": \"G201TV10\", \"size_mib\": 256}, "
-        << "{\"kind\": \"nvme\", \"serial\": " << jsonText(NVME_SERIAL) << ", \"size_mib\": 1536}"
-        << "], \"commands\": " << commands << "}";
-    return job.str();
+    return vmboot::jobOf({vmboot::catalogueSataDisk(SATA_SERIAL),
+                          "{\"kind\": \"nvme\", \"serial\": " + jsonText(NVME_SERIAL) + ", \"size_mib\": 1536}"},
+                         commands);
 }
 
 const vmboot::NamedBoot& bed()

@@ -88,13 +88,9 @@ using vmboot::jsonText;
 
 std::string jobJson(const std::string& commands)
 {
-    std::ostringstream job;
-    job << "{\"drives\": ["
-        << "{\"kind\": \"ata\", \"model\": \"TAVLO GPL0480S2AA1B\", \"serial\": " << jsonText(SATA_SERIAL)
-        << ", \"firmware\": \"G201TV10\", \"size_mib\": 256}, "
-        << "{\"kind\": \"scsi\", \"serial\": \"SCSIDEL001\", \"size_mib\": 64}"
-        << "], \"commands\": " << commands << "}";
-    return job.str();
+    return vmboot::jobOf(
+        {vmboot::catalogueSataDisk(SATA_SERIAL), "{\"kind\": \"scsi\", \"serial\": \"SCSIDEL001\", \"size_mib\": 64}"},
+        commands);
 }
 
 const vmboot::NamedBoot& bed()

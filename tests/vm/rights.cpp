@@ -57,15 +57,11 @@ using vmboot::jsonText;
 
 std::string jobJson(const std::string& commands)
 {
-    std::ostringstream job;
-    job << "{\"drives\": ["
-        << "{\"kind\": \"ata\", \"model\": \"TAVLO GPL0480S2AA1B\", \"serial\": " << jsonText(SATA_SERIAL)
-        << ", \"firmware\": \"G201TV10\", \"size_mib\": 256}, "
-        << "{\"kind\": \"scsi\", \"vendor\": \"TAVLO\", \"model\": \"NKP0480SAAA1B2\", \"serial\": \"SN0480S42\","
-        << " \"firmware\": \"N210\", \"size_mib\": 64}, "
-        << "{\"kind\": \"nvme\", \"serial\": " << jsonText(NVME_SERIAL) << ", \"size_mib\": 256}"
-        << "], \"commands\": " << commands << "}";
-    return job.str();
+    return vmboot::jobOf({vmboot::catalogueSataDisk(SATA_SERIAL),
+                          "{\"kind\": \"scsi\", \"vendor\": \"TAVLO\", \"model\": \"NKP0480SAAA1B2\", \"serial\": "
+                          "\"SN0480S42\", \"firmware\": \"N210\", \"size_mib\": 64}",
+                          "{\"kind\": \"nvme\", \"serial\": " + jsonText(NVME_SERIAL) + ", \"size_mib\": 256}"},
+                         commands);
 }
 
 const vmboot::NamedBoot& bed()
